@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::puts("txcli: no verbs yet");
+    return 2;
+}

@@ -1,0 +1,139 @@
+#pragma once
+// The catalogue of every user-visible text. Each text is reproduced byte for byte, spaces included:
+// many are pieces joined with numbers, names or other texts, and the exception texts are padded so
+// that the "!!!" of each ends in the same column.
+namespace tx::msg {
+
+// Main window
+inline constexpr char kComPortInUse[] = "COM Port In Use !!!";
+
+// Settings file
+inline constexpr char kDataCanNotSave[] = "Data can not save !!! Disc full or protected.";
+
+// Answer outcomes (monitor and recorder error lines)
+inline constexpr char kReceiveTimeout[] = "Received data time out error";
+inline constexpr char kReceiveFormatError[] = "Rcv format error !!!";
+inline constexpr char kChecksumError[] = "Received checksum error !!!";
+inline constexpr char kAddressNotCorrect[] = "Address not correct";
+inline constexpr char kWriteCompareFail[] = "Writing data compare fail !!!";
+inline constexpr char kUnknownCommand[] = "Unknow Command   !!!";
+inline constexpr char kWriteErrorPrefix[] = "Write error : ";  // followed by an exception text
+inline constexpr char kReadErrorPrefix[] = " Read error : ";   // followed by an exception text
+inline constexpr char kDataDoesNotMatch[] = " Received data does not match";
+inline constexpr char kInputUnstable[] = " Input unstable or Device fail";
+// "DEVICE " + n for device captions; the recorder writes "DEVICE " + " " + n before an outcome text.
+inline constexpr char kDevicePrefix[] = "DEVICE ";
+
+// Exception texts, 20 characters each
+inline constexpr char kIllegalFunction[] = "illegal function !!!";
+inline constexpr char kIllegalAddress[] = "illegal address  !!!";
+inline constexpr char kIllegalData[] = "illegal data     !!!";
+inline constexpr char kIllegalCommand[] = "illegal command  !!!";
+inline constexpr char kIllegalFrame[] = "illegal frame    !!!";
+inline constexpr char kTooFewData[] = "too few data     !!!";
+inline constexpr char kTooManyData[] = "too many data    !!!";
+inline constexpr char kIllegalAscii[] = "illegal ASCII    !!!";
+inline constexpr char kUnknownError[] = "Unknow Error     !!!";
+
+// Protocol dialog
+inline constexpr char kNoComPortExist[] = "No COM Port Exist";
+
+// Automatic search
+inline constexpr char kPressStartToDetect[] = "Pressed Start to begin detect";
+inline constexpr char kColumnAddress[] = " Address";
+inline constexpr char kColumnProtocol[] = " Communicate Protocol";
+inline constexpr char kStartCaption[] = "START";  // also the recorder's start button
+inline constexpr char kSearchCancelCaption[] = "CANCEL";
+inline constexpr char kEstimateTimeLeft[] = "Estimate time left : ";
+inline constexpr char kMinutesSuffix[] = " min,";
+inline constexpr char kSecondsSuffix[] = " sec";
+inline constexpr char kSearchCompletedPrefix[] = "Search Completed,Found ";  // + n + kItemsSuffix
+inline constexpr char kSearchAbortPrefix[] = "Search abort,Found ";          // + n + kItemsSuffix
+inline constexpr char kItemsSuffix[] = " items";
+
+// Device protocol change
+inline constexpr char kPressSetToChange[] = "Press SET to change protocol";
+inline constexpr char kDeviceProtocolChanging[] = "Device Protocol Changing";
+inline constexpr char kSetProtocolSuccess[] = "SET Protocol Success";
+inline constexpr char kDataErrorFailToChange[] = "Data error,Fail to changed";
+inline constexpr char kTimeoutErrorFailToChange[] = "Timeout error,Fail to changed";
+inline constexpr char kChangingProtocol[] = "CHANGING THE PROTOCOL...";
+inline constexpr char kPleaseWait[] = "PLEASE WAIT FOR A WHILE.";
+inline constexpr char kAutoSyncSuccess[] = "COMMUNICATION AUTO SYNCHRONIZE SUCCESS";
+inline constexpr char kAutoSyncHint[] = "CONNECT EXTEND DEVICE AND RE-POWER ON TO ENABLE AUTO SYNC.";
+
+// Device status
+inline constexpr char kWaiting[] = "Waiting...";
+inline constexpr char kNoConnect[] = "No connect";
+inline constexpr char kInputError[] = "Input error";
+inline constexpr char kOverRange[] = "Over range";
+inline constexpr char kMemoryFail[] = "Memory fail";
+
+// Monitor window
+inline constexpr char kActiveSuffix[] = " (ACTIVE)";  // "DEVICE " + n + " (ACTIVE)"
+inline constexpr char kConnectCaption[] = "Connect";
+inline constexpr char kSlotCancelCaption[] = "Cancel";
+inline constexpr char kNoError[] = "No Error";
+
+// Parameter panel contents
+inline constexpr char kFirmwareVersionPrefix[] = "F/W Version ";
+inline constexpr char kNotAvailable[] = "N/A";
+inline constexpr char kOut1[] = "Out1";
+inline constexpr char kOut2[] = "Out2";
+inline constexpr char kHeatCool[] = "Heat/Cool";
+inline constexpr char kComWrite[] = "Com.Write";
+
+// Parameter editing
+inline constexpr char kWrongModelFunction[] = "illegal function on wrong modle";
+
+// Upload and download
+inline constexpr char kEnableComWriteFirst[] = "Please enable COM write function first";
+inline constexpr char kDifferentModelQuestion[] =
+    "It is different model between buffer and download device, do you really want to process ?";
+inline constexpr char kBroadcastQuestion[] =
+    "All device connected to the communication will be set, do you really want to process ?";
+inline constexpr char kModelNameConfirm[] = "Model Name Confirm";
+inline constexpr char kUploadDone[] = "Upload Done";
+inline constexpr char kUploadedSuffix[] = " parameters successful upload into buffer";
+
+// Files (parameter backup, ramp/soak table, record)
+inline constexpr char kParameterFileFilter[] = "Parameters backup files (*.par)|*.PAR";
+inline constexpr char kRampSoakFileFilter[] = "Ramp soak table files (*.r$s)|*.R$S";
+inline constexpr char kRecordFileFilter[] = "Record files (*.rec)|*.REC";
+inline constexpr char kOverwriteFilePrefix[] = "Over write file : ";  // + name
+inline constexpr char kSaveParametersDoneSuffix[] = " save parameters to file done";  // name + ...
+inline constexpr char kParametersLoadedSuffix[] = " parameters successful load";      // name + ...
+inline constexpr char kDone[] = "Done";
+inline constexpr char kFailToSaveFile[] = "Fail to save file";
+inline constexpr char kFileOpenSeekReadError[] =
+    "Can't perform one of the following file operations: Open, Seek, Read";
+inline constexpr char kFileReadToBufferError[] =
+    "Can't perform one of the following file operations: Read to Buffer";
+inline constexpr char kFileContentError[] = "File data length or content error !";
+inline constexpr char kFileError[] = "File Error";
+inline constexpr char kBufferError[] = "Buffer Error";
+inline constexpr char kDataError[] = "Data Error";
+
+// PV tuning
+inline constexpr char kRestoreDefaultQuestion[] = "Will restore default setting, continue anyway ?";
+inline constexpr char kClearFactoryQuestion[] = "Will clear factory setting, continue anyway ?";
+
+// Ramp/soak transfer and editor
+inline constexpr char kReadingNow[] = "Reading Now";
+inline constexpr char kWritingNow[] = "Writing Now";
+inline constexpr char kPatternPrefix[] = "Pattern ";  // + n
+inline constexpr char kProgEnd[] = "Prog End";
+inline constexpr char kStepMax[] = "Step Max.";
+inline constexpr char kSetValuePrefix[] = "Set Value ";        // + n
+inline constexpr char kExecuteTimePrefix[] = "Execute Time ";  // + n
+inline constexpr char kLoopCount[] = "Loop Count";
+inline constexpr char kLinkPattern[] = "Link Pattern";
+inline constexpr char kStepCount[] = "Step Count";
+inline constexpr char kHour[] = "Hour";
+
+// Recorder acquisition
+inline constexpr char kStopCaption[] = "Stop";
+inline constexpr char kStartHint[] = "Start to getting data";
+inline constexpr char kStopHint[] = "End of acquire data";
+
+}  // namespace tx::msg

@@ -2,6 +2,7 @@
 // Values that must not be built into the program, read from the optional txutil.ini.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tx {
 
@@ -13,5 +14,11 @@ struct AppConfig {
     std::uint16_t UnlockCode = kDefaultUnlockCode;
     std::string ServiceAccessCode = kDefaultServiceAccessCode;
 };
+
+// Reads the [security] section of an INI file (keys before any section count too): unlock_code, decimal or
+// 0x-hexadecimal from 0 to 65535, and service_access_code, any non-empty text. Lines starting with ; or # are
+// comments. A missing file gives the defaults; every value that cannot be used keeps its default and adds one
+// line to warnings, when given.
+AppConfig LoadAppConfig(const std::string& path, std::vector<std::string>* warnings = nullptr);
 
 }  // namespace tx

@@ -1,0 +1,121 @@
+#include "core/app_config.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+
+namespace tx {
+
+namespace {
+
+std::string_view Trim(std::string_view text) {
+    const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+bool ParseUnlockCode(std::string_view text, std::uint16_t& code) {
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    unsigned long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || value > 0xFFFF) return false;
+    code = static_cast<std::uint16_t>(value);
+    return true;
+}
+
+class Reader {
+public:
+    Reader(const std::string& path, std::vector<std::string>* warnings) : path_(path), warnings_(warnings) {}
+
+    void Line(int number, std::string_view line) {
+        line_ = number;
+        line = Trim(line);
+        if (line.empty() || line.front() == ';' || line.front() == '#') return;
+        if (line.front() == '[') {
+            if (line.back() != ']') {
+                Warn("\"" + std::string(line) + "\" is not a section header");
+                inSecurity_ = false;
+                return;
+            }
+            inSecurity_ = SameName(Trim(line.substr(1, line.size() - 2)), "security");
+            return;
+        }
+        if (!inSecurity_) return;  // other sections belong to other parts of the program
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos) {
+            Warn("\"" + std::string(line) + "\" is not of the form key = value");
+            return;
+        }
+        Setting(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)));
+    }
+
+    AppConfig Result() const { return config_; }
+
+    void Warn(const std::string& text) {
+        if (warnings_ == nullptr) return;
+        warnings_->push_back(path_ + (line_ > 0 ? ":" + std::to_string(line_) : std::string()) + ": " + text);
+    }
+
+private:
+    void Setting(std::string_view key, std::string_view value) {
+        if (SameName(key, "unlock_code")) {
+            if (!ParseUnlockCode(value, config_.UnlockCode)) {
+                config_.UnlockCode = kDefaultUnlockCode;
+                Warn("unlock_code \"" + std::string(value) +
+                     "\" is not a number from 0 to 65535 (decimal or 0x hexadecimal); the default is used");
+            }
+        } else if (SameName(key, "service_access_code")) {
+            if (value.empty()) {
+                config_.ServiceAccessCode = kDefaultServiceAccessCode;
+                Warn("service_access_code is empty; the default is used");
+            } else {
+                config_.ServiceAccessCode = std::string(value);
+            }
+        } else {
+            Warn("unknown setting \"" + std::string(key) + "\" is ignored");
+        }
+    }
+
+    std::string path_;
+    std::vector<std::string>* warnings_;
+    AppConfig config_;
+    bool inSecurity_ = true;  // keys before the first section header count as [security]
+    int line_ = 0;
+};
+
+}  // namespace
+
+AppConfig LoadAppConfig(const std::string& path, std::vector<std::string>* warnings) {
+    Reader reader(path, warnings);
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return reader.Result();
+
+    std::ifstream in(path, std::ios::binary);
+    if (!in || std::filesystem::is_directory(path, error)) {
+        reader.Warn("cannot be read; the built-in settings are used");
+        return reader.Result();
+    }
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        std::string_view text = line;
+        if (number == 1 && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // UTF-8 mark of some editors
+        reader.Line(number, text);
+    }
+    return reader.Result();
+}
+
+}  // namespace tx

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/app_config.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class AppConfigTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("tx_config_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                   "_" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string Path() const { return (folder_ / tx::kAppConfigFileName).string(); }
+
+    tx::AppConfig Load(const std::string& content) {
+        std::ofstream(Path(), std::ios::binary) << content;
+        return tx::LoadAppConfig(Path(), &warnings_);
+    }
+
+    fs::path folder_;
+    std::vector<std::string> warnings_;
+};
+
+TEST_F(AppConfigTest, MissingFileGivesTheDefaultsQuietly) {
+    const tx::AppConfig config = tx::LoadAppConfig(Path(), &warnings_);
+    EXPECT_EQ(config.UnlockCode, 0x5AA5);
+    EXPECT_EQ(config.ServiceAccessCode, "QZW");
+    EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(AppConfigTest, ReadsTheSecuritySection) {
+    const tx::AppConfig config = Load(
+        "\xEF\xBB\xBF; site settings\r\n"
+        "[other]\r\n"
+        "unlock_code = 1\r\n"
+        "  [ Security ]  \r\n"
+        "# the code written before protected writes\r\n"
+        "  unlock_code\t=  0x1234  \r\n"
+        "service_access_code = ab c\r\n");
+    EXPECT_EQ(config.UnlockCode, 0x1234);
+    EXPECT_EQ(config.ServiceAccessCode, "ab c");
+    EXPECT_TRUE(warnings_.empty()) << warnings_.front();
+}
+
+TEST_F(AppConfigTest, KeysBeforeAnySectionCount) {
+    const tx::AppConfig config = Load("unlock_code=65535\nservice_access_code=XY\n[display]\nservice_access_code=no\n");
+    EXPECT_EQ(config.UnlockCode, 65535);
+    EXPECT_EQ(config.ServiceAccessCode, "XY");
+    EXPECT_TRUE(warnings_.empty());
+}
+
+struct UnlockCase {
+    const char* Text;
+    int Expected;  // -1: not usable, the default stays
+};
+
+class UnlockCodeTest : public AppConfigTest, public testing::WithParamInterface<UnlockCase> {};
+
+TEST_P(UnlockCodeTest, AcceptsDecimalAndHexWithinSixteenBits) {
+    const tx::AppConfig config = Load(std::string("[security]\nunlock_code = ") + GetParam().Text + "\n");
+    if (GetParam().Expected < 0) {
+        EXPECT_EQ(config.UnlockCode, tx::kDefaultUnlockCode);
+        ASSERT_EQ(warnings_.size(), 1u);
+        EXPECT_NE(warnings_[0].find(":2: unlock_code"), std::string::npos) << warnings_[0];
+    } else {
+        EXPECT_EQ(config.UnlockCode, GetParam().Expected);
+        EXPECT_TRUE(warnings_.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, UnlockCodeTest,
+    testing::Values(UnlockCase{"0", 0}, UnlockCase{"23205", 0x5AA5}, UnlockCase{"0xa5a5", 0xA5A5},
+                    UnlockCase{"0XFFFF", 0xFFFF}, UnlockCase{"007", 7}, UnlockCase{"65536", -1},
+                    UnlockCase{"0x10000", -1}, UnlockCase{"-1", -1}, UnlockCase{"+5", -1}, UnlockCase{"", -1},
+                    UnlockCase{"0x", -1}, UnlockCase{"12ab", -1}, UnlockCase{"0x5AA5 ; factory", -1},
+                    UnlockCase{"99999999999999999999999", -1}));
+
+TEST_F(AppConfigTest, BadLinesAreReportedAndTheRestIsUsed) {
+    const tx::AppConfig config = Load(
+        "[security]\n"
+        "unlock_code = 0x1111\n"
+        "service_access_code =\n"
+        "service_acess_code = typo\n"
+        "just some words\n"
+        "[security\n"
+        "unlock_code = 0x2222\n");
+    EXPECT_EQ(config.UnlockCode, 0x1111);
+    EXPECT_EQ(config.ServiceAccessCode, "QZW");
+    ASSERT_EQ(warnings_.size(), 4u);
+    EXPECT_NE(warnings_[0].find(":3: service_access_code"), std::string::npos) << warnings_[0];
+    EXPECT_NE(warnings_[1].find(":4: unknown setting \"service_acess_code\""), std::string::npos) << warnings_[1];
+    EXPECT_NE(warnings_[2].find(":5:"), std::string::npos) << warnings_[2];
+    EXPECT_NE(warnings_[3].find(":6:"), std::string::npos) << warnings_[3];
+}
+
+TEST_F(AppConfigTest, ALaterBadValueFallsBackToTheDefault) {
+    const tx::AppConfig config = Load("unlock_code = 0x1111\nunlock_code = x\n");
+    EXPECT_EQ(config.UnlockCode, tx::kDefaultUnlockCode);
+    EXPECT_EQ(warnings_.size(), 1u);
+}
+
+TEST_F(AppConfigTest, UnreadableFileIsReported) {
+    fs::create_directory(Path());
+    const tx::AppConfig config = tx::LoadAppConfig(Path(), &warnings_);
+    EXPECT_EQ(config.UnlockCode, tx::kDefaultUnlockCode);
+    EXPECT_EQ(warnings_.size(), 1u);
+}
+
+TEST_F(AppConfigTest, WarningsAreOptional) {
+    std::ofstream(Path()) << "unlock_code = bad\nservice_access_code = S1\n";
+    const tx::AppConfig config = tx::LoadAppConfig(Path());
+    EXPECT_EQ(config.UnlockCode, tx::kDefaultUnlockCode);
+    EXPECT_EQ(config.ServiceAccessCode, "S1");
+}
+
+}  // namespace

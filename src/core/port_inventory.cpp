@@ -1,0 +1,116 @@
+#include "core/port_inventory.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace tx {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool SameDevice(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    std::error_code error;  // a path that does not exist is simply not the same device
+    return std::filesystem::equivalent(a, b, error);
+}
+
+}  // namespace
+
+bool ParsePortNames(const std::vector<std::string>& names, std::array<bool, kPortCount>& present) {
+    for (const std::string& name : names) {
+        if (name.compare(0, 3, "COM") != 0) continue;
+        int number = 0;
+        if (name.size() == 4) {
+            if (!IsDigit(name[3])) return false;
+            number = name[3] - '0';
+        } else if (name.size() == 5) {
+            if (!IsDigit(name[3]) || !IsDigit(name[4])) return false;
+            number = (name[3] - '0') * 10 + (name[4] - '0');
+            if (number >= kPortCount) continue;
+        } else {
+            continue;
+        }
+        present[static_cast<std::size_t>(number)] = true;
+    }
+    return true;
+}
+
+bool ParsePortOption(const std::string& text, int& number, std::string& path, std::string& error) {
+    const std::size_t equals = text.find('=');
+    const std::string name = text.substr(0, equals);
+    const bool digitsOk = name.size() >= 4 && name.size() <= 5 &&
+                          std::all_of(name.begin() + 3, name.end(), IsDigit);
+    if (equals == std::string::npos || name.compare(0, 3, "COM") != 0 || !digitsOk) {
+        error = "\"" + text + "\" is not of the form COMn=PATH, for example COM1=/dev/ttyUSB0";
+        return false;
+    }
+    const int value = std::stoi(name.substr(3));
+    if (value >= kPortCount) {
+        error = "\"" + text + "\": the COM number must be from 0 to 12";
+        return false;
+    }
+    const std::string device = text.substr(equals + 1);
+    if (device.empty() || device.front() != '/') {
+        error = "\"" + text + "\": the device must be given by its absolute path, for example /dev/ttyUSB0";
+        return false;
+    }
+    number = value;
+    path = device;
+    return true;
+}
+
+PortMap MapSerialPorts(const std::vector<PortOption>& options, const std::vector<PortInfo>& listed) {
+    PortMap map;
+    std::array<bool, kPortCount> taken{};
+    for (const PortOption& option : options) {
+        if (option.Number < 0 || option.Number >= kPortCount || option.Path.empty()) continue;
+        const auto n = static_cast<std::size_t>(option.Number);
+        map.Ports[n] = PortInfo{option.Path, {}, {}};
+        taken[n] = true;
+    }
+
+    std::vector<PortInfo> devices;
+    for (const PortInfo& device : listed) {
+        if (!device.DevicePath.empty()) devices.push_back(device);
+    }
+    std::ranges::sort(devices, {}, &PortInfo::DevicePath);
+    const auto duplicate = std::ranges::unique(devices, {}, &PortInfo::DevicePath);
+    devices.erase(duplicate.begin(), duplicate.end());
+
+    std::size_t next = 1;
+    for (const PortInfo& device : devices) {
+        bool chosen = false;
+        for (std::size_t n = 0; n < map.Ports.size(); ++n) {
+            if (taken[n] && SameDevice(map.Ports[n].DevicePath, device.DevicePath)) {
+                map.Ports[n].Description = device.Description;
+                map.Ports[n].Manufacturer = device.Manufacturer;
+                chosen = true;
+            }
+        }
+        if (chosen) continue;
+        while (next < taken.size() && taken[next]) ++next;
+        if (next == taken.size()) {
+            map.Left.push_back(device);
+            continue;
+        }
+        map.Ports[next] = device;
+        taken[next] = true;
+    }
+
+    for (std::size_t n = 0; n < taken.size(); ++n) {
+        if (taken[n]) map.Names.push_back("COM" + std::to_string(n));
+    }
+    return map;
+}
+
+PortMap FillPortInventory(AppState& state, const std::vector<PortOption>& options,
+                          const std::vector<PortInfo>& listed) {
+    PortMap map = MapSerialPorts(options, listed);
+    state.PortPresent = {};
+    ParsePortNames(map.Names, state.PortPresent);
+    state.Ports = map.Ports;
+    return map;
+}
+
+}  // namespace tx

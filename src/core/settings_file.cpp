@@ -37,10 +37,16 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-// A name beside the target that no other save, in this or another process, is using at the same moment.
-std::string TemporaryPathFor(const std::string& path) {
+// Creates a new file beside the target under a name no other save is using; a name left over by a process
+// that died mid-save is passed by.
+int CreateTemporaryBeside(const std::string& path, std::string& temporary) {
     static std::atomic<unsigned> counter{0};
-    return path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
 }
 
 // Makes the rename itself survive a power loss; a folder that cannot be synced does not undo the save.
@@ -97,8 +103,8 @@ bool SaveSettingsWord(const std::string& path, std::int32_t word) {
 
     // Write a complete copy beside the file and move it over the old one, so that a crash or a full disc
     // leaves either the old file or the new one, never an empty or partial one.
-    const std::string temporary = TemporaryPathFor(path);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    std::string temporary;
+    const int fd = CreateTemporaryBeside(path, temporary);
     if (fd < 0) return false;
     bool ok = WriteAll(fd, text, static_cast<std::size_t>(end - text));
     ok = ::fsync(fd) == 0 && ok;

@@ -7,11 +7,12 @@ namespace tx {
 
 inline constexpr const char* kSettingsFileName = "SETTX.$$$";
 
-// True when the file could be opened. A file that does not begin with a decimal integer leaves word as it was.
+// True when the file could be opened (a folder of that name is no file). A file that does not begin with a
+// decimal integer, or whose number does not fit in 32 bits, leaves word as it was.
 bool LoadSettingsWord(const std::string& path, std::int32_t& word);
 
-// Writes the word atomically (temporary file in the same folder, then rename). False when it cannot be written;
-// an existing file is then left untouched.
+// Writes the word atomically (temporary file in the same folder, synced, then renamed over the old one).
+// False when it cannot be written; an existing file is then left untouched.
 bool SaveSettingsWord(const std::string& path, std::int32_t word);
 
 }  // namespace tx

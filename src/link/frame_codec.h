@@ -1,6 +1,10 @@
 #pragma once
-// Modbus ASCII/RTU frames of the controllers: building requests, LRC and CRC-16, answer checks.
+// Modbus ASCII/RTU frames of the controllers: building requests, LRC and CRC-16, answer decoding and the
+// echo and probe tests. The answer checks of the monitor and the recorder are in link/answer_check.h.
+// Everything works on caller-owned fixed buffers, without allocation, and never reads past the
+// given counts.
 #include <cstdint>
+#include <string_view>
 
 namespace tx {
 
@@ -8,6 +12,14 @@ inline constexpr int kRequestBufferSize = 50;
 inline constexpr int kReceiveBufferSize = 100;
 inline constexpr int kRtuRequestLength = 8;
 inline constexpr int kAsciiRequestLength = 17;
+
+// Function codes in use, and their exception forms (bit 7 set).
+inline constexpr int kFunctionRead = 3;
+inline constexpr int kFunctionWrite = 6;
+inline constexpr int kFunctionIdentify = 0x67;   // 103
+inline constexpr int kFunctionWriteAlt = 0x68;   // 104, treated as a write by the length rules
+inline constexpr int kFunctionModelA = 0x77;     // model A's answer to the identification read
+inline constexpr int kExceptionFlag = 0x80;
 
 // Writes the request (8 bytes RTU, 17 characters ASCII with CR LF) into out, which holds
 // kRequestBufferSize bytes, and returns its length. Only the low bits of each field are used.
@@ -17,5 +29,26 @@ std::uint16_t Crc16(const std::uint8_t* bytes, int count);
 
 // LRC of the bytes spelled by text[1..length-1] (text[0] is the ':').
 std::uint8_t LrcOfHexText(const std::uint8_t* text, int length);
+
+// Decodes an ASCII frame of `count` received characters (':' + 2n hexadecimal characters + CR LF) into
+// n = (count - 3) / 2 bytes, at most outSize; returns the number written (0 when count < 5). Only whole
+// pairs inside the received characters are read. The frame's first character is not tested here.
+int DecodeAsciiAnswer(const std::uint8_t* text, int count, std::uint8_t* out, int outSize);
+
+// True when both hold at least 6 bytes and address, function, register and value agree byte for byte.
+bool EchoMatches(const std::uint8_t* request, int requestCount, const std::uint8_t* answer, int answerCount);
+
+// The automatic search's acceptance of a collected answer text (ASCII characters without CR LF, or two
+// hexadecimal characters per RTU byte): it names the probed address, function 3 and byte count 2.
+// Neither the check field nor the length is tested; a text too short for those characters is refused.
+bool ProbeAnswerMatches(std::string_view text, int address, bool isRtu);
+
+// The device-setting echo test: ASCII, the collected text equals the request without its CR LF;
+// RTU, the first 16 hexadecimal characters of the collected text, as 8 bytes, echo the request.
+bool DeviceSettingEchoMatches(std::string_view answerText, const std::uint8_t* request, int requestLength,
+                              bool isRtu);
+
+// Exception code of an exception answer to its text ("Unknow Error     !!!" for codes outside the set).
+const char* ExceptionText(int code);
 
 }  // namespace tx

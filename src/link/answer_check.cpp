@@ -1,0 +1,183 @@
+#include "link/answer_check.h"
+
+#include <algorithm>
+
+#include "core/conversions.h"
+#include "core/message_texts.h"
+
+namespace tx {
+namespace {
+
+constexpr int kReadException = kFunctionRead | kExceptionFlag;         // 0x83
+constexpr int kWriteException = kFunctionWrite | kExceptionFlag;       // 0x86
+constexpr int kIdentifyException = kFunctionIdentify | kExceptionFlag;  // 0xE7
+constexpr int kWriteAltException = kFunctionWriteAlt | kExceptionFlag;  // 0xE8
+
+MonitorAnswer Outcome(MonitorVerdict verdict, int errorState, int function = -1) {
+    MonitorAnswer answer;
+    answer.Verdict = verdict;
+    answer.ErrorState = errorState;
+    answer.Function = function;
+    return answer;
+}
+
+int ClampCount(int count, int size) { return std::clamp(count, 0, size); }
+
+}  // namespace
+
+MonitorAnswer CheckMonitorAnswer(bool isRtu, int expectedAddress, bool identifying, const std::uint8_t* request,
+                                 int requestLength, const std::uint8_t* received, int count) {
+    count = ClampCount(count, kReceiveBufferSize);
+    requestLength = ClampCount(requestLength, kRequestBufferSize);
+
+    // ASCII frames are compared as bytes; both are decoded into local copies so the caller's request
+    // stays as sent.
+    std::uint8_t answerBytes[kReceiveBufferSize];
+    std::uint8_t requestBytes[kRequestBufferSize];
+    const std::uint8_t* bytes = received;
+    const std::uint8_t* sent = request;
+    int length = count;
+    int sentLength = requestLength;
+    if (!isRtu) {
+        if (count < 1 || received[0] != ':') return Outcome(MonitorVerdict::FormatError, kMonitorFormatError);
+        length = DecodeAsciiAnswer(received, count, answerBytes, kReceiveBufferSize);
+        sentLength = DecodeAsciiAnswer(request, requestLength, requestBytes, kRequestBufferSize);
+        bytes = answerBytes;
+        sent = requestBytes;
+    }
+
+    if (length < 1 || bytes[0] != expectedAddress) return Outcome(MonitorVerdict::WrongAddress, kMonitorGood);
+    const int function = length >= 2 ? bytes[1] : -1;
+
+    // Check field; `payload` is the number of bytes before it.
+    int payload = 0;
+    if (isRtu) {
+        if (length < 3) return Outcome(MonitorVerdict::ChecksumError, kMonitorChecksumError, function);
+        payload = length - 2;
+        const int carried = bytes[payload] | (bytes[payload + 1] << 8);
+        if (Crc16(bytes, payload) != carried) {
+            return Outcome(MonitorVerdict::ChecksumError, kMonitorChecksumError, function);
+        }
+    } else {
+        payload = length - 1;
+        if (function != kFunctionModelA) {
+            unsigned sum = 0;
+            for (int i = 0; i < length; ++i) sum += bytes[i];
+            if ((sum & 0xFF) != 0) return Outcome(MonitorVerdict::ChecksumError, kMonitorChecksumError, function);
+        }
+    }
+    if (function < 0) return Outcome(MonitorVerdict::FormatError, kMonitorFormatError);
+
+    MonitorAnswer answer = Outcome(MonitorVerdict::Good, kMonitorGood, function);
+    switch (function) {
+        case kFunctionRead:
+        case kFunctionIdentify: {
+            // The byte count and every register it announces must lie before the check field.
+            const int byteCount = payload >= 3 ? bytes[2] : -1;
+            if (byteCount < 0 || 3 + byteCount > payload) {
+                return Outcome(MonitorVerdict::FormatError, kMonitorFormatError, function);
+            }
+            answer.WordCount = byteCount / 2;
+            for (int i = 0; i < answer.WordCount; ++i) answer.Words[i] = bytes[3 + 2 * i] * 256 + bytes[4 + 2 * i];
+            return answer;
+        }
+        case kFunctionWrite:
+        case kWriteException:
+            // An exception answer to a write never echoes the request, so it ends here as a mismatch.
+            answer.IsWriteAnswer = true;
+            if (!EchoMatches(sent, sentLength, bytes, payload)) {
+                answer.Verdict = MonitorVerdict::EchoMismatch;
+                answer.ErrorState = kMonitorEchoMismatch;
+            }
+            return answer;
+        default:
+            break;
+    }
+    if (identifying && (function == kFunctionModelA || function == kIdentifyException)) {
+        answer.Verdict = MonitorVerdict::ModelA;
+        return answer;
+    }
+    if (function == kReadException || function == kIdentifyException || function == kWriteAltException) {
+        if (payload < 3) return Outcome(MonitorVerdict::FormatError, kMonitorFormatError, function);
+        answer.Verdict = function == kWriteAltException ? MonitorVerdict::WriteException : MonitorVerdict::ReadException;
+        answer.ErrorState = kMonitorExceptionAnswer;
+        answer.ExceptionCode = bytes[2];
+        return answer;
+    }
+    answer.Verdict = MonitorVerdict::UnknownCommand;
+    answer.ErrorState = kMonitorExceptionAnswer;
+    return answer;
+}
+
+std::string MonitorOutcomeText(const MonitorAnswer& answer) {
+    switch (answer.Verdict) {
+        case MonitorVerdict::Good:
+        case MonitorVerdict::ModelA: return {};
+        case MonitorVerdict::WrongAddress: return msg::kAddressNotCorrect;
+        case MonitorVerdict::FormatError: return msg::kReceiveFormatError;
+        case MonitorVerdict::ChecksumError: return msg::kChecksumError;
+        case MonitorVerdict::ReadException: return std::string(msg::kReadErrorPrefix) + ExceptionText(answer.ExceptionCode);
+        case MonitorVerdict::WriteException:
+            return std::string(msg::kWriteErrorPrefix) + ExceptionText(answer.ExceptionCode);
+        case MonitorVerdict::UnknownCommand: return msg::kUnknownCommand;
+        case MonitorVerdict::EchoMismatch: return msg::kWriteCompareFail;
+    }
+    return {};
+}
+
+RecorderAnswer CheckRecorderAnswer(bool isRtu, int channelAddress, const std::uint8_t* received, int count) {
+    count = ClampCount(count, kReceiveBufferSize);
+    RecorderAnswer answer;
+    if (count == 0) {
+        answer.StatusCode = kRecorderTimeout;
+        return answer;
+    }
+    // The expected answer: address, 3, byte count 4, four data bytes, then the check field.
+    constexpr int kDataBytes = 7;
+    constexpr int kTextLength = 2 * (kDataBytes + 1) + 1;  // ':' and the 16 characters of 8 bytes
+    std::uint8_t decoded[kTextLength];
+    const std::uint8_t* bytes = received;
+    int length = count;
+    int status = kRecorderGood;  // each failed test replaces the value of an earlier one
+    if (!isRtu) {
+        if (received[0] != ':') {
+            status = kRecorderMismatch;
+        } else {
+            // The 16 characters after the ':', as far as they arrived (whole pairs only), decoded in a copy.
+            const int copied = std::min(count, kTextLength);
+            std::copy(received, received + copied, decoded);
+            length = HexToBytes(decoded, kDataBytes + 1, copied);
+            bytes = decoded;
+            if (length < 1 || decoded[0] != (channelAddress & 0xFF)) status = kRecorderMismatch;
+            if (length < kDataBytes + 1 || decoded[kDataBytes] != LrcOfHexText(received, 2 * kDataBytes + 1)) {
+                status = kRecorderChecksumError;
+            }
+        }
+    } else if (length < kDataBytes + 2 || Crc16(bytes, kDataBytes) != (bytes[7] | (bytes[8] << 8))) {
+        status = kRecorderChecksumError;
+    }
+    if (length >= 2 && bytes[1] == kReadException) {
+        if (length >= 3) status = bytes[2] != 0 ? bytes[2] : kRecorderZeroException;
+    } else if (length >= 4 && bytes[3] == 0x80) {
+        status = kRecorderInputFail;
+    }
+    answer.StatusCode = status;
+    if (status == kRecorderGood) answer.Value = static_cast<std::int16_t>((bytes[3] << 8) | bytes[4]);
+    return answer;
+}
+
+const char* RecorderStatusText(int statusCode) {
+    switch (statusCode) {
+        case kRecorderTimeout: return msg::kReceiveTimeout;
+        case kRecorderMismatch: return msg::kDataDoesNotMatch;
+        case kRecorderChecksumError: return msg::kChecksumError;
+        case kRecorderInputFail: return msg::kInputUnstable;
+        default: return ExceptionText(statusCode);
+    }
+}
+
+std::string RecorderFailureLine(int channelNumber, int statusCode) {
+    return std::string(msg::kDevicePrefix) + " " + std::to_string(channelNumber) + RecorderStatusText(statusCode);
+}
+
+}  // namespace tx

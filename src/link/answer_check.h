@@ -1,0 +1,82 @@
+#pragma once
+// The answer checks of the monitor and the recorder: they classify the received bytes of one transaction
+// into an outcome with its text and decoded values. They take the received bytes and their count
+// explicitly, read nothing beyond that count, never change the caller's buffers, and allocate nothing
+// (except the text functions, which build display text).
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "link/frame_codec.h"
+
+namespace tx {
+
+// Monitor outcomes (ErrorState).
+inline constexpr int kMonitorGood = 0;
+inline constexpr int kMonitorFormatError = 80;
+inline constexpr int kMonitorChecksumError = 81;
+inline constexpr int kMonitorExceptionAnswer = 82;
+inline constexpr int kMonitorTimeout = 83;  // decided by the transaction, not by the check
+inline constexpr int kMonitorEchoMismatch = 84;
+
+// Recorder outcomes (StatusCode); exception answers give their exception code.
+inline constexpr int kRecorderGood = 0;
+inline constexpr int kRecorderTimeout = 15;
+inline constexpr int kRecorderMismatch = 30;
+inline constexpr int kRecorderChecksumError = 32;
+inline constexpr int kRecorderInputFail = 33;
+// An exception answer carrying code 0: still a failure, shown as "Unknow Error     !!!".
+inline constexpr int kRecorderZeroException = 256;
+
+// Most words an answer in the receive buffer can carry.
+inline constexpr int kMaxAnswerWords = (kReceiveBufferSize - 5) / 2;
+
+enum class MonitorVerdict {
+    Good,            // ErrorState 0: a read answer with its words, or an echoed write
+    ModelA,          // ErrorState 0: the identification read answered with 0x77 or 0xE7
+    WrongAddress,    // ErrorState 0, yet no good answer: "Address not correct", counted as no error
+    FormatError,     // 80: ASCII answer without ':', or too short for what its function promises
+    ChecksumError,   // 81
+    ReadException,   // 82: function 0x83 or 0xE7, " Read error : " + exception text
+    WriteException,  // 82: function 0xE8, "Write error : " + exception text
+    UnknownCommand,  // 82: any other function
+    EchoMismatch,    // 84: a write answer (6 or 0x86) that does not echo the request
+};
+
+struct MonitorAnswer {
+    MonitorVerdict Verdict = MonitorVerdict::Good;
+    int ErrorState = kMonitorGood;
+    int Function = -1;       // function byte of the answer, -1 when it did not arrive
+    int ExceptionCode = -1;  // byte 2 of an exception answer
+    // The answer passed address and checksum and carries function 6 or 0x86 (Verdict Good or EchoMismatch).
+    bool IsWriteAnswer = false;
+    int WordCount = 0;       // registers of a good read answer (function 3 or 103)
+    std::array<int, kMaxAnswerWords> Words{};  // high byte first, 0 to 65535
+};
+
+// request/requestLength: the outstanding request as sent (17 characters ASCII, 8 bytes RTU).
+// received/count: the bytes that arrived (bytes beyond kReceiveBufferSize are ignored, as the
+// transaction drops them). expectedAddress: the address of the outstanding request. identifying: the
+// request is the identification read of poll step 0.
+MonitorAnswer CheckMonitorAnswer(bool isRtu, int expectedAddress, bool identifying, const std::uint8_t* request,
+                                 int requestLength, const std::uint8_t* received, int count);
+
+// The error-line text of a checked answer; empty for ErrorState 0 with a good answer. (A time-out,
+// ErrorState 83, shows msg::kReceiveTimeout.)
+std::string MonitorOutcomeText(const MonitorAnswer& answer);
+
+struct RecorderAnswer {
+    int StatusCode = kRecorderGood;
+    int Value = 0;  // the first register, signed 16-bit, when StatusCode is 0
+};
+
+// The answer to the recorder's read of two registers from channelAddress. An empty answer is the
+// time-out (15).
+RecorderAnswer CheckRecorderAnswer(bool isRtu, int channelAddress, const std::uint8_t* received, int count);
+
+// The message of a recorder status, and the whole status line of a channel (1 to 10):
+// "DEVICE " + " " + n + message.
+const char* RecorderStatusText(int statusCode);
+std::string RecorderFailureLine(int channelNumber, int statusCode);
+
+}  // namespace tx

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -75,23 +76,21 @@ bool LoadSettingsWord(const std::string& path, std::int32_t& word) {
     const bool negative = c == '-';
     if (c == '-' || c == '+') c = std::getc(file.get());
 
-    // The magnitude is capped just past the 32-bit range, so a hand-edited file of any length cannot overflow.
-    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    // The magnitude stops growing just past the 32-bit range, so a hand-edited file of any length cannot overflow.
+    constexpr std::int64_t kCap = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 2;
     std::int64_t magnitude = 0;
     bool anyDigit = false;
-    bool tooLarge = false;
     while (c >= '0' && c <= '9') {
         anyDigit = true;
-        magnitude = magnitude * 10 + (c - '0');
-        if (magnitude > kLimit) {
-            tooLarge = true;
-            magnitude = kLimit + 1;
-        }
+        magnitude = std::min(magnitude * 10 + (c - '0'), kCap);
         c = std::getc(file.get());
     }
     const std::int64_t value = negative ? -magnitude : magnitude;
     // A number outside the 32-bit range is no settings word: the word stays as it was, like a non-numeric file.
-    if (!anyDigit || tooLarge || value > std::numeric_limits<std::int32_t>::max()) return true;
+    if (!anyDigit || value < std::numeric_limits<std::int32_t>::min() ||
+        value > std::numeric_limits<std::int32_t>::max()) {
+        return true;
+    }
     word = static_cast<std::int32_t>(value);
     return true;
 }

@@ -1,0 +1,20 @@
+#pragma once
+// Message boxes as a seam: windows and engines ask a Prompter, the program gives them one backed by real
+// message boxes, and tests give them one that records the texts and answers as scripted.
+#include <string>
+
+namespace tx {
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+
+    // A simple message box with an OK button.
+    virtual void ShowMessage(const std::string& text) = 0;
+    // OK/Cancel; true for OK.
+    virtual bool ConfirmOkCancel(const std::string& text, const std::string& caption = {}) = 0;
+    // Yes/No; true for Yes.
+    virtual bool AskYesNo(const std::string& text, const std::string& caption = {}) = 0;
+};
+
+}  // namespace tx

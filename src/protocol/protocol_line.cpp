@@ -1,0 +1,10 @@
+#include "protocol/protocol_line.h"
+
+namespace tx {
+
+void DeliverProtocolAnswer(AppState& state, ProtocolLine& line, const LinkResult& result) {
+    state.PortAnswerText = PortAnswerTextOf(result, line.Link.IsRtu());
+    if (line.AnswerOperation) line.AnswerOperation();
+}
+
+}  // namespace tx

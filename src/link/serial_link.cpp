@@ -1,0 +1,238 @@
+#include "link/serial_link.h"
+
+#include "core/app_state.h"
+#include "core/conversions.h"
+
+namespace tx {
+
+namespace {
+
+constexpr std::uint8_t kCr = 0x0D;
+constexpr std::uint8_t kLf = 0x0A;
+
+int RtuTimeoutTicks(int baudRate) { return baudRate >= 9600 ? 2 : 3; }
+
+}  // namespace
+
+int PortOwnerOf(LinkTool tool) {
+    switch (tool) {
+        case LinkTool::Monitor: return kPortMonitor;
+        case LinkTool::Recorder: return kPortRecorder;
+        case LinkTool::ProtocolDialog: return kPortProtocol;
+    }
+    return kPortFree;
+}
+
+int AnswerTimeoutTicks(LinkTool tool, bool isRtu, int baudRate, RequestKind kind) {
+    switch (tool) {
+        case LinkTool::Monitor:
+            if (isRtu) return RtuTimeoutTicks(baudRate);
+            if (kind == RequestKind::Broadcast) return 5;
+            if (kind == RequestKind::Write) return 50;
+            return 18;
+        case LinkTool::Recorder:
+            return isRtu ? RtuTimeoutTicks(baudRate) : 15;
+        case LinkTool::ProtocolDialog:
+            return kind == RequestKind::DeviceSetting ? 18 : 2;
+    }
+    return 2;
+}
+
+std::string PortAnswerTextOf(const LinkResult& result, bool isRtu) {
+    std::string text;
+    for (int i = 0; i < result.Count; ++i) {
+        const std::uint8_t byte = result.Bytes[static_cast<std::size_t>(i)];
+        if (isRtu) {
+            text += ByteToHex(byte);
+        } else if (byte != kCr && byte != kLf) {
+            text += static_cast<char>(byte);
+        }
+    }
+    return text;
+}
+
+LineSettings LineSettingsOf(const CommSettings& settings) {
+    LineSettings line;
+    line.BaudRate = settings.BaudRate;
+    line.DataBits = settings.DataBits;
+    line.ParityCode = settings.ParityCode;
+    line.StopBits = settings.StopBits;
+    return line;
+}
+
+void WaitRtuGap(Clock& clock, std::int64_t sinceMs) {
+    // The gap was first measured on the wall clock's seconds and milliseconds, adding 1000 when the second
+    // had changed. A monotonic millisecond count gives that difference directly, and also stays right when
+    // the wall clock is set or more than a second has passed.
+    for (;;) {
+        const std::int64_t elapsed = clock.NowMs() - sinceMs;
+        if (elapsed > kRtuGapMs) return;
+        clock.WaitMs(static_cast<int>(kRtuGapMs + 1 - elapsed));
+    }
+}
+
+SerialLink::SerialLink(ComPort& port, Clock& clock, LinkTool tool, int* portOwner)
+    : port_(port), clock_(clock), tool_(tool), portOwner_(portOwner) {
+    port_.SetTriggerHandler([this](TriggerKind kind, int handle, int data) { OnTrigger(kind, handle, data); });
+}
+
+SerialLink::~SerialLink() {
+    Close();
+    port_.SetTriggerHandler(nullptr);
+}
+
+bool SerialLink::Open(const CommSettings& settings) {
+    if (open_) return true;
+    port_.SetPortNumber(settings.PortNumber);
+    port_.SetLineSettings(LineSettingsOf(settings));
+    // PortOwner is taken only once the port is really open: a port that failed to open must not keep the
+    // other tools out.
+    if (!port_.Open()) return false;
+    open_ = true;
+    isRtu_ = settings.IsRtu;
+    if (portOwner_ != nullptr) *portOwner_ = PortOwnerOf(tool_);
+    handle_ = port_.AddTimerTrigger();
+    Stop();
+    waiting_ = false;
+    return true;
+}
+
+void SerialLink::Close() {
+    if (!open_) return;
+    if (portOwner_ != nullptr) *portOwner_ = kPortFree;
+    Stop();
+    port_.Close();
+    open_ = false;
+    waiting_ = false;
+    handle_ = 0;
+}
+
+bool SerialLink::Send(const std::uint8_t* frame, int length, const SendOptions& options) {
+    if (!open_) return false;
+    if (isRtu_ && options.RtuGapSince) WaitRtuGap(clock_, *options.RtuGapSince);
+
+    // A fresh receive state, and nothing left over in the port: a late answer to an earlier request, or
+    // noise from a probe at a wrong baud rate, must not run into this request's answer.
+    Stop();
+    port_.DiscardInput();
+    buffer_.fill(0);
+    count_ = 0;
+    lastByte_ = 0;
+    lengthGoal_ = kUnknownRtuLength;
+    partialSeen_ = false;
+    timeoutTicks_ = options.TimeoutTicks;
+    expectedLength_ = options.ExpectedLength;
+
+    if (tool_ == LinkTool::ProtocolDialog) {
+        port_.SendBlock(frame, length);
+        Arm(timeoutTicks_);
+    } else {
+        Arm(timeoutTicks_);
+        port_.SendBlock(frame, length);
+    }
+    waiting_ = true;
+    return true;
+}
+
+void SerialLink::Abandon() {
+    if (open_) Stop();
+    waiting_ = false;
+}
+
+void SerialLink::OnTrigger(TriggerKind kind, int handle, int data) {
+    // Events outside a request are left alone: bytes that arrive then stay in the port and are dropped
+    // when the next request is sent.
+    if (!open_ || !waiting_) return;
+    if (kind == TriggerKind::DataAvailable) {
+        OnData(data);
+    } else if (kind == TriggerKind::TimerExpired && handle == handle_) {
+        OnTimeout();
+    }
+}
+
+void SerialLink::StoreByte(std::uint8_t byte) {
+    lastByte_ = byte;
+    if (count_ >= kReceiveBufferSize) return;  // an over-long answer: the rest is read and dropped
+    buffer_[static_cast<std::size_t>(count_)] = byte;
+    ++count_;
+    if (!isRtu_) return;
+    // The end of an RTU answer from its header: unknown at first, then known for functions 3 and 6.
+    if (count_ == 1) {
+        lengthGoal_ = kUnknownRtuLength;
+    } else if (count_ == 2 && buffer_[1] == 6) {
+        lengthGoal_ = 8;
+    } else if (count_ == 3 && buffer_[1] == 3) {
+        lengthGoal_ = buffer_[2] + 5;
+    }
+}
+
+bool SerialLink::FrameComplete() const {
+    if (!isRtu_) return lastByte_ == kLf;
+    // The protocol dialog's RTU answers end only by silence.
+    return tool_ != LinkTool::ProtocolDialog && count_ == lengthGoal_;
+}
+
+void SerialLink::OnData(int reported) {
+    Stop();
+    // Never more than the port really holds, whatever the event said.
+    const int available = port_.BytesWaiting();
+    const int toRead = reported < available ? reported : available;
+    bool readAny = false;
+    for (int i = 0; i < toRead; ++i) {
+        StoreByte(port_.ReadChar());
+        readAny = true;
+    }
+    if (readAny && FrameComplete()) {
+        Finish(LinkEnd::Complete);
+        return;
+    }
+    Arm(tool_ == LinkTool::ProtocolDialog ? kDialogRearmTicks : timeoutTicks_);
+}
+
+void SerialLink::OnTimeout() {
+    Stop();
+    if (count_ == 0) {
+        Finish(LinkEnd::NoAnswer);
+        return;
+    }
+    switch (tool_) {
+        case LinkTool::ProtocolDialog:
+            Finish(LinkEnd::Silence);
+            return;
+        case LinkTool::Recorder:
+            Finish(isRtu_ ? LinkEnd::Silence : LinkEnd::NoAnswer);
+            return;
+        case LinkTool::Monitor:
+            if (!isRtu_) {
+                Finish(LinkEnd::NoAnswer);
+                return;
+            }
+            if (count_ < expectedLength_ && !partialSeen_) {
+                // A short RTU answer may be the start of a slow long one: one more period of silence.
+                partialSeen_ = true;
+                Arm(timeoutTicks_);
+                return;
+            }
+            partialSeen_ = false;
+            Finish(LinkEnd::Silence);
+            return;
+    }
+}
+
+void SerialLink::Arm(int ticks) { port_.SetTimerTrigger(handle_, ticks, true); }
+
+void SerialLink::Stop() {
+    if (handle_ != 0) port_.SetTimerTrigger(handle_, 0, false);
+}
+
+void SerialLink::Finish(LinkEnd end) {
+    waiting_ = false;
+    LinkResult result;
+    result.End = end;
+    result.Count = count_;
+    result.Bytes = buffer_;
+    result.LastByte = lastByte_;
+    if (handler_) handler_(result);
+}
+
+}  // namespace tx

@@ -1,0 +1,173 @@
+#pragma once
+// One request, one answer: the transaction that every tool runs on its serial port.
+//
+// A SerialLink drives one ComPort for one tool (monitor, recorder or protocol dialog):
+//   Open(settings)       sets the port number and line settings, opens the port, takes the tool's PortOwner
+//                        value and creates the one timer trigger of this open port (stopped).
+//   Send(frame, options) waits the RTU gap when asked, clears the receive state and drops whatever already
+//                        waits in the port, arms the time-out and sends (the protocol dialog sends, then arms),
+//                        and marks the request outstanding.
+//   trigger events       collect the answer bytes; the link calls the AnswerHandler exactly once per request,
+//                        when the answer is complete or the line stayed silent for the time-out.
+//   Close()              PortOwner 0, trigger stopped, port closed; an outstanding request is forgotten.
+// The handler may call Send or Close at once: the link has finished its own bookkeeping before it calls.
+// The port must deliver its events from the event loop, never from inside a call the link makes.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/comm_settings.h"
+#include "link/clock.h"
+#include "link/com_port.h"
+#include "link/frame_codec.h"
+
+namespace tx {
+
+// The RTU gap: a request leaves only when MORE than this many ms have passed since the tool's start point.
+inline constexpr int kRtuGapMs = 20;
+// First byte count of an RTU answer whose length is not known yet (function and byte count tell more).
+inline constexpr int kUnknownRtuLength = 250;
+// The protocol dialog's re-arm after every burst: an RTU answer there ends only by this silence.
+inline constexpr int kDialogRearmTicks = 2;
+
+// The three users of the transaction and their small differences:
+//                         arm / send      re-arm after a burst   RTU end            time-out with bytes
+//   Monitor               arm, then send  request's time-out     length goal        RTU: one extra period when
+//                                                                                   short, then Silence; ASCII:
+//                                                                                   NoAnswer
+//   Recorder              arm, then send  request's time-out     length goal        RTU: Silence; ASCII: NoAnswer
+//   ProtocolDialog        send, then arm  2 ticks                silence only       Silence (text as gathered)
+// In all three an ASCII answer is complete when a burst ends with LF.
+enum class LinkTool { Monitor, Recorder, ProtocolDialog };
+
+// The PortOwner value that the tool holds while its port is open (2, 3 or 4).
+int PortOwnerOf(LinkTool tool);
+
+// What a request is, as far as its answer time-out depends on it.
+enum class RequestKind {
+    Read,           // every poll read and every other request of the monitor and recorder
+    Write,          // monitor: a queued single write, an unlock write or a level-key write
+    Broadcast,      // monitor: a download item to address 0 (no answer comes)
+    Probe,          // protocol dialog: one probe of the automatic search
+    DeviceSetting,  // protocol dialog: a write that changes a device's address or line settings
+};
+
+// Answer time-out in 55 ms ticks:
+//   monitor          RTU: 2 at 9600 bit/s and above, else 3   ASCII: Broadcast 5, Write 50, otherwise 18
+//   recorder         RTU: 2 at 9600 bit/s and above, else 3   ASCII: 15
+//   protocol dialog  Probe 2; DeviceSetting 18 (the link re-arms with 2 once bytes arrive)
+int AnswerTimeoutTicks(LinkTool tool, bool isRtu, int baudRate, RequestKind kind);
+
+// How a transaction ended.
+enum class LinkEnd {
+    Complete,  // the frame end was seen: LF in ASCII, the length goal in RTU
+    Silence,   // the time-out ended it after bytes had arrived (a short RTU answer, or the dialog's text)
+    NoAnswer,  // the time-out ended it and nothing usable arrived (nothing at all, or ASCII without LF for
+               // the monitor and the recorder); Bytes still shows whatever did arrive
+};
+
+struct LinkResult {
+    LinkEnd End = LinkEnd::NoAnswer;
+    // Bytes stored, at most kReceiveBufferSize; later bytes of an over-long answer are read and dropped.
+    // Count > 0 also tells that bytes arrived during the request (the monitor clears its run of
+    // consecutive time-outs on that).
+    int Count = 0;
+    std::array<std::uint8_t, kReceiveBufferSize> Bytes{};  // a copy: the tool may decode it in place
+    std::uint8_t LastByte = 0;                              // last byte read (also when dropped)
+};
+
+// The protocol dialog's PortAnswerText: ASCII bytes other than CR and LF as they are, or each RTU byte as
+// two upper-case hexadecimal characters.
+std::string PortAnswerTextOf(const LinkResult& result, bool isRtu);
+
+// Line settings for the port from the communication settings (parity code 3 leaves the parity as it is).
+LineSettings LineSettingsOf(const CommSettings& settings);
+
+struct SendOptions {
+    int TimeoutTicks = 2;  // the request's time-out (AnswerTimeoutTicks)
+    // Monitor: the full length of the expected answer; an RTU answer shorter than this that ends by
+    // silence gets one extra time-out period before it is handed over. 0: no extra period.
+    int ExpectedLength = 0;
+    // RTU framing only: the request leaves only once more than kRtuGapMs have passed since this
+    // Clock::NowMs() reading (monitor: the moment its send step began; recorder: the moment the handling of
+    // the previous answer began). Empty: no gap.
+    std::optional<std::int64_t> RtuGapSince;
+};
+
+// Waits on the clock until more than kRtuGapMs have passed since sinceMs (a Clock::NowMs() reading).
+void WaitRtuGap(Clock& clock, std::int64_t sinceMs);
+
+class SerialLink {
+public:
+    using AnswerHandler = std::function<void(const LinkResult& result)>;
+
+    // portOwner: the program's PortOwner (AppState::PortOwner); may be null where nothing else shares the
+    // line (the command-line tool, benchmarks). The link installs itself as the port's trigger handler.
+    SerialLink(ComPort& port, Clock& clock, LinkTool tool, int* portOwner = nullptr);
+    ~SerialLink();  // closes the port if it is open and leaves the port without a handler
+    SerialLink(const SerialLink&) = delete;
+    SerialLink& operator=(const SerialLink&) = delete;
+
+    void SetAnswerHandler(AnswerHandler handler) { handler_ = std::move(handler); }
+
+    // Does nothing and returns true when the link's port is already open. Otherwise sets port number and
+    // line settings, opens, and on success sets PortOwner and creates the trigger. On failure returns false,
+    // PortOwner is left as it was, and ErrorText() says why.
+    bool Open(const CommSettings& settings);
+    void Close();
+    bool IsOpen() const { return open_; }
+    // The link is open but its port has gone (an adapter unplugged): requests then end as NoAnswer.
+    bool PortLost() const { return open_ && !port_.IsOpen(); }
+    std::string ErrorText() const { return port_.ErrorText(); }
+
+    // The automatic search changes line settings and framing on the open port between probes.
+    void ApplyLineSettings(const LineSettings& settings) { port_.SetLineSettings(settings); }
+    void SetRtu(bool isRtu) { isRtu_ = isRtu; }
+    bool IsRtu() const { return isRtu_; }
+
+    // Sends one request. Returns false (and sends nothing) when the link is not open. A request still
+    // outstanding is forgotten; tools should not send while Waiting().
+    bool Send(const std::uint8_t* frame, int length, const SendOptions& options);
+    // Forgets the outstanding request: trigger stopped, no handler call.
+    void Abandon();
+
+    bool Waiting() const { return waiting_; }      // WaitingForAnswer / AnswerPending
+    bool RtuPartialSeen() const { return partialSeen_; }
+    int ReceivedCount() const { return count_; }
+    int TimerHandle() const { return handle_; }
+    LinkTool Tool() const { return tool_; }
+
+private:
+    void OnTrigger(TriggerKind kind, int handle, int data);
+    void OnData(int reported);
+    void OnTimeout();
+    void StoreByte(std::uint8_t byte);
+    bool FrameComplete() const;
+    void Arm(int ticks);
+    void Stop();
+    void Finish(LinkEnd end);
+
+    ComPort& port_;
+    Clock& clock_;
+    LinkTool tool_;
+    int* portOwner_;
+    AnswerHandler handler_;
+
+    bool open_ = false;
+    bool isRtu_ = false;
+    int handle_ = 0;
+
+    // State of the current request.
+    bool waiting_ = false;
+    int timeoutTicks_ = 2;
+    int expectedLength_ = 0;
+    bool partialSeen_ = false;
+    std::array<std::uint8_t, kReceiveBufferSize> buffer_{};
+    int count_ = 0;
+    std::uint8_t lastByte_ = 0;
+    int lengthGoal_ = kUnknownRtuLength;
+};
+
+}  // namespace tx

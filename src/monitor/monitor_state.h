@@ -1,0 +1,99 @@
+#pragma once
+// The monitor's engine-wide state: its four slots, the poll position, the request fields and flags that
+// the editors set, and the last read answer. One instance, owned by the monitor; the poll cycle and the
+// decoders work on it directly, as the engine does.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "monitor/device_slot.h"
+#include "monitor/monitor_display.h"
+
+namespace tx {
+
+inline constexpr int kMaxAnswerWords = 8;
+
+// Error states of the last transaction.
+enum MonitorErrorState : int {
+    kMonitorOk = 0,
+    kMonitorFormatError = 80,
+    kMonitorChecksumError = 81,
+    kMonitorExceptionError = 82,
+    kMonitorTimeoutError = 83,
+    kMonitorEchoMismatch = 84,
+};
+
+struct MonitorState {
+    std::array<DeviceSlot, kSlotCount> Slots{};
+
+    int ConnectedCount = 0;
+    int SelectedSlot = 0;  // kNoSlot when none
+    int PolledSlot = 0;    // 0..3; 4 means past the last slot
+    int PollStep = 0;      // 0..21
+    int CurrentAddress = 0;
+
+    bool WantParameterRead = true;
+    bool RestartSelected = false;
+
+    bool UnlockPending = false;
+    bool Unlocked = false;
+    bool WritePending = false;
+    int WriteRegister = 0;  // also the register of a stream read
+    int WriteValue = 0;
+
+    bool UploadRequested = false;
+    bool UploadRunning = false;
+    int UploadCount = 0;
+    bool RampReadRequested = false;
+    bool RampReadRunning = false;
+    int RampReadCount = 0;
+    bool RampWriteRunning = false;
+    int RampWriteCount = 0;
+    bool DownloadRunning = false;
+    bool BroadcastRunning = false;
+    int DownloadIndex = 0;
+
+    bool ServiceMode = false;
+    bool ServiceControlsShown = false;
+    bool LevelKeyWrite = false;
+    bool ParameterPanelShown = false;
+    bool TrendViewActive = false;
+
+    // Last read answer: up to 8 words, each 0..65535; only the first AnswerWordCount are valid.
+    std::array<int, kMaxAnswerWords> AnswerWords{};
+    int AnswerWordCount = 0;
+
+    int ErrorState = kMonitorOk;
+    int TimeoutCount = 0;
+    int ReadErrorCount = 0;
+    int WriteErrorCount = 0;
+    bool WaitingForAnswer = false;
+    bool CloseRequested = false;
+    int TimeoutTicks = 18;
+    int ExpectedLength = 0;
+    bool RtuPartialSeen = false;
+
+    // What the parameter panel shows, remembered here because the decoders decide on it.
+    bool ProgramDisplayShown = false;  // ProgDisp shown in place of the SV edit (a program runs)
+    int SecurityLevelShown = 0;        // item of SLevel
+    std::array<int, 3> RememberedKeyStates{};  // Pass1..Pass3 as last shown or chosen
+    CalibrationDisplay Calibration;
+};
+
+constexpr bool IsSlotIndex(int slot) { return slot >= 0 && slot < kSlotCount; }
+
+inline bool IsConnectedSlot(const MonitorState& state, int slot) {
+    return IsSlotIndex(slot) && state.Slots[static_cast<std::size_t>(slot)].Connected;
+}
+
+inline DeviceSlot& SlotAt(MonitorState& state, int slot) { return state.Slots[static_cast<std::size_t>(slot)]; }
+inline const DeviceSlot& SlotAt(const MonitorState& state, int slot) {
+    return state.Slots[static_cast<std::size_t>(slot)];
+}
+
+// Number of valid answer words, whatever AnswerWordCount holds.
+inline int ValidAnswerWords(const MonitorState& state) {
+    return std::clamp(state.AnswerWordCount, 0, kMaxAnswerWords);
+}
+
+}  // namespace tx

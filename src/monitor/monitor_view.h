@@ -1,0 +1,77 @@
+#pragma once
+// What the monitor engine, its poll cycle and the status decoders tell the monitor window. The window
+// implements it by painting the given states; the tests record the calls.
+#include <cstdint>
+#include <string>
+
+#include "monitor/display_colours.h"
+#include "monitor/model_code.h"
+#include "monitor/monitor_display.h"
+
+namespace tx {
+
+enum class MonitorMenu {
+    File,
+    Save,
+    SaveAs,
+    Device,
+    Parameters,
+    Upload,
+    WriteSelected,
+    WriteAll,
+    RampSoakProgram,
+    View,
+    Setting,
+    PvRecord,
+};
+
+class MonitorView {
+public:
+    virtual ~MonitorView() = default;
+
+    // --- slot panels ---
+    virtual void ShowSlotOn(int slot) = 0;   // "Cancel", address panel sky blue, run lamp lime, "(ACTIVE)"
+    virtual void ShowSlotOff(int slot) = 0;  // back to the "Connect" look, values "0", gauges hidden
+    virtual void MarkSelection(int slot, bool on) = 0;
+    virtual void SetRunLamp(int slot, Rgb colour) = 0;
+    // After each identification; a model other than A, B or C is shown as unknown and the slot is not polled.
+    virtual void ShowSlotModel(int slot, ModelCode model) = 0;
+    virtual void ShowPvSv(int slot, const PvSvDisplay& display) = 0;
+    virtual void ShowOutputs(int slot, const OutputsDisplay& display) = 0;
+    virtual void ShowLamps(int slot, const LampsDisplay& display) = 0;
+    virtual void ShowProgramStatus(int slot, const ProgramStatusDisplay& display) = 0;
+    // The address a slot's spin edit holds (1..247).
+    virtual int SlotAddress(int slot) = 0;
+
+    // --- front-panel picture ---
+    virtual void ClearFrontPanel() = 0;  // displays empty, lamps gray, parameter panel, trend and gauges hidden
+
+    // --- diagnostics strip and error line ---
+    virtual void ShowDiagnosticValues(const std::string& voltage, const std::string& coldJunction) = 0;
+    virtual void ShowExecCount(int slot, std::uint32_t count) = 0;
+    virtual void ShowErrorCount(int slot, std::uint32_t count) = 0;
+    virtual void ShowErrorLine(const std::string& text, Rgb colour) = 0;
+
+    // --- menus ---
+    virtual void SetMenuEnabled(MonitorMenu item, bool on) = 0;
+    virtual void SetMenuChecked(MonitorMenu item, bool on) = 0;
+
+    // --- parameter panel ---
+    virtual void ShowParameterPanel() = 0;
+    // Restricted model C: lay the panel out and fill it from what is known, without a parameter read.
+    virtual void RefreshParameterPanel() = 0;
+    virtual void ShowSecurity(const SecurityDisplay& display) = 0;
+    // The password dialog asks for a level key; on close it queues the key write (WriteRegister is set).
+    virtual void ShowPasswordDialog() = 0;
+    // withModelBcControls: Output Type2 and the linear offset and gain follow `on` too (not on model A).
+    virtual void ShowCalibrationControls(bool on, bool withModelBcControls) = 0;
+    virtual void ShowCalibrationValues(const CalibrationDisplay& display) = 0;
+
+    // --- trend and window ---
+    virtual void StartTrendTimer() = 0;
+    virtual void StopTrendTimer() = 0;
+    virtual void ResetTrend(int slot) = 0;  // SampleIndex, SampleTicks, Wrapped of the slot
+    virtual void CloseWindow() = 0;
+};
+
+}  // namespace tx

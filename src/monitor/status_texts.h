@@ -1,0 +1,21 @@
+#pragma once
+// Texts that the status decoders compose from device words.
+#include <string>
+
+namespace tx {
+
+// PV text for an input status: the low 4 bits choose "Waiting...", "No connect", "Input error",
+// "Over range", "Memory fail" or nothing.
+std::string PvStatusText(int pvStatus);
+
+// Program status, "Pattern-Step" mode: "0", the pattern in decimal, "-", the step as two digits (03-05).
+std::string PatternStepText(int pattern, int step);
+
+// Program status, "Time Left" mode: hh:mm:ss with hours = minutesWord / 60, minutes and seconds from the
+// seconds word (3725 seconds and 62 minutes give 01:02:05).
+std::string TimeLeftText(int secondsWord, int minutesWord);
+
+// "F/W Version " + major in decimal + "." + minor as two upper-case hexadecimal digits (0x0320: 3.20).
+std::string FirmwareCaption(int firmwareVersion);
+
+}  // namespace tx

@@ -1,6 +1,11 @@
-#include <cstdio>
+// txcli: the command-line companion of the utility, for scripts. Verbs register themselves (verb_*.cpp).
+#include <iostream>
+#include <string>
+#include <vector>
 
-int main() {
-    std::puts("txcli: no verbs yet");
-    return 2;
+#include "cli/verb_registry.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return tx::cli::RunCli(args, std::cout, std::cerr);
 }

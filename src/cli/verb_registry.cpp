@@ -1,0 +1,66 @@
+#include "cli/verb_registry.h"
+
+#include <algorithm>
+#include <exception>
+#include <iomanip>
+
+
+namespace tx::cli {
+namespace {
+
+std::vector<Verb>& Table() {
+    static std::vector<Verb> verbs;  // filled by the verb files' initialisers, before main
+    return verbs;
+}
+
+void PrintOverview(std::ostream& out) {
+    out << "usage: txcli VERB [ARGUMENTS]   (txcli VERB --help for details)\n"
+           "Numbers are decimal or 0x-hexadecimal.\n\nverbs:\n";
+    for (const Verb& verb : Verbs()) out << "  " << std::left << std::setw(10) << verb.Name << verb.Summary << '\n';
+}
+
+bool AsksForHelp(const std::vector<std::string>& args) {
+    return std::any_of(args.begin(), args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; });
+}
+
+}  // namespace
+
+bool RegisterVerb(const Verb& verb) {
+    auto& verbs = Table();
+    verbs.insert(std::upper_bound(verbs.begin(), verbs.end(), verb,
+                                  [](const Verb& a, const Verb& b) { return a.Name < b.Name; }),
+                 verb);
+    return true;
+}
+
+const std::vector<Verb>& Verbs() { return Table(); }
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        err << "txcli: no verb given (txcli --help lists them)\n";
+        return kExitUsage;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        PrintOverview(out);
+        return 0;
+    }
+    const auto& verbs = Verbs();
+    const auto verb = std::find_if(verbs.begin(), verbs.end(), [&](const Verb& v) { return v.Name == args[0]; });
+    if (verb == verbs.end()) {
+        err << "txcli: unknown verb '" << args[0] << "' (txcli --help lists them)\n";
+        return kExitUsage;
+    }
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (AsksForHelp(rest)) {
+        out << verb->Help;
+        return 0;
+    }
+    try {
+        return verb->Run(rest, out);
+    } catch (const std::exception& e) {  // UsageError and anything unforeseen: one line, never a crash
+        err << "txcli " << verb->Name << ": " << e.what() << '\n';
+    }
+    return kExitUsage;
+}
+
+}  // namespace tx::cli

@@ -1,0 +1,31 @@
+#pragma once
+// The verbs of txcli. Each verb lives in its own file and registers itself at start-up:
+//   namespace { [[maybe_unused]] const bool kReadVerb = tx::cli::RegisterVerb({"read", "...", "...", RunRead}); }
+// Names at namespace scope must be unique across verb files (the unit tests compile several together).
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tx::cli {
+
+// Runs a verb on its arguments (after the verb name). Returns the exit code; throws UsageError
+// for bad arguments, which the dispatcher turns into one line on stderr and exit code 2.
+using VerbFunction = int (*)(const std::vector<std::string>& args, std::ostream& out);
+
+struct Verb {
+    std::string_view Name;
+    std::string_view Summary;  // one line for the verb list
+    std::string_view Help;     // usage and details, shown by --help
+    VerbFunction Run = nullptr;
+};
+
+bool RegisterVerb(const Verb& verb);
+const std::vector<Verb>& Verbs();  // sorted by name
+
+inline constexpr int kExitUsage = 2;
+
+// Dispatches argv without the program name: help, verb lookup, and errors. Never throws.
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace tx::cli

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,38 @@ INSTANTIATE_TEST_SUITE_P(
         RecorderCase{"ExceptionMarkerWithoutCode", true, 1, Hex("01 83"), 32, 0, "Received checksum error !!!"},
         RecorderCase{"NothingReceived", true, 1, Bytes{}, 15, 0, "Received data time out error"}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// Every length up to a full receive buffer, of noise and of colon-led hexadecimal text, each in a buffer of
+// exactly its own size: nothing is read past what arrived, and a good verdict always rests on bytes that did.
+TEST(AnswerChecks, AnyLengthAndContentStaysInsideWhatArrived) {
+    std::mt19937 random(4100);
+    std::array<std::uint8_t, kRequestBufferSize> request{};
+    const int requestLength = BuildRequest(false, 1, 3, 0x4700, 2, request.data());
+    const char* hex = "0123456789ABCDEF";
+    for (int length = 0; length <= kReceiveBufferSize; ++length) {
+        for (int round = 0; round < 20; ++round) {
+            std::vector<std::uint8_t> answer(static_cast<std::size_t>(length));
+            for (auto& byte : answer) byte = static_cast<std::uint8_t>(round % 2 == 0 ? random() : hex[random() % 16]);
+            if (round % 2 == 1 && length > 0) answer[0] = ':';
+            if (round % 4 == 1 && length > 2) {
+                answer[1] = '0';
+                answer[2] = '1';
+            }
+            for (const bool isRtu : {false, true}) {
+                const MonitorAnswer monitor =
+                    CheckMonitorAnswer(isRtu, 1, round % 3 == 0, request.data(), requestLength, answer.data(), length);
+                if (monitor.Verdict == MonitorVerdict::Good && !monitor.IsWriteAnswer) {
+                    const int bytesArrived = isRtu ? length : (length - 3) / 2;
+                    EXPECT_LE(3 + 2 * monitor.WordCount, bytesArrived);
+                }
+                const RecorderAnswer recorder = CheckRecorderAnswer(isRtu, 1, answer.data(), length);
+                if (recorder.StatusCode == kRecorderGood) {
+                    EXPECT_GE(length, isRtu ? 9 : 17);
+                }
+            }
+        }
+    }
+}
 
 }  // namespace
 }  // namespace tx

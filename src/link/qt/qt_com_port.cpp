@@ -1,0 +1,219 @@
+#include "link/qt/qt_com_port.h"
+
+#include <QTimer>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+namespace tx {
+
+std::string DeviceGroupName(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {};
+    struct group entry {};
+    struct group* found = nullptr;
+    std::vector<char> scratch(4096);
+    if (::getgrgid_r(info.st_gid, &entry, scratch.data(), scratch.size(), &found) != 0 || found == nullptr) {
+        return {};
+    }
+    return found->gr_name;
+}
+
+bool IsPseudoTerminal(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) == nullptr) return false;
+    return std::string(resolved).rfind("/dev/pts/", 0) == 0;
+}
+
+QtComPort::QtComPort(Resolver resolve, QObject* parent) : QObject(parent), resolve_(std::move(resolve)) {
+    connect(&serial_, &QSerialPort::readyRead, this, &QtComPort::OnReadyRead);
+    connect(&serial_, &QSerialPort::errorOccurred, this, &QtComPort::OnError);
+}
+
+QtComPort::~QtComPort() {
+    handler_ = nullptr;
+    Close();
+}
+
+std::string QtComPort::DevicePath() const {
+    if (!devicePath_.empty()) return devicePath_;
+    return resolve_ ? resolve_(portNumber_) : std::string{};
+}
+
+int QtComPort::TriggerDelayMs(int ticks) {
+    // The port component counted whole 55 ms steps of the system clock, so its N-tick trigger fired somewhere
+    // after N x 55 and at most (N + 1) x 55 ms. A precise timer aimed at the middle of that window keeps the
+    // same behaviour while leaving room for the event loop's lateness.
+    const int n = ticks > 0 ? ticks : 0;
+    return n * kTickMs + (kTickMs + 1) / 2;
+}
+
+void QtComPort::SetLineSettings(const LineSettings& settings) {
+    settings_ = settings;
+    switch (settings.ParityCode) {
+        case 0: parity_ = QSerialPort::NoParity; break;
+        case 1: parity_ = QSerialPort::EvenParity; break;
+        case 2: parity_ = QSerialPort::OddParity; break;
+        default: break;  // 3: the parity stays as it was
+    }
+    if (serial_.isOpen()) ApplyLineSettings();
+}
+
+bool QtComPort::Harmless(bool applied) {
+    if (applied) return true;
+    if (isPty_ && serial_.error() == QSerialPort::UnsupportedOperationError) {
+        serial_.clearError();
+        return true;
+    }
+    return false;
+}
+
+void QtComPort::ApplyLineSettings() {
+    const auto dataBits = static_cast<QSerialPort::DataBits>(settings_.DataBits);
+    const auto stopBits = settings_.StopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop;
+    bool ok = Harmless(serial_.setBaudRate(settings_.BaudRate));
+    ok = Harmless(serial_.setDataBits(dataBits)) && ok;
+    ok = Harmless(serial_.setParity(parity_)) && ok;
+    ok = Harmless(serial_.setStopBits(stopBits)) && ok;
+    ok = Harmless(serial_.setFlowControl(QSerialPort::NoFlowControl)) && ok;
+    if (!ok && serial_.isOpen()) {
+        errorText_ = "Cannot set the line settings of " + openPath_ + ": " + serial_.errorString().toStdString();
+        serial_.clearError();
+    }
+}
+
+std::string QtComPort::OpenFailureText(const std::string& path) const {
+    const std::string head = "Cannot open " + path + ": ";
+    const QSerialPort::SerialPortError error = serial_.error();
+    if (error == QSerialPort::DeviceNotFoundError || ::access(path.c_str(), F_OK) != 0) {
+        return head + "no such serial port";
+    }
+    if (::access(path.c_str(), R_OK | W_OK) != 0) {
+        const std::string group = DeviceGroupName(path);
+        if (group.empty()) return head + "permission denied";
+        return head + "permission denied; members of the group \"" + group +
+               "\" may use it (add your user to that group and log in again)";
+    }
+    // Accessible, yet refused: another program holds it (its lock file, or exclusive use of the device).
+    // Qt reports a lock held elsewhere without an error code.
+    if (error == QSerialPort::PermissionError || error == QSerialPort::NoError ||
+        error == QSerialPort::UnknownError) {
+        return head + "the port is in use by another program";
+    }
+    return head + serial_.errorString().toStdString();
+}
+
+bool QtComPort::Open() {
+    if (serial_.isOpen()) return true;
+    errorText_.clear();
+    openPath_ = DevicePath();
+    if (openPath_.empty()) {
+        errorText_ = "COM" + std::to_string(portNumber_) + " has no serial device";
+        return false;
+    }
+    isPty_ = IsPseudoTerminal(openPath_);
+    serial_.setPortName(QString::fromStdString(openPath_));
+    ApplyLineSettings();  // stored until the port opens, then applied by the open itself
+    errorText_.clear();
+    if (!serial_.open(QIODevice::ReadWrite)) {
+        errorText_ = OpenFailureText(openPath_);
+        serial_.clearError();
+        return false;
+    }
+    // Control lines on, as the port component had them; a pseudo-terminal or a bare adapter may not have
+    // them, which changes nothing for the half-duplex bus.
+    serial_.setDataTerminalReady(true);
+    serial_.setRequestToSend(true);
+    serial_.clearError();
+    input_.clear();
+    return true;
+}
+
+void QtComPort::Close() {
+    for (auto& [handle, timer] : triggers_) {
+        timer->stop();
+        timer->deleteLater();  // it may be the very timer whose event is running now
+    }
+    triggers_.clear();
+    input_.clear();
+    if (serial_.isOpen()) serial_.close();
+}
+
+int QtComPort::AddTimerTrigger() {
+    const int handle = nextHandle_++;
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    connect(timer, &QTimer::timeout, this, [this, handle] {
+        if (handler_) handler_(TriggerKind::TimerExpired, handle, 0);
+    });
+    triggers_[handle] = timer;
+    return handle;
+}
+
+void QtComPort::SetTimerTrigger(int handle, int ticks, bool activate) {
+    auto it = triggers_.find(handle);
+    if (it == triggers_.end()) return;
+    if (activate) {
+        it->second->start(TriggerDelayMs(ticks));
+    } else {
+        it->second->stop();
+    }
+}
+
+void QtComPort::SendBlock(const std::uint8_t* bytes, int length) {
+    if (!serial_.isOpen() || length <= 0) return;
+    serial_.write(reinterpret_cast<const char*>(bytes), length);
+}
+
+std::uint8_t QtComPort::ReadChar() {
+    if (input_.empty()) return 0;
+    const std::uint8_t byte = input_.front();
+    input_.pop_front();
+    return byte;
+}
+
+void QtComPort::DiscardInput() {
+    input_.clear();
+    if (!serial_.isOpen()) return;
+    serial_.readAll();  // what Qt has already taken from the driver
+    if (!serial_.clear(QSerialPort::Input)) serial_.clearError();
+}
+
+void QtComPort::OnReadyRead() {
+    const QByteArray data = serial_.readAll();
+    input_.insert(input_.end(), data.begin(), data.end());
+    if (input_.empty() || dataEventQueued_) return;
+    // Announced from a queued call: the handler may then close the port or send without running inside
+    // QSerialPort's own signal.
+    dataEventQueued_ = true;
+    QMetaObject::invokeMethod(this, &QtComPort::DeliverData, Qt::QueuedConnection);
+}
+
+void QtComPort::DeliverData() {
+    dataEventQueued_ = false;
+    if (!input_.empty() && handler_) handler_(TriggerKind::DataAvailable, 0, BytesWaiting());
+}
+
+void QtComPort::OnError(QSerialPort::SerialPortError error) {
+    if (error != QSerialPort::ResourceError || dropQueued_) return;
+    dropQueued_ = true;
+    QMetaObject::invokeMethod(this, &QtComPort::DropPort, Qt::QueuedConnection);
+}
+
+void QtComPort::DropPort() {
+    dropQueued_ = false;
+    if (!serial_.isOpen()) return;
+    errorText_ = "Lost the serial port " + openPath_ + ": " + serial_.errorString().toStdString();
+    // The triggers stay: an armed one ends the request in progress as a time-out.
+    input_.clear();
+    serial_.close();
+    serial_.clearError();
+}
+
+}  // namespace tx

@@ -1,0 +1,284 @@
+#include "app/main_window.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <utility>
+
+#include "app/placeholder_window.h"
+#include "app/qt/app_icons.h"
+#include "app/qt/dialog_runner.h"
+#include "core/comm_settings.h"
+#include "core/main_form_logic.h"
+#include "core/message_texts.h"
+#include "core/prompter.h"
+#include "core/window_scale.h"
+#include "protocol/protocol_dialog.h"
+
+namespace tx {
+
+namespace {
+
+constexpr int kTimer1IntervalMs = 1500;
+constexpr int kButtonWidth = 39;
+constexpr int kButtonHeight = 38;
+constexpr int kSeparatorWidth = 20;
+constexpr int kDesignFontPoints = 8;
+
+// Where the ten logos sit on the 808-pixel design, along a diagonal.
+QRect LogoDesignRect(int index) {
+    return {16 + index * 68, 12 + index * 44, kLogoWidth, kLogoHeight};
+}
+
+}  // namespace
+
+TMainForm::TMainForm(MainFormParts parts, QWidget* parent)
+    : QMainWindow(parent),
+      state_(parts.State),
+      prompter_(parts.Prompt),
+      runner_(parts.Runner),
+      settingsPath_(std::move(parts.SettingsPath)),
+      comPortMain_(std::move(parts.ComPortMain)),
+      comPort1_(std::move(parts.ComPort1)) {
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("TELVA TX4100/TX4300 SERIES COMMUNICATION UTILITY"));
+    setFont(QFont(QStringLiteral("MS Sans Serif"), kDesignFontPoints));
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+
+    comPortMainLink_ =
+        std::make_unique<SerialLink>(*comPortMain_, parts.LinkClock, LinkTool::ProtocolDialog, &state_.PortOwner);
+    comPort1Link_ = std::make_unique<SerialLink>(*comPort1_, parts.LinkClock, LinkTool::Recorder, &state_.PortOwner);
+    comPortMainLine_ = std::make_unique<ProtocolLine>(*comPortMainLink_);
+    comPortMainLink_->SetAnswerHandler([this](const LinkResult& result) { ComPortMainTrigger(result); });
+    comPort1Link_->SetAnswerHandler([this](const LinkResult& result) { ComPort1Trigger(result); });
+
+    timer1_.setObjectName(QStringLiteral("Timer1"));
+    timer1_.setInterval(kTimer1IntervalMs);
+    connect(&timer1_, &QTimer::timeout, this, &TMainForm::Timer1Timer);
+
+    openDialog1_ = new QFileDialog(this);
+    openDialog1_->setObjectName(QStringLiteral("OpenDialog1"));
+    openDialog1_->setAcceptMode(QFileDialog::AcceptOpen);
+    openDialog1_->setFileMode(QFileDialog::ExistingFile);
+    openDialog1_->setDefaultSuffix(QStringLiteral("txt"));
+    saveDialog1_ = new QFileDialog(this);
+    saveDialog1_->setObjectName(QStringLiteral("SaveDialog1"));
+    saveDialog1_->setAcceptMode(QFileDialog::AcceptSave);
+    saveDialog1_->setDefaultSuffix(QStringLiteral("rec"));
+
+    BuildToolBar();
+    BuildMenu();
+    BuildClientArea();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::BuildToolBar() {
+    toolBar1_ = addToolBar(QStringLiteral("ToolBar1"));
+    toolBar1_->setObjectName(QStringLiteral("ToolBar1"));
+    toolBar1_->setMovable(false);
+    toolBar1_->setFloatable(false);
+    toolBar1_->setIconSize(QSize(kToolBarImageSize, kToolBarImageSize));
+    toolBar1_->setContextMenuPolicy(Qt::PreventContextMenu);
+
+    const std::array<QPixmap, 6> imageList1 = ToolBarImages();
+    auto addButton = [&](const char* name, int image, const char* hint, void (TMainForm::*handler)()) {
+        auto* button = new QToolButton(toolBar1_);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setIcon(QIcon(imageList1[static_cast<std::size_t>(image)]));
+        button->setIconSize(QSize(kToolBarImageSize, kToolBarImageSize));
+        button->setFixedSize(kButtonWidth, kButtonHeight);
+        button->setAutoRaise(true);
+        if (hint != nullptr) button->setToolTip(QString::fromLatin1(hint));
+        connect(button, &QToolButton::clicked, this, handler);
+        toolBar1_->addWidget(button);
+    };
+    addButton("ToolButton1", 0, "Set communication protocol of PC", &TMainForm::PROTOCOL1Click);
+    addButton("ToolButton2", 2, "Monitor program", &TMainForm::MONITOR1Click);
+    addButton("ToolButton3", 3, "Recorder program", &TMainForm::ToolButton3Click);
+    auto* separator = new QWidget(toolBar1_);
+    separator->setObjectName(QStringLiteral("ToolButton5"));
+    separator->setFixedSize(kSeparatorWidth, kButtonHeight);
+    toolBar1_->addWidget(separator);
+    addButton("ToolButton4", 5, nullptr, &TMainForm::EXIT1Click);
+}
+
+void TMainForm::BuildMenu() {
+    QMenuBar* mainMenu1 = menuBar();
+    mainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+
+    QAction* protocol1 = mainMenu1->addAction(QStringLiteral("PROTOCOL"));
+    protocol1->setObjectName(QStringLiteral("PROTOCOL1"));
+    const QString protocolHint = QStringLiteral("Set RS232/RS-485 communication  protocol");
+    protocol1->setStatusTip(protocolHint);
+    protocol1->setToolTip(protocolHint);
+    connect(protocol1, &QAction::triggered, this, &TMainForm::PROTOCOL1Click);
+
+    QMenu* program1 = mainMenu1->addMenu(QStringLiteral("PROGRAM"));
+    program1->setObjectName(QStringLiteral("PROGRAM1"));
+    QAction* monitor1 = program1->addAction(QStringLiteral("MONITOR"));
+    monitor1->setObjectName(QStringLiteral("MONITOR1"));
+    connect(monitor1, &QAction::triggered, this, &TMainForm::MONITOR1Click);
+    QAction* recoder1 = program1->addAction(QStringLiteral("RECODER"));
+    recoder1->setObjectName(QStringLiteral("RECODER1"));
+    connect(recoder1, &QAction::triggered, this, &TMainForm::ToolButton3Click);
+
+    QAction* exit1 = mainMenu1->addAction(QStringLiteral("EXIT"));
+    exit1->setObjectName(QStringLiteral("EXIT1"));
+    connect(exit1, &QAction::triggered, this, &TMainForm::EXIT1Click);
+}
+
+void TMainForm::BuildClientArea() {
+    clientArea_ = new QWidget(this);
+    clientArea_->setObjectName(QStringLiteral("ClientArea"));
+    const QPixmap logo = LogoPicture();
+    for (std::size_t i = 0; i < images_.size(); ++i) {
+        auto* image = new QLabel(clientArea_);
+        image->setObjectName(QStringLiteral("Image%1").arg(i + 1));
+        image->setPixmap(logo);
+        image->setScaledContents(true);
+        image->setGeometry(LogoDesignRect(static_cast<int>(i)));
+        images_[i] = image;
+    }
+    setCentralWidget(clientArea_);
+}
+
+// Contents and font follow the width, from the design values each time, so repeated showings never compound.
+void TMainForm::ScaleToWidth() {
+    const int w = width();
+    for (std::size_t i = 0; i < images_.size(); ++i) {
+        const QRect design = LogoDesignRect(static_cast<int>(i));
+        images_[i]->setGeometry(ScaleByWidth(design.x(), w), ScaleByWidth(design.y(), w),
+                                ScaleByWidth(design.width(), w), ScaleByWidth(design.height(), w));
+    }
+    QFont font = clientArea_->font();
+    font.setPointSize(std::max(1, ScaleByWidth(kDesignFontPoints, w)));
+    clientArea_->setFont(font);
+}
+
+void TMainForm::FormShow() {
+    ScaleToWidth();
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    FormShow();
+}
+
+// A maximised window reaches its final width only after it was shown.
+void TMainForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (isVisible()) ScaleToWidth();
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange) return;
+    if (isActiveWindow()) {
+        // Run after the activation has been processed: the settings dialog may open a nested event loop.
+        QMetaObject::invokeMethod(this, &TMainForm::FormActivate, Qt::QueuedConnection);
+    } else if (!runningDialog_) {
+        promptJustClosed_ = false;
+    }
+}
+
+void TMainForm::FormActivate() {
+    if (activating_) return;
+    activating_ = true;
+    // The activation that merely follows the closing of the settings dialog does not bring it back at once;
+    // the operator could otherwise never leave it while the file cannot be written.
+    const bool promptAllowed = !std::exchange(promptJustClosed_, false);
+    if (LoadSettingsAtActivation(state_, settingsPath_) == ActivationResult::ProtocolDialogNeeded && promptAllowed) {
+        RunProtocolDialog();
+    }
+    DecodeCommSettings(state_.CommSettingsWord, state_.CommSettings);
+    activating_ = false;
+}
+
+void TMainForm::RunProtocolDialog() {
+    runningDialog_ = true;
+    {
+        TProtocol protocol(ProtocolContext{state_, prompter_, *comPortMainLine_, settingsPath_}, this);
+        runner_.Run(protocol);
+    }
+    runningDialog_ = false;
+    promptJustClosed_ = true;
+}
+
+bool TMainForm::RefuseWhileLineHeld(bool allowed) {
+    if (!allowed) prompter_.ShowMessage(msg::kComPortInUse);
+    return !allowed;
+}
+
+void TMainForm::PROTOCOL1Click() {
+    if (RefuseWhileLineHeld(MayStartTool(Tool::Protocol, state_.PortOwner))) return;
+    state_.DeviceMode = false;
+    RunProtocolDialog();
+    DecodeCommSettings(state_.CommSettingsWord, state_.CommSettings);
+}
+
+void TMainForm::DEVSET1Click() {
+    if (RefuseWhileLineHeld(MayStartTool(Tool::DeviceSetting, state_.PortOwner))) return;
+    state_.DeviceMode = true;
+    RunProtocolDialog();
+    DecodeCommSettings(state_.CommSettingsWord, state_.CommSettings);
+}
+
+void TMainForm::MONITOR1Click() {
+    if (RefuseWhileLineHeld(MayStartTool(Tool::Monitor, state_.PortOwner))) return;
+    QWidget* monitor = monitorWindow_;
+    if (monitor == nullptr) {
+        if (!monitorPlaceholder_) {
+            monitorPlaceholder_ = std::make_unique<PlaceholderWindow>(QStringLiteral("monitor window"), this);
+            monitorPlaceholder_->setObjectName(QStringLiteral("PMonitor"));
+        }
+        monitor = monitorPlaceholder_.get();
+    }
+    monitor->show();
+    monitor->raise();
+    monitor->activateWindow();
+}
+
+void TMainForm::ToolButton3Click() {
+    if (RefuseWhileLineHeld(MayStartTool(Tool::Recorder, state_.PortOwner))) return;
+    std::unique_ptr<QDialog> recorder =
+        recorderFactory_ ? recorderFactory_(this)
+                         : std::make_unique<PlaceholderWindow>(QStringLiteral("recorder window"), this);
+    recorder->setObjectName(QStringLiteral("PRecord"));
+    runningDialog_ = true;
+    runner_.Run(*recorder);
+    runningDialog_ = false;
+}
+
+void TMainForm::EXIT1Click() {
+    close();
+}
+
+void TMainForm::Timer1Timer() {
+    if (!state_.DeviceMode) return;
+    timer1_.stop();
+    if (closeMessageWindow_) closeMessageWindow_();
+}
+
+void TMainForm::ComPortMainTrigger(const LinkResult& result) {
+    DeliverProtocolAnswer(state_, *comPortMainLine_, result);
+}
+
+void TMainForm::ComPort1Trigger(const LinkResult& result) {
+    if (recorderAnswer_) recorderAnswer_(result);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted()) emit Closed();
+}
+
+}  // namespace tx

@@ -1,0 +1,122 @@
+#pragma once
+// TMainForm: the main window. It launches the tools, enforces that only one of them holds the serial line,
+// loads the communication settings whenever it becomes active, and owns the components the tools share:
+// the two serial ports ComPortMain (protocol dialog) and ComPort1 (recorder), Timer1, and the file dialogs.
+#include <QMainWindow>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/app_state.h"
+#include "core/settings_file.h"
+#include "link/serial_link.h"
+#include "protocol/protocol_line.h"
+
+class QFileDialog;
+class QLabel;
+class QToolBar;
+class QToolButton;
+
+namespace tx {
+
+class DialogRunner;
+class Prompter;
+
+struct MainFormParts {
+    AppState& State;
+    Prompter& Prompt;
+    DialogRunner& Runner;  // shows the modal tools
+    Clock& LinkClock;      // the clock of the serial transactions (RTU gap)
+    std::unique_ptr<ComPort> ComPortMain;
+    std::unique_ptr<ComPort> ComPort1;
+    std::string SettingsPath = kSettingsFileName;
+};
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(MainFormParts parts, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Handlers and operations.
+    void FormShow();
+    void FormActivate();
+    void PROTOCOL1Click();
+    void DEVSET1Click();  // device-setting mode of the protocol dialog; nothing in the window is bound to it
+    void MONITOR1Click();
+    void ToolButton3Click();
+    void EXIT1Click();
+    void Timer1Timer();
+
+    // Components the tools use.
+    ProtocolLine& ComPortMainLine() { return *comPortMainLine_; }
+    SerialLink& ComPort1Link() { return *comPort1Link_; }
+    QTimer& Timer1() { return timer1_; }
+    QFileDialog& OpenDialog1() { return *openDialog1_; }
+    QFileDialog& SaveDialog1() { return *saveDialog1_; }
+
+    // The tools that live elsewhere: the monitor window (created once by the program), the recorder (created
+    // anew at each opening), the recorder's answer operation on ComPort1, and the closing of the message
+    // window of a device change. Until one is given, MONITOR and RECODER open placeholders.
+    void SetMonitorWindow(QWidget* monitor) { monitorWindow_ = monitor; }
+    void SetRecorderFactory(std::function<std::unique_ptr<QDialog>(QWidget* parent)> factory) {
+        recorderFactory_ = std::move(factory);
+    }
+    void SetRecorderAnswerOperation(std::function<void(const LinkResult&)> operation) {
+        recorderAnswer_ = std::move(operation);
+    }
+    void SetMessageWindowClose(std::function<void()> close) { closeMessageWindow_ = std::move(close); }
+
+signals:
+    void Closed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildToolBar();
+    void BuildMenu();
+    void BuildClientArea();
+    void ScaleToWidth();
+    void RunProtocolDialog();
+    bool RefuseWhileLineHeld(bool allowed);
+    void ComPortMainTrigger(const LinkResult& result);
+    void ComPort1Trigger(const LinkResult& result);
+
+    AppState& state_;
+    Prompter& prompter_;
+    DialogRunner& runner_;
+    std::string settingsPath_;
+
+    // The ports outlive the links that drive them.
+    std::unique_ptr<ComPort> comPortMain_;
+    std::unique_ptr<ComPort> comPort1_;
+    std::unique_ptr<SerialLink> comPortMainLink_;
+    std::unique_ptr<SerialLink> comPort1Link_;
+    std::unique_ptr<ProtocolLine> comPortMainLine_;
+
+    QTimer timer1_;
+    QFileDialog* openDialog1_ = nullptr;
+    QFileDialog* saveDialog1_ = nullptr;
+    QToolBar* toolBar1_ = nullptr;
+    QWidget* clientArea_ = nullptr;
+    std::array<QLabel*, 10> images_{};
+
+    QWidget* monitorWindow_ = nullptr;
+    std::unique_ptr<QDialog> monitorPlaceholder_;
+    std::function<std::unique_ptr<QDialog>(QWidget*)> recorderFactory_;
+    std::function<void(const LinkResult&)> recorderAnswer_;
+    std::function<void()> closeMessageWindow_;
+
+    bool activating_ = false;        // inside FormActivate (its dialog runs a nested event loop)
+    bool runningDialog_ = false;     // a modal tool of this window is up
+    bool promptJustClosed_ = false;  // the last activation came from closing this window's own protocol dialog
+};
+
+}  // namespace tx

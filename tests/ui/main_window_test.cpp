@@ -1,0 +1,255 @@
+#include "app/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include "core/message_texts.h"
+#include "link/manual_clock.h"
+#include "link/scripted_com_port.h"
+#include "protocol/protocol_dialog.h"
+#include "support/recording_prompter.h"
+#include "support/scratch_dir.h"
+#include "ui/scripted_dialog_runner.h"
+
+namespace tx {
+namespace {
+
+class MainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        state.PortPresent[1] = true;
+        state.PortPresent[3] = true;
+        form = std::make_unique<TMainForm>(MainFormParts{state, prompter, runner, clock,
+                                                         std::make_unique<ScriptedComPort>(),
+                                                         std::make_unique<ScriptedComPort>(), settingsPath});
+    }
+
+    static TProtocol& AsProtocol(QDialog& dialog) { return dynamic_cast<TProtocol&>(dialog); }
+    // The operator presses the button on every protocol dialog and just closes any other tool.
+    void PressOnProtocol(QPushButton* TProtocol::*button) {
+        runner.Action = [button](QDialog& dialog) {
+            if (auto* protocol = dynamic_cast<TProtocol*>(&dialog)) (protocol->*button)->click();
+        };
+    }
+    template <typename T>
+    T* Find(const char* name) const {
+        T* found = form->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    test::ScratchDir dir;
+    std::string settingsPath = dir.File(kSettingsFileName);
+    AppState state;
+    test::RecordingPrompter prompter;
+    test::ScriptedDialogRunner runner;
+    ManualClock clock;
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(MainFormTest, FirstActivationWithoutAFileShowsTheDialogAndOkWritesTheWord) {
+    PressOnProtocol(&TProtocol::OKBt);
+    form->FormActivate();
+    EXPECT_EQ(runner.Shown, QStringList{QStringLiteral("Protocol")});
+    // The default for the first present port: COM1, 9600 bit/s, even parity, 7 data bits, 1 stop bit, ASCII.
+    EXPECT_EQ(test::ScratchDir::Read(settingsPath), "292");
+    EXPECT_EQ(state.CommSettingsWord, 292);
+    EXPECT_EQ(state.CommSettings.PortNumber, 1);
+    EXPECT_EQ(state.CommSettings.ParityCode, 1);
+    EXPECT_FALSE(state.SettingsFileFound);
+
+    form->FormActivate();
+    EXPECT_EQ(runner.Shown.size(), 1) << "the written file is found at the next activation";
+    EXPECT_TRUE(state.SettingsFileFound);
+}
+
+TEST_F(MainFormTest, WithASettingsFileNoDialogAppearsAndTheSettingsComeFromIt) {
+    test::ScratchDir::Write(settingsPath, "690");
+    form->FormActivate();
+    EXPECT_TRUE(runner.Shown.isEmpty());
+    EXPECT_EQ(state.CommSettings.PortNumber, 2);
+    EXPECT_EQ(state.CommSettings.BaudRate, 19200);
+    EXPECT_EQ(state.CommSettings.DataBits, 8);
+    EXPECT_TRUE(state.CommSettings.IsRtu);
+}
+
+TEST_F(MainFormTest, BecomingTheActiveWindowLoadsTheSettings) {
+    test::ScratchDir::Write(settingsPath, "690");
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QCoreApplication::processEvents();  // the activation's own handler runs queued
+    EXPECT_EQ(state.CommSettings.PortNumber, 2);
+    EXPECT_TRUE(state.SettingsFileFound);
+}
+
+TEST_F(MainFormTest, ACancelledFirstRunDialogReturnsAtALaterActivationNotTheOneItsClosingCauses) {
+    PressOnProtocol(&TProtocol::CancelBt);
+    form->FormActivate();
+    EXPECT_EQ(runner.Shown.size(), 1);
+    form->FormActivate();  // the main window becomes active again as the dialog closes
+    EXPECT_EQ(runner.Shown.size(), 1);
+    EXPECT_EQ(state.CommSettings.PortNumber, 1) << "the default is still decoded";
+    form->FormActivate();
+    EXPECT_EQ(runner.Shown.size(), 2);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(settingsPath)));
+}
+
+TEST_F(MainFormTest, EachToolIsRefusedWhileAnotherHoldsTheLine) {
+    struct Case {
+        int Owner;
+        void (TMainForm::*Start)();
+        bool Refused;
+    };
+    const Case cases[] = {
+        {kPortMonitor, &TMainForm::PROTOCOL1Click, true},   {kPortMonitor, &TMainForm::ToolButton3Click, true},
+        {kPortMonitor, &TMainForm::DEVSET1Click, true},     {kPortMonitor, &TMainForm::MONITOR1Click, false},
+        {kPortRecorder, &TMainForm::PROTOCOL1Click, true},  {kPortRecorder, &TMainForm::MONITOR1Click, true},
+        {kPortRecorder, &TMainForm::DEVSET1Click, true},    {kPortRecorder, &TMainForm::ToolButton3Click, false},
+        {kPortProtocol, &TMainForm::PROTOCOL1Click, true},  {kPortProtocol, &TMainForm::MONITOR1Click, true},
+        {kPortProtocol, &TMainForm::ToolButton3Click, true}, {kPortProtocol, &TMainForm::DEVSET1Click, false},
+    };
+    for (const Case& c : cases) {
+        prompter.Messages.clear();
+        runner.Shown.clear();
+        state.PortOwner = c.Owner;
+        (form.get()->*c.Start)();
+        if (c.Refused) {
+            EXPECT_EQ(prompter.Messages, std::vector<std::string>{msg::kComPortInUse}) << "owner " << c.Owner;
+            EXPECT_TRUE(runner.Shown.isEmpty()) << "owner " << c.Owner;
+        } else {
+            EXPECT_TRUE(prompter.Messages.empty()) << "owner " << c.Owner;
+        }
+        EXPECT_EQ(state.PortOwner, c.Owner) << "starting a tool never changes the owner";
+    }
+}
+
+TEST_F(MainFormTest, ProtocolAndDeviceSettingSetTheModeAndDecodeTheSavedWordAfterwards) {
+    test::ScratchDir::Write(settingsPath, "292");
+    form->FormActivate();
+    bool modeSeen = true;
+    runner.Action = [&](QDialog& dialog) {
+        modeSeen = state.DeviceMode;
+        state.CommSettings.IsRtu = true;  // what a search leaves behind
+        AsProtocol(dialog).CancelBt->click();
+    };
+    state.DeviceMode = true;
+    form->PROTOCOL1Click();
+    EXPECT_FALSE(modeSeen);
+    EXPECT_FALSE(state.CommSettings.IsRtu);
+
+    form->DEVSET1Click();
+    EXPECT_TRUE(modeSeen);
+    EXPECT_TRUE(state.DeviceMode);
+    EXPECT_FALSE(state.CommSettings.IsRtu);
+}
+
+TEST_F(MainFormTest, ToolBarAndMenuReachTheirHandlers) {
+    test::ScratchDir::Write(settingsPath, "292");
+    PressOnProtocol(&TProtocol::CancelBt);
+    Find<QToolButton>("ToolButton1")->click();
+    Find<QAction>("PROTOCOL1")->trigger();
+    Find<QToolButton>("ToolButton3")->click();
+    Find<QAction>("RECODER1")->trigger();
+    EXPECT_EQ(runner.Shown, (QStringList{QStringLiteral("Protocol"), QStringLiteral("Protocol"),
+                                         QStringLiteral("PRecord"), QStringLiteral("PRecord")}));
+
+    form->show();
+    Find<QToolButton>("ToolButton2")->click();
+    QWidget* monitor = form->findChild<QWidget*>(QStringLiteral("PMonitor"));
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_TRUE(monitor->isVisible());
+    monitor->hide();
+    Find<QAction>("MONITOR1")->trigger();
+    EXPECT_TRUE(monitor->isVisible());
+    EXPECT_EQ(form->findChildren<QDialog*>(QStringLiteral("PMonitor")).size(), 1) << "created once";
+    EXPECT_NE(monitor->findChild<QLabel*>(QStringLiteral("PlaceholderText"))->text().indexOf("not part of this build"),
+              -1);
+
+    QSignalSpy closed(form.get(), &TMainForm::Closed);
+    Find<QToolButton>("ToolButton4")->click();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(closed.count(), 1);
+    form->show();
+    Find<QAction>("EXIT1")->trigger();
+    EXPECT_EQ(closed.count(), 2);
+}
+
+TEST_F(MainFormTest, GivenToolsReplaceThePlaceholders) {
+    QWidget monitor;
+    form->SetMonitorWindow(&monitor);
+    bool recorderMade = false;
+    form->SetRecorderFactory([&](QWidget* parent) {
+        recorderMade = true;
+        auto dialog = std::make_unique<QDialog>(parent);
+        dialog->setObjectName(QStringLiteral("Recorder"));
+        return dialog;
+    });
+    form->MONITOR1Click();
+    form->ToolButton3Click();
+    EXPECT_TRUE(monitor.isVisible());
+    EXPECT_TRUE(recorderMade);
+    EXPECT_EQ(form->findChildren<QDialog*>(QStringLiteral("PMonitor")).size(), 0);
+}
+
+TEST_F(MainFormTest, WindowTextsHintsAndComponents) {
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("TELVA TX4100/TX4300 SERIES COMMUNICATION UTILITY"));
+    EXPECT_EQ(form->palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_EQ(Find<QToolButton>("ToolButton1")->toolTip(), QStringLiteral("Set communication protocol of PC"));
+    EXPECT_EQ(Find<QToolButton>("ToolButton2")->toolTip(), QStringLiteral("Monitor program"));
+    EXPECT_EQ(Find<QToolButton>("ToolButton3")->toolTip(), QStringLiteral("Recorder program"));
+    EXPECT_TRUE(Find<QToolButton>("ToolButton4")->toolTip().isEmpty());
+    EXPECT_EQ(Find<QWidget>("ToolButton5")->width(), 20);
+    EXPECT_EQ(Find<QToolButton>("ToolButton1")->size(), QSize(39, 38));
+    EXPECT_EQ(Find<QToolButton>("ToolButton1")->iconSize(), QSize(32, 32));
+    EXPECT_EQ(Find<QAction>("PROTOCOL1")->statusTip(), QStringLiteral("Set RS232/RS-485 communication  protocol"));
+
+    QStringList topItems;
+    for (QAction* action : form->menuBar()->actions()) topItems << action->text();
+    EXPECT_EQ(topItems, (QStringList{"PROTOCOL", "PROGRAM", "EXIT"}));
+    QStringList programItems;
+    for (QAction* action : Find<QMenu>("PROGRAM1")->actions()) programItems << action->text();
+    EXPECT_EQ(programItems, (QStringList{"MONITOR", "RECODER"}));
+
+    EXPECT_EQ(form->Timer1().interval(), 1500);
+    EXPECT_FALSE(form->Timer1().isActive());
+    EXPECT_EQ(form->SaveDialog1().defaultSuffix(), QStringLiteral("rec"));
+    EXPECT_EQ(form->OpenDialog1().defaultSuffix(), QStringLiteral("txt"));
+}
+
+TEST_F(MainFormTest, ContentsScaleWithTheWidth) {
+    form->resize(1616, 700);
+    form->show();
+    QLabel* image1 = Find<QLabel>("Image1");
+    QLabel* image10 = Find<QLabel>("Image10");
+    EXPECT_EQ(image1->size(), QSize(234, 34));
+    EXPECT_EQ(image10->pos(), QPoint(1256, 816));
+    form->resize(1000, 600);
+    EXPECT_EQ(image1->size(), QSize(144, 21));  // 117 * 1000 / 808 and 17 * 1000 / 808, truncated
+}
+
+TEST_F(MainFormTest, Timer1ClosesTheMessageWindowOnlyInDeviceMode) {
+    int closes = 0;
+    form->SetMessageWindowClose([&] { ++closes; });
+    form->Timer1().start();
+    state.DeviceMode = false;
+    form->Timer1Timer();
+    EXPECT_TRUE(form->Timer1().isActive());
+    EXPECT_EQ(closes, 0);
+    state.DeviceMode = true;
+    form->Timer1Timer();
+    EXPECT_FALSE(form->Timer1().isActive());
+    EXPECT_EQ(closes, 1);
+}
+
+}  // namespace
+}  // namespace tx

@@ -21,7 +21,10 @@ int HexDigit(char c) {
 }  // namespace
 
 long long ParseNumber(std::string_view text, long long min, long long max, std::string_view what) {
-    const std::string range = " (" + std::to_string(min) + " to " + std::to_string(max) + ")";
+    const auto fail = [&](const char* problem) {
+        return UsageError(std::string(what) + ": " + Quoted(text) + problem);
+    };
+    const std::string range = " is out of range (" + std::to_string(min) + " to " + std::to_string(max) + ")";
     std::string_view digits = text;
     const bool negative = digits.starts_with('-');
     if (negative) digits.remove_prefix(1);
@@ -30,18 +33,16 @@ long long ParseNumber(std::string_view text, long long min, long long max, std::
         base = 16;
         digits.remove_prefix(2);
     }
-    if (digits.empty()) throw UsageError(std::string(what) + ": " + Quoted(text) + " is not a number");
+    if (digits.empty()) throw fail(" is not a number");
     long long value = 0;
     for (char c : digits) {
         const int digit = HexDigit(c);
-        if (digit < 0 || digit >= base) {
-            throw UsageError(std::string(what) + ": " + Quoted(text) + " is not a number");
-        }
-        if (value > (LLONG_MAX - digit) / base) throw UsageError(std::string(what) + ": " + Quoted(text) + " is out of range" + range);
+        if (digit < 0 || digit >= base) throw fail(" is not a number");
+        if (value > (LLONG_MAX - digit) / base) throw fail(range.c_str());
         value = value * base + digit;
     }
     if (negative) value = -value;
-    if (value < min || value > max) throw UsageError(std::string(what) + ": " + Quoted(text) + " is out of range" + range);
+    if (value < min || value > max) throw fail(range.c_str());
     return value;
 }
 

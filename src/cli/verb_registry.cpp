@@ -4,7 +4,6 @@
 #include <exception>
 #include <iomanip>
 
-
 namespace tx::cli {
 namespace {
 

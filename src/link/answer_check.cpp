@@ -8,8 +8,8 @@
 namespace tx {
 namespace {
 
-constexpr int kReadException = kFunctionRead | kExceptionFlag;         // 0x83
-constexpr int kWriteException = kFunctionWrite | kExceptionFlag;       // 0x86
+constexpr int kReadException = kFunctionRead | kExceptionFlag;          // 0x83
+constexpr int kWriteException = kFunctionWrite | kExceptionFlag;        // 0x86
 constexpr int kIdentifyException = kFunctionIdentify | kExceptionFlag;  // 0xE7
 constexpr int kWriteAltException = kFunctionWriteAlt | kExceptionFlag;  // 0xE8
 
@@ -90,8 +90,7 @@ MonitorAnswer CheckMonitorAnswer(bool isRtu, int expectedAddress, bool identifyi
                 answer.ErrorState = kMonitorEchoMismatch;
             }
             return answer;
-        default:
-            break;
+        default: break;
     }
     if (identifying && (function == kFunctionModelA || function == kIdentifyException)) {
         answer.Verdict = MonitorVerdict::ModelA;
@@ -99,7 +98,8 @@ MonitorAnswer CheckMonitorAnswer(bool isRtu, int expectedAddress, bool identifyi
     }
     if (function == kReadException || function == kIdentifyException || function == kWriteAltException) {
         if (payload < 3) return Outcome(MonitorVerdict::FormatError, kMonitorFormatError, function);
-        answer.Verdict = function == kWriteAltException ? MonitorVerdict::WriteException : MonitorVerdict::ReadException;
+        answer.Verdict =
+            function == kWriteAltException ? MonitorVerdict::WriteException : MonitorVerdict::ReadException;
         answer.ErrorState = kMonitorExceptionAnswer;
         answer.ExceptionCode = bytes[2];
         return answer;
@@ -116,7 +116,8 @@ std::string MonitorOutcomeText(const MonitorAnswer& answer) {
         case MonitorVerdict::WrongAddress: return msg::kAddressNotCorrect;
         case MonitorVerdict::FormatError: return msg::kReceiveFormatError;
         case MonitorVerdict::ChecksumError: return msg::kChecksumError;
-        case MonitorVerdict::ReadException: return std::string(msg::kReadErrorPrefix) + ExceptionText(answer.ExceptionCode);
+        case MonitorVerdict::ReadException:
+            return std::string(msg::kReadErrorPrefix) + ExceptionText(answer.ExceptionCode);
         case MonitorVerdict::WriteException:
             return std::string(msg::kWriteErrorPrefix) + ExceptionText(answer.ExceptionCode);
         case MonitorVerdict::UnknownCommand: return msg::kUnknownCommand;

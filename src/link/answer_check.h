@@ -50,7 +50,7 @@ struct MonitorAnswer {
     int ExceptionCode = -1;  // byte 2 of an exception answer
     // The answer passed address and checksum and carries function 6 or 0x86 (Verdict Good or EchoMismatch).
     bool IsWriteAnswer = false;
-    int WordCount = 0;       // registers of a good read answer (function 3 or 103)
+    int WordCount = 0;                         // registers of a good read answer (function 3 or 103)
     std::array<int, kMaxAnswerWords> Words{};  // high byte first, 0 to 65535
 };
 

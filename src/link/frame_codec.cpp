@@ -48,7 +48,8 @@ std::uint16_t Crc16(const std::uint8_t* bytes, int count) {
     for (int i = 0; i < count; ++i) {
         crc ^= bytes[i];
         for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc & 1u) != 0 ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001u) : static_cast<std::uint16_t>(crc >> 1);
+            crc = (crc & 1u) != 0 ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001u)
+                                  : static_cast<std::uint16_t>(crc >> 1);
         }
     }
     return crc;
@@ -85,11 +86,11 @@ bool ProbeAnswerMatches(std::string_view text, int address, bool isRtu) {
     return HexPairValue(at(1), at(2)) == address && at(3) == '0' && at(4) == '3' && at(5) == '0' && at(6) == '2';
 }
 
-bool DeviceSettingEchoMatches(std::string_view answerText, const std::uint8_t* request, int requestLength,
-                              bool isRtu) {
+bool DeviceSettingEchoMatches(std::string_view answerText, const std::uint8_t* request, int requestLength, bool isRtu) {
     if (!isRtu) {
         if (requestLength < 2) return false;
-        const std::string_view sent(reinterpret_cast<const char*>(request), static_cast<std::size_t>(requestLength - 2));
+        const std::string_view sent(reinterpret_cast<const char*>(request),
+                                    static_cast<std::size_t>(requestLength - 2));
         return answerText == sent;
     }
     constexpr int kEchoBytes = kRtuRequestLength;

@@ -16,9 +16,9 @@ inline constexpr int kAsciiRequestLength = 17;
 // Function codes in use, and their exception forms (bit 7 set).
 inline constexpr int kFunctionRead = 3;
 inline constexpr int kFunctionWrite = 6;
-inline constexpr int kFunctionIdentify = 0x67;   // 103
-inline constexpr int kFunctionWriteAlt = 0x68;   // 104, treated as a write by the length rules
-inline constexpr int kFunctionModelA = 0x77;     // model A's answer to the identification read
+inline constexpr int kFunctionIdentify = 0x67;  // 103
+inline constexpr int kFunctionWriteAlt = 0x68;  // 104, treated as a write by the length rules
+inline constexpr int kFunctionModelA = 0x77;    // model A's answer to the identification read
 inline constexpr int kExceptionFlag = 0x80;
 
 // Writes the request (8 bytes RTU, 17 characters ASCII with CR LF) into out, which holds
@@ -45,8 +45,7 @@ bool ProbeAnswerMatches(std::string_view text, int address, bool isRtu);
 
 // The device-setting echo test: ASCII, the collected text equals the request without its CR LF;
 // RTU, the first 16 hexadecimal characters of the collected text, as 8 bytes, echo the request.
-bool DeviceSettingEchoMatches(std::string_view answerText, const std::uint8_t* request, int requestLength,
-                              bool isRtu);
+bool DeviceSettingEchoMatches(std::string_view answerText, const std::uint8_t* request, int requestLength, bool isRtu);
 
 // Exception code of an exception answer to its text ("Unknow Error     !!!" for codes outside the set).
 const char* ExceptionText(int code);

@@ -52,10 +52,6 @@ void UpdateLamps(MonitorState& state, MonitorView& view, DeviceSlot& slot, std::
     ShowLamps(state, view);
 }
 
-int ModelCOutputMode(const DeviceSlot& slot) {
-    return (slot.Out1Kind < 2 ? slot.Out1Kind : 0) | (slot.Out2Kind < 2 ? 2 * slot.Out2Kind : 0);
-}
-
 void DecodeStep2(MonitorState& state, MonitorView& view, DeviceSlot& slot, const Words& w, bool selected) {
     if (slot.Model == kModelA) {
         w.Take(0, slot.VoltageRaw);
@@ -71,7 +67,7 @@ void DecodeStep2(MonitorState& state, MonitorView& view, DeviceSlot& slot, const
     } else if (!IsRestrictedModelC(slot)) {
         w.Take(0, slot.Out1Kind);
         w.Take(5, slot.Out2Kind);
-        slot.OutputMode = ModelCOutputMode(slot);
+        slot.OutputMode = ModelCOutputMode(slot.Out1Kind, slot.Out2Kind);
     }
 }
 
@@ -137,7 +133,9 @@ void DecodeStep6(MonitorState& state, MonitorView& view, DeviceSlot& slot, const
     }
     if (selected) {
         if (slot.Model != kModelC) CheckFlagByte(state, flags);
-        if (!restricted) view.ShowDiagnosticValues(std::to_string(slot.VoltageRaw), FormatFixed(slot.ColdJunctionRaw, 1));
+        if (!restricted) {
+            view.ShowDiagnosticValues(std::to_string(slot.VoltageRaw), FormatFixed(slot.ColdJunctionRaw, 1));
+        }
     }
     UpdateLamps(state, view, slot, lamps);
 }
@@ -188,6 +186,10 @@ void DecodeStep8(MonitorState& state, MonitorView& view, int index, const Words&
 }
 
 }  // namespace
+
+int ModelCOutputMode(int out1Kind, int out2Kind) {
+    return (out1Kind < 2 ? out1Kind : 0) | (out2Kind < 2 ? 2 * out2Kind : 0);
+}
 
 ModelCode IdentifiedModel(int w0, int w1) {
     if (w0 != 2) return kModelUnknown;
@@ -339,7 +341,9 @@ void ShowSecurity(MonitorState& state, MonitorView& view) {
     d.ValuesShown = !state.LevelKeyWrite;
     if (d.ValuesShown) {
         state.SecurityLevelShown = SecurityLevelItem(slot.SecurityLevelBits);
-        for (int i = 0; i < 3; ++i) state.RememberedKeyStates[static_cast<std::size_t>(i)] = (slot.KeyEnableBits >> i) & 1;
+        for (std::size_t i = 0; i < state.RememberedKeyStates.size(); ++i) {
+            state.RememberedKeyStates[i] = (slot.KeyEnableBits >> i) & 1;
+        }
     }
     d.LevelItem = state.SecurityLevelShown;
     d.KeyStates = state.RememberedKeyStates;

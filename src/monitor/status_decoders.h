@@ -17,6 +17,10 @@ ModelCode IdentifiedModel(int w0, int w1);
 // with kModelA when the identification is answered with function 0x77 or the exception 0xE7.
 void ApplyIdentifiedModel(MonitorState& state, MonitorView& view, ModelCode model);
 
+// Heat/cool arrangement of a model C device from its output kinds (0 heating, 1 cooling, 2 alarm):
+// bit 0 output 1 cools, bit 1 output 2 cools.
+int ModelCOutputMode(int out1Kind, int out2Kind);
+
 void DecodeIdentification(MonitorState& state, MonitorView& view);
 void DecodeFeatures(MonitorState& state, MonitorView& view);
 void DecodeStatus(MonitorState& state, MonitorView& view);

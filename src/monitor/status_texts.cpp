@@ -1,5 +1,6 @@
 #include "monitor/status_texts.h"
 
+#include "core/conversions.h"
 #include "core/message_texts.h"
 #include "monitor/format_fixed.h"
 
@@ -30,14 +31,8 @@ std::string TimeLeftText(int secondsWord, int minutesWord) {
 }
 
 std::string FirmwareCaption(int firmwareVersion) {
-    static constexpr char kHexDigits[] = "0123456789ABCDEF";
-    const int minor = firmwareVersion & 0xFF;
-    std::string text = msg::kFirmwareVersionPrefix;
-    text += std::to_string((firmwareVersion >> 8) & 0xFF);
-    text += '.';
-    text += kHexDigits[minor >> 4];
-    text += kHexDigits[minor & 0x0F];
-    return text;
+    return msg::kFirmwareVersionPrefix + std::to_string((firmwareVersion >> 8) & 0xFF) + "." +
+           ByteToHex(firmwareVersion);
 }
 
 }  // namespace tx

@@ -46,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, PvStatusTexts,
                                            StatusCase{0x8003, "No connect"}, StatusCase{0x8004, "Input error"},
                                            StatusCase{0x8006, "Input error"}, StatusCase{0x8005, "Over range"},
                                            StatusCase{0x8007, "Memory fail"}, StatusCase{0x8000, ""},
-                                           StatusCase{0x8008, ""}, StatusCase{0x800F, ""}, StatusCase{3, "No connect"}));
+                                           StatusCase{0x8008, ""}, StatusCase{0x800F, ""},
+                                           StatusCase{3, "No connect"}));
 
 TEST(ProgramStatusTexts, TimeLeftIsHoursFromTheMinutesWordAndMinutesSecondsFromTheSecondsWord) {
     EXPECT_EQ(TimeLeftText(3725, 62), "01:02:05");

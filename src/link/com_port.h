@@ -33,7 +33,8 @@ public:
     virtual bool IsOpen() const = 0;
     virtual std::string ErrorText() const = 0;
 
-    virtual int AddTimerTrigger() = 0;  // handle of a new one-shot timer, stopped
+    // Handle of a new one-shot timer, stopped. Handles are never reused and stay valid until Close().
+    virtual int AddTimerTrigger() = 0;
     // activate: (re)start for the given ticks; otherwise stop without an event.
     virtual void SetTimerTrigger(int handle, int ticks, bool activate) = 0;
 

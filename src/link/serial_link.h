@@ -119,6 +119,7 @@ public:
     void Close();
     bool IsOpen() const { return open_; }
     // The link is open but its port has gone (an adapter unplugged): requests then end as NoAnswer.
+    // Close() and Open() again to try the device anew.
     bool PortLost() const { return open_ && !port_.IsOpen(); }
     std::string ErrorText() const { return port_.ErrorText(); }
 

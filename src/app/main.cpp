@@ -1,11 +1,69 @@
-#include <QApplication>
-#include <QMainWindow>
+// Process start: the options, the shared state and the serial-port inventory, the long-lived windows in
+// their order, and the message loop. The process ends when the main window closes.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/qt/dialog_runner.h"
+#include "app/qt/message_box_prompter.h"
+#include "app/qt/tx_application.h"
+#include "core/app_config.h"
+#include "core/app_state.h"
+#include "core/port_inventory.h"
+#include "core/utility_options.h"
+#include "link/qt/qt_com_port.h"
+#include "link/qt/serial_port_list.h"
+#include "link/steady_clock.h"
+
+namespace {
+
+std::vector<std::string> Arguments(int argc, char* argv[]) {
+    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Telva TX4300/TX4100 communication utility");
-    QMainWindow window;
-    window.setWindowTitle("TELVA TX4100/TX4300 SERIES COMMUNICATION UTILITY");
-    window.showMaximized();
-    return QApplication::exec();
+    // The help needs no window system, so it comes before the application object.
+    if (tx::AsksForHelp(Arguments(argc, argv))) {
+        std::fputs(tx::UtilityHelpText().c_str(), stdout);
+        return 0;
+    }
+
+    tx::TxApplication app(argc, argv);  // takes the toolkit's own options out of argv
+    QApplication::setApplicationName(QStringLiteral("Telva TX4300/TX4100 communication utility"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    tx::UtilityOptions options;
+    std::string error;
+    if (!tx::ParseUtilityOptions(Arguments(argc, argv), options, error)) {
+        std::fprintf(stderr, "txutil: %s\n", error.c_str());
+        return 1;
+    }
+
+    tx::AppState state;
+    std::vector<std::string> warnings;
+    state.Config = tx::LoadAppConfig(tx::kAppConfigFileName, &warnings);
+    for (const std::string& warning : warnings) std::fprintf(stderr, "txutil: %s\n", warning.c_str());
+
+    const tx::PortMap ports = tx::FillPortInventory(state, options.Ports, tx::ListSerialPorts());
+    for (const tx::PortInfo& left : ports.Left) {
+        std::fprintf(stderr, "txutil: no COM number left for %s\n", left.DevicePath.c_str());
+    }
+    auto resolve = [&state](int number) {
+        return number >= 0 && number < tx::kPortCount ? state.Ports[static_cast<std::size_t>(number)].DevicePath
+                                                       : std::string();
+    };
+
+    tx::MessageBoxPrompter prompter;
+    tx::ModalDialogRunner runner;
+    tx::SystemClock clock;
+    tx::TMainForm mainForm(tx::MainFormParts{state, prompter, runner, clock, std::make_unique<tx::QtComPort>(resolve),
+                                             std::make_unique<tx::QtComPort>(resolve)});
+    QObject::connect(&mainForm, &tx::TMainForm::Closed, &app, &QApplication::quit);
+    mainForm.showMaximized();
+    QApplication::exec();
+    return 0;
 }

@@ -95,10 +95,10 @@ void TProtocol::BuildControls() {
     PortPathLb->setGeometry(10, 123, 300, 16);
 
     Baudrate = MakeGroup(this, "Baudrate", "Baudrate", ItemList(kBaudItems), 3, {6, 140, 306, 54});
-    DataLen = MakeGroup(this, "DataLen", "Data Length", ItemList(kDataLengthItems), 2, {6, 198, 150, 42});
-    Parity = MakeGroup(this, "Parity", "Parity Bit", ItemList(kParityItems), 3, {162, 198, 150, 42});
-    StopBit = MakeGroup(this, "StopBit", "Stop Bit", ItemList(kStopBitItems), 2, {6, 244, 150, 42});
-    Format = MakeGroup(this, "Format", "Format", ItemList(kFormatItems), 2, {162, 244, 150, 42});
+    DataLen = MakeGroup(this, "DataLen", "Data Length", ItemList(kDataLengthItems), 2, {6, 198, 126, 42});
+    Parity = MakeGroup(this, "Parity", "Parity Bit", ItemList(kParityItems), 3, {136, 198, 176, 42});
+    StopBit = MakeGroup(this, "StopBit", "Stop Bit", ItemList(kStopBitItems), 2, {6, 244, 126, 42});
+    Format = MakeGroup(this, "Format", "Format", ItemList(kFormatItems), 2, {136, 244, 176, 42});
     connect(Format, &RadioGroup::ItemClicked, this, &TProtocol::FormatClick);
 
     OKBt = MakeButton(this, "OKBt", "OK", {8, 300, 96, 28});

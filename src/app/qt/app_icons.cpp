@@ -1,5 +1,6 @@
 #include "app/qt/app_icons.h"
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -159,13 +160,18 @@ QPixmap LogoPicture() {
     p.drawRoundedRect(QRectF(0, 0, kLogoWidth, kLogoHeight), 3, 3);
     p.setBrush(kPenRed);
     p.drawRect(QRectF(4, 12, 24, 2));
+    const QString name = QStringLiteral("TELVA TX4100/TX4300");
+    const QRectF room(4, 0, kLogoWidth - 8, kLogoHeight - 2);
     QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(11);
     font.setBold(true);
+    // The largest type up to 11 pixels that fits the strip with the fonts at hand.
+    for (int pixels = 11; pixels >= 6; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetricsF(font).horizontalAdvance(name) <= room.width()) break;
+    }
     p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(QRectF(4, 0, kLogoWidth - 8, kLogoHeight - 2), Qt::AlignVCenter | Qt::AlignLeft,
-               QStringLiteral("TELVA  TX4100/4300"));
+    p.drawText(room, Qt::AlignVCenter | Qt::AlignLeft, name);
     return pixmap;
 }
 

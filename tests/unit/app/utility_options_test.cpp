@@ -1,0 +1,55 @@
+#include "core/utility_options.h"
+
+#include <gtest/gtest.h>
+
+namespace tx {
+namespace {
+
+TEST(UtilityOptions, DemoAndRepeatedPortsInTheirOrder) {
+    UtilityOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseUtilityOptions({"--port", "COM3=/dev/ttyUSB1", "--demo", "--port=COM12=/dev/ttyS0"}, options,
+                                    error))
+        << error;
+    EXPECT_TRUE(options.Demo);
+    EXPECT_FALSE(options.Help);
+    ASSERT_EQ(options.Ports.size(), 2U);
+    EXPECT_EQ(options.Ports[0].Number, 3);
+    EXPECT_EQ(options.Ports[0].Path, "/dev/ttyUSB1");
+    EXPECT_EQ(options.Ports[1].Number, 12);
+    EXPECT_EQ(options.Ports[1].Path, "/dev/ttyS0");
+}
+
+TEST(UtilityOptions, NothingGivenMeansTheSystemsPortsOnly) {
+    UtilityOptions options;
+    options.Demo = true;
+    std::string error;
+    ASSERT_TRUE(ParseUtilityOptions({}, options, error));
+    EXPECT_FALSE(options.Demo);
+    EXPECT_TRUE(options.Ports.empty());
+}
+
+TEST(UtilityOptions, UnusableArgumentsAreRefusedWithAReason) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--port"}, {"--port", "COM13=/dev/ttyUSB0"}, {"--port=COM1=ttyUSB0"}, {"--demos"}, {"demo"},
+    };
+    for (const auto& args : cases) {
+        UtilityOptions options;
+        std::string error;
+        EXPECT_FALSE(ParseUtilityOptions(args, options, error)) << args.back();
+        EXPECT_FALSE(error.empty()) << args.back();
+    }
+}
+
+TEST(UtilityOptions, HelpIsFoundAmongAnyArguments) {
+    EXPECT_TRUE(AsksForHelp({"--demo", "--help"}));
+    EXPECT_TRUE(AsksForHelp({"-h", "--bogus"}));
+    EXPECT_FALSE(AsksForHelp({"--demo", "--port", "COM1=/dev/x"}));
+    const std::string help = UtilityHelpText();
+    for (const char* option : {"--demo", "--port COMn=PATH", "--help"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    }
+}
+
+}  // namespace
+}  // namespace tx

@@ -1,6 +1,50 @@
-#include <cstdio>
+// txsim: simulated controllers on a pseudo-terminal. Prints the device path once it is served.
+#include <sys/prctl.h>
+#include <unistd.h>
 
-int main() {
-    std::puts("txsim: not built yet");
-    return 2;
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "sim/pty_server.h"
+#include "sim/txsim_options.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    tx::sim::TxsimOptions options;
+    std::string error;
+    if (!tx::sim::ParseTxsimArguments(args, options, error)) {
+        std::fprintf(stderr, "txsim: %s\n", error.c_str());
+        return 2;
+    }
+    if (options.Help) {
+        std::fputs(tx::sim::kTxsimUsage, stdout);
+        return 0;
+    }
+    // Block the stop signals in every thread and take them here, so that the server stops cleanly.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    if (options.ExitWithParent) {
+        const pid_t parent = getppid();
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) return 0;  // the parent ended before we asked to follow it
+    }
+
+    tx::sim::PtyServer server(options.Devices, options.UnlockCode, options.LinkPath);
+    if (!server.Start(error)) {
+        std::fprintf(stderr, "txsim: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%s\n", server.SlavePath().c_str());
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    server.Stop();
+    return 0;
 }

@@ -1,0 +1,180 @@
+#include "sim/pty_server.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "link/steady_clock.h"
+
+namespace tx::sim {
+namespace {
+
+constexpr int kWriteTimeoutMs = 1000;  // a client that reads nothing loses the answer after this
+constexpr int kIdleRetryMs = 20;
+
+std::string Reason(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+bool SetCloseOnExec(int fd) { return fcntl(fd, F_SETFD, FD_CLOEXEC) == 0; }
+
+}  // namespace
+
+int BaudOfSpeed(unsigned speed) {
+    switch (speed) {
+    case B1200: return 1200;
+    case B2400: return 2400;
+    case B4800: return 4800;
+    case B9600: return 9600;
+    case B19200: return 19200;
+    case B38400: return 38400;
+    case B57600: return 57600;
+    case B115200: return 115200;
+    default: return 0;
+    }
+}
+
+PtyServer::PtyServer(const std::vector<DeviceSpec>& devices, std::uint16_t unlockCode, std::string linkPath,
+                     const Clock* clock)
+    : ownClock_(clock == nullptr ? std::make_unique<SystemClock>() : nullptr),
+      clock_(clock == nullptr ? *ownClock_ : *clock),
+      bus_(devices, unlockCode, clock_),
+      linkPath_(std::move(linkPath)) {}
+
+PtyServer::~PtyServer() { Stop(); }
+
+bool PtyServer::Start(std::string& error) {
+    if (Running()) return true;
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0) {
+        error = Reason("cannot open a pseudo-terminal");
+        return false;
+    }
+    std::array<char, 128> name{};
+    if (!SetCloseOnExec(master_) || grantpt(master_) != 0 || unlockpt(master_) != 0 ||
+        ptsname_r(master_, name.data(), name.size()) != 0 || fcntl(master_, F_SETFL, O_NONBLOCK) != 0) {
+        error = Reason("cannot set up the pseudo-terminal");
+        CloseAll();
+        return false;
+    }
+    slavePath_ = name.data();
+    slave_ = open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios line{};
+    if (slave_ < 0 || tcgetattr(slave_, &line) != 0) {
+        error = Reason("cannot open the pseudo-terminal's device");
+        CloseAll();
+        return false;
+    }
+    // A serial line: raw bytes, no echo, 9600 baud until a client sets its own.
+    cfmakeraw(&line);
+    cfsetispeed(&line, B9600);
+    cfsetospeed(&line, B9600);
+    if (tcsetattr(slave_, TCSANOW, &line) != 0 || pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
+        error = Reason("cannot set up the pseudo-terminal");
+        CloseAll();
+        return false;
+    }
+    if (!linkPath_.empty()) {
+        struct stat info{};
+        if (lstat(linkPath_.c_str(), &info) == 0) {
+            if (!S_ISLNK(info.st_mode)) {
+                error = "cannot make the link " + linkPath_ + ": a file that is not a symbolic link is there";
+                CloseAll();
+                return false;
+            }
+            unlink(linkPath_.c_str());
+        }
+        if (symlink(slavePath_.c_str(), linkPath_.c_str()) != 0) {
+            error = Reason(("cannot make the link " + linkPath_).c_str());
+            CloseAll();
+            return false;
+        }
+        linkMade_ = true;
+    }
+    thread_ = std::thread([this] { Serve(); });
+    return true;
+}
+
+void PtyServer::Stop() {
+    if (thread_.joinable()) {
+        const char byte = 'q';
+        (void)!write(wake_[1], &byte, 1);
+        thread_.join();
+    }
+    CloseAll();
+}
+
+void PtyServer::CloseAll() {
+    if (linkMade_) {
+        // Only our own link: someone may have put another there meanwhile.
+        std::array<char, 256> target{};
+        const ssize_t n = readlink(linkPath_.c_str(), target.data(), target.size() - 1);
+        if (n > 0 && slavePath_ == std::string(target.data(), static_cast<std::size_t>(n))) unlink(linkPath_.c_str());
+        linkMade_ = false;
+    }
+    for (int* fd : {&master_, &slave_, &wake_[0], &wake_[1]}) {
+        if (*fd >= 0) close(*fd);
+        *fd = -1;
+    }
+}
+
+bool PtyServer::WaitForStop(int ms) const {
+    pollfd wake{wake_[0], POLLIN, 0};
+    return poll(&wake, 1, ms) > 0;
+}
+
+int PtyServer::LineBaudRate() {
+    termios line{};
+    if (tcgetattr(master_, &line) != 0) return 0;
+    if ((line.c_lflag & ECHO) != 0) {
+        // A serial line never echoes; a client that left the terminal cooked would feed our answers back.
+        line.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL | ICANON | ISIG | IEXTEN));
+        tcsetattr(slave_, TCSANOW, &line);
+    }
+    return BaudOfSpeed(static_cast<unsigned>(cfgetospeed(&line)));
+}
+
+void PtyServer::WriteAnswer(const std::vector<std::uint8_t>& bytes) {
+    std::size_t done = 0;
+    const std::int64_t deadline = clock_.NowMs() + kWriteTimeoutMs;
+    while (done < bytes.size()) {
+        const ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR) return;
+        pollfd out[2] = {{master_, POLLOUT, 0}, {wake_[0], POLLIN, 0}};
+        if (clock_.NowMs() >= deadline || poll(out, 2, kIdleRetryMs) < 0 || out[1].revents != 0) return;
+    }
+}
+
+void PtyServer::Serve() {
+    std::array<std::uint8_t, 512> buffer{};
+    for (;;) {
+        pollfd fds[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (fds[1].revents != 0) return;
+        const ssize_t n = read(master_, buffer.data(), buffer.size());
+        if (n <= 0) {
+            if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+            if (WaitForStop(kIdleRetryMs)) return;  // nothing to read from: do not spin
+            continue;
+        }
+        const int baud = LineBaudRate();
+        for (const SimAnswer& answer : bus_.Feed(buffer.data(), static_cast<int>(n), baud)) {
+            if (answer.DelayMs > 0 && WaitForStop(answer.DelayMs)) return;
+            WriteAnswer(answer.Bytes);
+        }
+    }
+}
+
+}  // namespace tx::sim

@@ -1,0 +1,67 @@
+#pragma once
+// Serves a bus of simulated controllers on a pseudo-terminal: a thread reads what a client writes to
+// the slave side, feeds it to the bus at the baud rate the client set, and writes the answers back
+// after each controller's delay.
+//
+// What a pseudo-terminal can tell: the client's baud rate (tcgetattr on the master returns the
+// settings the slave side set). On Linux a pty carries neither 7 data bits nor parity (the kernel
+// keeps CS8 and drops PARENB), so data bits and parity can never be compared; the stop bits would be
+// visible, but a real receiver does not judge them either, so they are not compared. A controller's
+// data bits, parity and stop bits therefore only show in its settings register.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link/clock.h"
+#include "sim/device_spec.h"
+#include "sim/sim_bus.h"
+
+namespace tx::sim {
+
+class PtyServer {
+public:
+    // clock: nullptr for the system's clock. linkPath: when not empty, a symbolic link to the slave
+    // device is made there (replacing an older symbolic link, never any other file) and removed by Stop.
+    PtyServer(const std::vector<DeviceSpec>& devices, std::uint16_t unlockCode, std::string linkPath = {},
+              const Clock* clock = nullptr);
+    ~PtyServer();
+    PtyServer(const PtyServer&) = delete;
+    PtyServer& operator=(const PtyServer&) = delete;
+
+    // Opens the pseudo-terminal, makes the link and starts serving; false with a one-line reason.
+    bool Start(std::string& error);
+    // Stops serving, removes the link and closes the pseudo-terminal. Safe to call more than once.
+    void Stop();
+
+    bool Running() const { return thread_.joinable(); }
+    const std::string& SlavePath() const { return slavePath_; }
+    // The link when one was asked for, else the slave device.
+    const std::string& DevicePath() const { return linkPath_.empty() ? slavePath_ : linkPath_; }
+    SimBus& Bus() { return bus_; }
+
+private:
+    void Serve();
+    bool WaitForStop(int ms) const;
+    void WriteAnswer(const std::vector<std::uint8_t>& bytes);
+    int LineBaudRate();
+    void CloseAll();
+
+    std::unique_ptr<Clock> ownClock_;
+    const Clock& clock_;
+    SimBus bus_;
+    std::string linkPath_;
+    std::string slavePath_;
+    bool linkMade_ = false;
+    int master_ = -1;
+    int slave_ = -1;  // kept open so the master never sees a hang-up between clients
+    int wake_[2] = {-1, -1};
+    std::thread thread_;
+};
+
+// The baud rate of a termios speed code, or 0 for one the controllers cannot have.
+int BaudOfSpeed(unsigned speed);
+
+}  // namespace tx::sim

@@ -1,0 +1,91 @@
+#include "sim/txsim_options.h"
+
+#include <charconv>
+
+namespace tx::sim {
+
+const char* const kTxsimUsage =
+    "Usage: txsim --device SPEC [--device SPEC ...] [--link PATH] [--unlock-code N] [--exit-with-parent]\n"
+    "\n"
+    "Serves simulated TX4100/TX4300 controllers on a pseudo-terminal and prints its device path.\n"
+    "Runs until SIGINT or SIGTERM.\n"
+    "\n"
+    "  --device SPEC       one controller, e.g. addr=1,model=B,baud=9600,parity=even,data=7,stop=1,\n"
+    "                      framing=ascii,delay=3 (delay in ms). Defaults: model B, 9600, even, 7 data\n"
+    "                      bits (8 for rtu), 1 stop bit, ascii, delay 0. Also fault=N (PV word 0x80NN)\n"
+    "                      and, for model C, keys=0..7, level=1|2|4|8, key1/key2/key3=HHHH.\n"
+    "  --link PATH         also make a symbolic link to the device at PATH (removed on exit)\n"
+    "  --unlock-code N     the code written before protected writes (default 0x5AA5)\n"
+    "  --exit-with-parent  end when the process that started txsim ends\n"
+    "  --help              this text\n";
+
+namespace {
+
+bool ParseWord(const std::string& text, std::uint16_t& value) {
+    int base = 10;
+    std::size_t start = 0;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        start = 2;
+    }
+    unsigned parsed = 0;
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data() + start, end, parsed, base);
+    if (start == text.size() || result.ec != std::errc() || result.ptr != end || parsed > 0xFFFF) return false;
+    value = static_cast<std::uint16_t>(parsed);
+    return true;
+}
+
+}  // namespace
+
+bool ParseTxsimArguments(const std::vector<std::string>& args, TxsimOptions& options, std::string& error) {
+    TxsimOptions parsed;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == "--help" || arg == "-h") {
+            parsed.Help = true;
+        } else if (arg == "--exit-with-parent") {
+            parsed.ExitWithParent = true;
+        } else if (arg == "--device" || arg == "--link" || arg == "--unlock-code") {
+            if (!hasValue) {
+                error = arg + " needs a value";
+                return false;
+            }
+            const std::string& value = args[++i];
+            if (arg == "--link") {
+                parsed.LinkPath = value;
+            } else if (arg == "--unlock-code") {
+                if (!ParseWord(value, parsed.UnlockCode)) {
+                    error = "--unlock-code must be 0 to 65535 (decimal or 0x hexadecimal)";
+                    return false;
+                }
+            } else {
+                DeviceSpec spec;
+                if (!ParseDeviceSpec(value, spec, error)) return false;
+                parsed.Devices.push_back(spec);
+            }
+        } else {
+            error = "unknown argument '" + arg + "' (see --help)";
+            return false;
+        }
+    }
+    if (!parsed.Help && parsed.Devices.empty()) {
+        error = "at least one --device is needed (see --help)";
+        return false;
+    }
+    for (std::size_t i = 0; i < parsed.Devices.size(); ++i) {
+        for (std::size_t j = i + 1; j < parsed.Devices.size(); ++j) {
+            const LineSettings& a = parsed.Devices[i].Line;
+            const LineSettings& b = parsed.Devices[j].Line;
+            if (a.Address == b.Address && a.IsRtu == b.IsRtu && a.BaudRate == b.BaudRate) {
+                error = "two devices would answer address " + std::to_string(a.Address) + " on the same line settings";
+                return false;
+            }
+        }
+    }
+    options = parsed;
+    return true;
+}
+
+}  // namespace tx::sim

@@ -1,0 +1,25 @@
+#pragma once
+// The command line of txsim.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/app_config.h"
+#include "sim/device_spec.h"
+
+namespace tx::sim {
+
+struct TxsimOptions {
+    std::vector<DeviceSpec> Devices;
+    std::string LinkPath;
+    std::uint16_t UnlockCode = kDefaultUnlockCode;
+    bool ExitWithParent = false;
+    bool Help = false;
+};
+
+extern const char* const kTxsimUsage;
+
+// Parses the arguments after the program name; false with a one-line reason.
+bool ParseTxsimArguments(const std::vector<std::string>& args, TxsimOptions& options, std::string& error);
+
+}  // namespace tx::sim

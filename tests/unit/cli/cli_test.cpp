@@ -1,9 +1,6 @@
 // txcli's sources are built into the program only, so the parts under test are compiled in here.
-#include "cli/cli_args.cpp"
-#include "cli/verb_check.cpp"
-#include "cli/verb_crc.cpp"
-#include "cli/verb_frame.cpp"
-#include "cli/verb_registry.cpp"
+#include "cli/cli_args.h"
+#include "cli/verb_registry.h"
 
 #include <gtest/gtest.h>
 

@@ -94,7 +94,7 @@ ModelLayout MakeModelA() {
     r.push_back(List(0x4711, 0, 3));           // control method: PID, ON-OFF, manual
     r.push_back(Rw(0x4712, 20, 1, 99));        // control period
     r.push_back(Rw(0x4713, 0, 0, 100));        // PD offset, whole
-    r.push_back(Protected(0x4714, 0, kOffsetMin, kOffsetMax));  // PV offset
+    r.push_back(Rw(0x4714, 0, kOffsetMin, kOffsetMax));  // PV offset (the utility unlocks first; not needed)
     r.push_back(List(0x4715, 1, 14));          // alarm 1, 2 modes
     r.push_back(List(0x4716, 0, 14));
     r.push_back(List(0x4717, 1, 3));           // unit: F, C, EU
@@ -190,7 +190,7 @@ ModelLayout MakeModelBC(char model) {
     r.push_back(List(0x471A, 0, 4));           // C: output 1 function; B: heat/cool
     r.push_back(Rw(0x471B, 20, 1, 99));        // control periods
     r.push_back(Rw(0x471C, 20, 1, 99));
-    r.push_back(Protected(0x471D, 0, kOffsetMin, kOffsetMax));  // PV offset
+    r.push_back(Rw(0x471D, 0, kOffsetMin, kOffsetMax));  // PV offset: model B's download writes it unlocked
     r.push_back(Rw(0x471E, 0, 0, 11, Role::LockCode));
     r.push_back(isC ? List(0x471F, 1, 3) : List(0x471F, 0, 4));  // C: output 2 function; B: system alarm
     r.push_back(List(0x4720, 1, 14));          // alarm 1, 2 modes

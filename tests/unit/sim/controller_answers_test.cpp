@@ -71,25 +71,26 @@ TEST_F(ControllerAnswers, UnknownRegisterAndRefusedValue) {
 
 TEST_F(ControllerAnswers, ProtectedRegisterNeedsTheUnlockImmediatelyBefore) {
     Make({"addr=1,model=B"});
-    EXPECT_EQ(ExceptionOf(Write(0x471D, 5)), 4);
+    EXPECT_EQ(ExceptionOf(Write(0x4732, 5)), 4) << "RTD offset";
     ASSERT_TRUE(Unlock());
-    EXPECT_TRUE(IsEcho(Write(0x471D, 5), 0x471D, 5));
-    EXPECT_EQ(ExceptionOf(Write(0x471D, 6)), 4) << "one unlock opens one write";
+    EXPECT_TRUE(IsEcho(Write(0x4732, 5), 0x4732, 5));
+    EXPECT_EQ(ExceptionOf(Write(0x4732, 6)), 4) << "one unlock opens one write";
     ASSERT_TRUE(Unlock());
     ASSERT_TRUE(IsEcho(Write(0x4701, 900), 0x4701, 900));
-    EXPECT_EQ(ExceptionOf(Write(0x471D, 6)), 4) << "another write came between";
+    EXPECT_EQ(ExceptionOf(Write(0x4732, 6)), 4) << "another write came between";
     ASSERT_TRUE(Unlock());
-    ASSERT_EQ(ReadWord(0x4700) >= 0, true);
-    EXPECT_TRUE(IsEcho(Write(0x471D, 6), 0x471D, 6)) << "reads leave the unlock in place";
+    ASSERT_GE(ReadWord(0x4700), 0);
+    EXPECT_TRUE(IsEcho(Write(0x4732, 6), 0x4732, 6)) << "reads leave the unlock in place";
     EXPECT_EQ(ExceptionOf(Write(0x472A, 0x1234)), 3) << "a wrong unlock code";
     EXPECT_EQ(ReadWord(0x472A), 0x0312) << "the unlock register reads the firmware version";
+    EXPECT_TRUE(IsEcho(Write(0x471D, 7), 0x471D, 7)) << "the PV offset needs no unlock";
 }
 
 TEST_F(ControllerAnswers, UnlockCodeIsASetting) {
     Make({"addr=1,model=A"}, 0x1234);
     EXPECT_EQ(ExceptionOf(Write(0x471B, kDefaultUnlockCode)), 3);
     EXPECT_TRUE(IsEcho(Write(0x471B, 0x1234), 0x471B, 0x1234));
-    EXPECT_TRUE(IsEcho(Write(0x4714, 0xFFF6), 0x4714, 0xFFF6));
+    EXPECT_TRUE(IsEcho(Write(0x4721, 0xFFF6), 0x4721, 0xFFF6)) << "RTD offset after the unlock";
 }
 
 TEST_F(ControllerAnswers, ParameterMemoryStreamAndByteWrites) {
@@ -176,7 +177,6 @@ TEST_F(ControllerAnswers, ModelCSecurityLevelsAndKeys) {
 TEST_F(ControllerAnswers, RestoreDefaultAndClearAdjustment) {
     Make({"addr=1,model=B", "addr=2,model=A"});
     ASSERT_TRUE(IsEcho(Write(0x4701, 555), 0x4701, 555));
-    ASSERT_TRUE(Unlock());
     ASSERT_TRUE(IsEcho(Write(0x471D, 12), 0x471D, 12));
     EXPECT_EQ(ExceptionOf(Write(0x474F, kDefaultUnlockCode)), 4) << "commands need the unlock";
     ASSERT_TRUE(Unlock());

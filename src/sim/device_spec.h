@@ -3,7 +3,8 @@
 //   addr=1,model=B,baud=9600,parity=even,data=7,stop=1,framing=ascii,delay=3
 // Defaults: model B, 9600 baud, even parity, 7 data bits (8 for RTU), 1 stop bit, ASCII, no delay.
 // Further keys: fault=N (the input reports fault N as the PV word 0x80NN), and for model C
-// keys=0..7 (level keys enabled), level=1|2|4|8 (security level), key1/key2/key3=HHHH (level keys).
+// keys=0..7 (level keys enabled), level=1|2|4|8 (security level; always 8 while no key is enabled),
+// key1/key2/key3=HHHH (the level keys, default 1111, 2222, 3333).
 #include <array>
 #include <cstdint>
 #include <string>

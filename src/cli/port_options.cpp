@@ -1,0 +1,80 @@
+#include "cli/port_options.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "cli/cli_args.h"
+
+namespace tx::cli {
+namespace {
+
+constexpr std::array<std::string_view, 6> kValued = {"--port", "--baud", "--parity", "--data", "--stop", "--address"};
+constexpr std::array<int, 5> kBaudRates = {2400, 4800, 9600, 19200, 38400};
+
+bool IsValued(std::string_view arg) { return std::find(kValued.begin(), kValued.end(), arg) != kValued.end(); }
+
+int ParseParity(const std::string& text) {
+    if (text == "none") return 0;
+    if (text == "even") return 1;
+    if (text == "odd") return 2;
+    throw UsageError("--parity: '" + text + "' is not none, even or odd");
+}
+
+int ParseChoice(const std::string& text, int first, int second, std::string_view what) {
+    const auto value = static_cast<int>(ParseNumber(text, first, second, what));
+    if (value != first && value != second) {
+        throw UsageError(std::string(what) + ": '" + text + "' is not " + std::to_string(first) + " or " +
+                         std::to_string(second));
+    }
+    return value;
+}
+
+}  // namespace
+
+int PortOptions::RequireAddress() const {
+    if (!Address) throw UsageError("--address is missing");
+    return *Address;
+}
+
+PortOptions TakePortOptions(std::vector<std::string>& args) {
+    std::vector<std::string> taken;  // the port options with their values, in Options' form
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--ascii" || arg == "--rtu") {
+            taken.push_back(arg);
+        } else if (IsValued(arg)) {
+            if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
+            taken.push_back(arg);
+            taken.push_back(args[++i]);
+        } else {
+            rest.push_back(arg);
+        }
+    }
+    const Options options(taken, {"--ascii", "--rtu"},
+                          {"--port", "--baud", "--parity", "--data", "--stop", "--address"});
+
+    PortOptions port;
+    port.Path = options.Require("--port");
+    if (port.Path.empty()) throw UsageError("--port: the device path is empty");
+    if (options.Has("--ascii") && options.Has("--rtu")) throw UsageError("give one of --ascii and --rtu");
+    port.Settings.IsRtu = options.Has("--rtu");
+    if (const std::string* baud = options.Value("--baud")) {
+        const auto rate = static_cast<int>(ParseNumber(*baud, 0, 1000000, "--baud"));
+        if (std::find(kBaudRates.begin(), kBaudRates.end(), rate) == kBaudRates.end()) {
+            throw UsageError("--baud: '" + *baud + "' is not 2400, 4800, 9600, 19200 or 38400");
+        }
+        port.Settings.BaudRate = rate;
+    }
+    if (const std::string* parity = options.Value("--parity")) port.Settings.ParityCode = ParseParity(*parity);
+    if (const std::string* data = options.Value("--data")) port.Settings.DataBits = ParseChoice(*data, 7, 8, "--data");
+    if (const std::string* stop = options.Value("--stop")) port.Settings.StopBits = ParseChoice(*stop, 1, 2, "--stop");
+    if (const std::string* address = options.Value("--address")) {
+        port.Address = static_cast<int>(ParseNumber(*address, 1, 247, "--address"));
+    }
+    args = std::move(rest);
+    return port;
+}
+
+}  // namespace tx::cli

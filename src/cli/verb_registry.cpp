@@ -56,6 +56,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     try {
         return verb->Run(rest, out);
+    } catch (const VerbFailure& e) {
+        out.flush();  // what the verb printed before it failed comes first
+        err << "txcli " << verb->Name << ": " << e.what() << '\n';
+        return kExitFailure;
     } catch (const std::exception& e) {  // UsageError and anything unforeseen: one line, never a crash
         err << "txcli " << verb->Name << ": " << e.what() << '\n';
     }

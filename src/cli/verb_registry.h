@@ -3,6 +3,7 @@
 //   namespace { [[maybe_unused]] const bool kReadVerb = tx::cli::RegisterVerb({"read", "...", "...", RunRead}); }
 // Names at namespace scope must be unique across verb files (the unit tests compile several together).
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,7 +11,9 @@
 namespace tx::cli {
 
 // Runs a verb on its arguments (after the verb name). Returns the exit code; throws UsageError
-// for bad arguments, which the dispatcher turns into one line on stderr and exit code 2.
+// for bad arguments, which the dispatcher turns into one line on stderr and exit code 2, and
+// VerbFailure when the work itself failed (a port that cannot be opened, a controller that did not
+// answer), which becomes one line on stderr and exit code 1.
 using VerbFunction = int (*)(const std::vector<std::string>& args, std::ostream& out);
 
 struct Verb {
@@ -23,6 +26,12 @@ struct Verb {
 bool RegisterVerb(const Verb& verb);
 const std::vector<Verb>& Verbs();  // sorted by name
 
+class VerbFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
 // Dispatches argv without the program name: help, verb lookup, and errors. Never throws.

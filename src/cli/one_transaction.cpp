@@ -1,0 +1,115 @@
+#include "cli/one_transaction.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <array>
+#include <cstdio>
+
+#include "cli/verb_registry.h"
+#include "core/message_texts.h"
+#include "link/frame_codec.h"
+#include "link/qt/qt_com_port.h"
+#include "link/serial_link.h"
+#include "link/steady_clock.h"
+
+namespace tx::cli {
+namespace {
+
+// A line that keeps sending (noise, a babbling device) restarts the time-out with every burst; a
+// command-line run must still end.
+constexpr int kLongestTransactionMs = 10000;
+
+// QCoreApplication keeps a reference to its argument count, so both live as long as the program.
+int gAppArgc = 1;
+char gAppName[] = "txcli";
+char* gAppArgv[] = {gAppName, nullptr};
+
+bool IsWrite(int function) { return function == kFunctionWrite || function == kFunctionWriteAlt; }
+
+// The monitor's full answer length of a request, for the extra period granted to a short RTU answer.
+int ExpectedAnswerLength(bool isRtu, int function, int value) {
+    if (function == kFunctionRead || function == kFunctionIdentify) return isRtu ? 2 * value + 5 : 4 * value + 11;
+    if (IsWrite(function)) return isRtu ? 8 : 17;
+    return isRtu ? 3 : 5;
+}
+
+}  // namespace
+
+bool TransactionOutcome::Good() const {
+    return !TimedOut && Answer.ErrorState == kMonitorGood && Answer.Verdict != MonitorVerdict::WrongAddress;
+}
+
+std::string TransactionOutcome::Text() const {
+    if (TimedOut) return msg::kReceiveTimeout;
+    return MonitorOutcomeText(Answer);
+}
+
+CliLink::CliLink(const PortOptions& options) : settings_(options.Settings), address_(options.RequireAddress()) {
+    if (QCoreApplication::instance() == nullptr) app_ = std::make_unique<QCoreApplication>(gAppArgc, gAppArgv);
+    clock_ = std::make_unique<SystemClock>();
+    port_ = std::make_unique<QtComPort>(nullptr);
+    port_->SetDevicePath(options.Path);
+    link_ = std::make_unique<SerialLink>(*port_, *clock_, LinkTool::Monitor);
+    if (!link_->Open(settings_)) throw VerbFailure(link_->ErrorText());
+}
+
+CliLink::~CliLink() {
+    link_.reset();  // closes the port before the port and the application go
+    port_.reset();
+}
+
+TransactionOutcome CliLink::Run(int function, int reg, int value) {
+    std::array<std::uint8_t, kRequestBufferSize> request{};
+    const bool isRtu = settings_.IsRtu;
+    const int length = BuildRequest(isRtu, address_, function, reg, value, request.data());
+    SendOptions send;
+    send.TimeoutTicks = AnswerTimeoutTicks(LinkTool::Monitor, isRtu, settings_.BaudRate,
+                                           IsWrite(function) ? RequestKind::Write : RequestKind::Read);
+    send.ExpectedLength = ExpectedAnswerLength(isRtu, function, value);
+    send.RtuGapSince = lastEndMs_;
+
+    std::optional<LinkResult> result;
+    QEventLoop loop;
+    link_->SetAnswerHandler([&](const LinkResult& ended) {
+        result = ended;
+        loop.quit();
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (link_->Send(request.data(), length, send)) {
+        limit.start(kLongestTransactionMs);
+        loop.exec();  // the port raises its events from the loop only, so nothing has ended before this
+    }
+    link_->SetAnswerHandler(nullptr);
+    lastEndMs_ = clock_->NowMs();
+    if (link_->PortLost()) throw VerbFailure(link_->ErrorText());
+
+    TransactionOutcome outcome;
+    if (!result) {
+        link_->Abandon();
+        outcome.TimedOut = true;
+    } else if (result->End == LinkEnd::NoAnswer) {
+        outcome.TimedOut = true;
+    } else {
+        outcome.Answer = CheckMonitorAnswer(isRtu, address_, function == kFunctionIdentify, request.data(), length,
+                                            result->Bytes.data(), result->Count);
+    }
+    return outcome;
+}
+
+MonitorAnswer CliLink::Require(int function, int reg, int value) {
+    const TransactionOutcome outcome = Run(function, reg, value);
+    if (!outcome.Good()) throw VerbFailure(outcome.Text());
+    return outcome.Answer;
+}
+
+std::string RegisterLine(int reg, int value) {
+    std::array<char, 48> line{};
+    std::snprintf(line.data(), line.size(), "0x%04X = %d (0x%04X)", reg & 0xFFFF, value & 0xFFFF, value & 0xFFFF);
+    return line.data();
+}
+
+}  // namespace tx::cli

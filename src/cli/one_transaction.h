@@ -1,0 +1,58 @@
+#pragma once
+// Requests to one controller on a real serial port, for the txcli verbs that talk to the bus: each is the
+// monitor's transaction (its time-outs, the extra period for a short RTU answer, its answer check) through
+// QtComPort, run to its end in an event loop of its own.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/port_options.h"
+#include "link/answer_check.h"
+
+class QCoreApplication;
+
+namespace tx {
+class QtComPort;
+class SerialLink;
+class SystemClock;
+}  // namespace tx
+
+namespace tx::cli {
+
+struct TransactionOutcome {
+    bool TimedOut = false;  // nothing usable arrived (the monitor's outcome 83)
+    MonitorAnswer Answer;   // the checked answer, when something arrived
+
+    bool Good() const;
+    std::string Text() const;  // what went wrong, as the monitor's error line says it; "" when good
+};
+
+class CliLink {
+public:
+    // Opens the port of the options, at the options' address (required). Creates the Qt application
+    // object when the program has none yet. Throws VerbFailure with the port's reason when it cannot open.
+    explicit CliLink(const PortOptions& options);
+    ~CliLink();
+    CliLink(const CliLink&) = delete;
+    CliLink& operator=(const CliLink&) = delete;
+
+    // Sends one request (function 3, 6 or 103) and waits for its answer or time-out.
+    TransactionOutcome Run(int function, int reg, int value);
+    // As Run; a failed transaction throws VerbFailure with its text.
+    MonitorAnswer Require(int function, int reg, int value);
+
+private:
+    std::unique_ptr<QCoreApplication> app_;  // only when this link had to make it
+    std::unique_ptr<SystemClock> clock_;
+    std::unique_ptr<QtComPort> port_;
+    std::unique_ptr<SerialLink> link_;
+    CommSettings settings_;
+    int address_ = 1;
+    std::optional<std::int64_t> lastEndMs_;  // for the RTU gap before a following request
+};
+
+// "0x4700 = 300 (0x012C)": a register and its value, decimal and hexadecimal.
+std::string RegisterLine(int reg, int value);
+
+}  // namespace tx::cli

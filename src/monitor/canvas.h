@@ -1,0 +1,42 @@
+#pragma once
+// A surface that charts draw on in pixels: filled and framed rectangles, solid and dotted lines, text, and a
+// block copy within the surface. The windows implement it on a QPainter; tests record the calls.
+#include <string>
+
+#include "monitor/display_colours.h"
+
+namespace tx {
+
+struct CanvasPoint {
+    int X = 0;
+    int Y = 0;
+    friend bool operator==(const CanvasPoint&, const CanvasPoint&) = default;
+};
+
+// Left and top inclusive, right and bottom exclusive.
+struct CanvasRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    friend bool operator==(const CanvasRect&, const CanvasRect&) = default;
+};
+
+enum class LineStyle { Solid, Dotted };
+
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+
+    virtual void FillRect(const CanvasRect& rect, Rgb colour) = 0;
+    // One-pixel outline just inside the rectangle.
+    virtual void FrameRect(const CanvasRect& rect, Rgb colour) = 0;
+    // One pixel wide, both end points included.
+    virtual void Line(CanvasPoint from, CanvasPoint to, Rgb colour, LineStyle style) = 0;
+    // Text whose top left corner is at `at`, on a transparent background.
+    virtual void Text(CanvasPoint at, const std::string& text, Rgb colour) = 0;
+    // Copies the pixels of `source` so that its top left corner lands on `to`; the areas may overlap.
+    virtual void CopyRect(const CanvasRect& source, CanvasPoint to) = 0;
+};
+
+}  // namespace tx

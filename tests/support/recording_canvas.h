@@ -1,0 +1,65 @@
+#pragma once
+// A Canvas for tests: keeps every drawing call in order.
+#include <string>
+#include <vector>
+
+#include "monitor/canvas.h"
+
+namespace tx::test {
+
+class RecordingCanvas : public Canvas {
+public:
+    enum class Kind { Fill, Frame, Line, Text, Copy };
+    struct Call {
+        Kind What = Kind::Fill;
+        CanvasRect Rect{};          // Fill, Frame, Copy (source)
+        CanvasPoint From{};         // Line start, Text position, Copy destination
+        CanvasPoint To{};           // Line end
+        Rgb Colour = colour::kBlack;
+        LineStyle Style = LineStyle::Solid;
+        std::string Text{};
+    };
+
+    std::vector<Call> Calls;
+
+    void FillRect(const CanvasRect& rect, Rgb colour) override {
+        Calls.push_back(Call{.What = Kind::Fill, .Rect = rect, .Colour = colour});
+    }
+    void FrameRect(const CanvasRect& rect, Rgb colour) override {
+        Calls.push_back(Call{.What = Kind::Frame, .Rect = rect, .Colour = colour});
+    }
+    void Line(CanvasPoint from, CanvasPoint to, Rgb colour, LineStyle style) override {
+        Calls.push_back(Call{.What = Kind::Line, .From = from, .To = to, .Colour = colour, .Style = style});
+    }
+    void Text(CanvasPoint at, const std::string& text, Rgb colour) override {
+        Calls.push_back(Call{.What = Kind::Text, .From = at, .Colour = colour, .Text = text});
+    }
+    void CopyRect(const CanvasRect& source, CanvasPoint to) override {
+        Calls.push_back(Call{.What = Kind::Copy, .Rect = source, .From = to});
+    }
+
+    std::vector<Call> Of(Kind kind) const {
+        std::vector<Call> found;
+        for (const Call& call : Calls) {
+            if (call.What == kind) found.push_back(call);
+        }
+        return found;
+    }
+    std::vector<Call> Lines(Rgb colour, LineStyle style) const {
+        std::vector<Call> found;
+        for (const Call& call : Calls) {
+            if (call.What == Kind::Line && call.Colour == colour && call.Style == style) found.push_back(call);
+        }
+        return found;
+    }
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> found;
+        for (const Call& call : Calls) {
+            if (call.What == Kind::Text) found.push_back(call.Text);
+        }
+        return found;
+    }
+    void Clear() { Calls.clear(); }
+};
+
+}  // namespace tx::test

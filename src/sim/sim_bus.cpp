@@ -17,16 +17,18 @@ void PutHex(std::vector<std::uint8_t>& out, std::uint8_t byte) {
 }  // namespace
 
 std::vector<std::uint8_t> FrameAnswer(const LineSettings& line, const std::vector<std::uint8_t>& pdu) {
-    std::vector<std::uint8_t> out;
     const auto address = static_cast<std::uint8_t>(line.Address);
     if (line.IsRtu) {
-        out.push_back(address);
-        out.insert(out.end(), pdu.begin(), pdu.end());
+        std::vector<std::uint8_t> out(pdu.size() + 1);
+        out[0] = address;
+        std::copy(pdu.begin(), pdu.end(), out.begin() + 1);
         const std::uint16_t crc = Crc16(out.data(), static_cast<int>(out.size()));
         out.push_back(static_cast<std::uint8_t>(crc & 0xFF));
         out.push_back(static_cast<std::uint8_t>(crc >> 8));
         return out;
     }
+    std::vector<std::uint8_t> out;
+    out.reserve(2 * pdu.size() + 7);
     out.push_back(':');
     PutHex(out, address);
     for (std::uint8_t byte : pdu) PutHex(out, byte);

@@ -6,22 +6,14 @@
 #include <array>
 #include <cstdint>
 
+#include "link/answer_check.h"
 #include "monitor/device_slot.h"
 #include "monitor/monitor_display.h"
 
 namespace tx {
 
-inline constexpr int kMaxAnswerWords = 8;
-
-// Error states of the last transaction.
-enum MonitorErrorState : int {
-    kMonitorOk = 0,
-    kMonitorFormatError = 80,
-    kMonitorChecksumError = 81,
-    kMonitorExceptionError = 82,
-    kMonitorTimeoutError = 83,
-    kMonitorEchoMismatch = 84,
-};
+// Words of the last read answer that the monitor keeps (the error states are those of link/answer_check.h).
+inline constexpr int kMonitorAnswerWords = 8;
 
 struct MonitorState {
     std::array<DeviceSlot, kSlotCount> Slots{};
@@ -60,10 +52,10 @@ struct MonitorState {
     bool TrendViewActive = false;
 
     // Last read answer: up to 8 words, each 0..65535; only the first AnswerWordCount are valid.
-    std::array<int, kMaxAnswerWords> AnswerWords{};
+    std::array<int, kMonitorAnswerWords> AnswerWords{};
     int AnswerWordCount = 0;
 
-    int ErrorState = kMonitorOk;
+    int ErrorState = kMonitorGood;
     int TimeoutCount = 0;
     int ReadErrorCount = 0;
     int WriteErrorCount = 0;
@@ -93,7 +85,7 @@ inline const DeviceSlot& SlotAt(const MonitorState& state, int slot) {
 
 // Number of valid answer words, whatever AnswerWordCount holds.
 inline int ValidAnswerWords(const MonitorState& state) {
-    return std::clamp(state.AnswerWordCount, 0, kMaxAnswerWords);
+    return std::clamp(state.AnswerWordCount, 0, kMonitorAnswerWords);
 }
 
 }  // namespace tx

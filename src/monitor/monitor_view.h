@@ -51,6 +51,8 @@ public:
     virtual void ShowExecCount(int slot, std::uint32_t count) = 0;
     virtual void ShowErrorCount(int slot, std::uint32_t count) = 0;
     virtual void ShowErrorLine(const std::string& text, Rgb colour) = 0;
+    // The serial port could not be opened (missing, in use, no permission): the reason, for a message box.
+    virtual void ShowPortError(const std::string& text) = 0;
 
     // --- menus ---
     virtual void SetMenuEnabled(MonitorMenu item, bool on) = 0;

@@ -32,6 +32,7 @@ public:
     std::string ColdJunction;
     std::string ErrorLine;
     Rgb ErrorLineColour = colour::kBlack;
+    std::string PortError;
     std::map<MonitorMenu, bool> MenuEnabled;
     std::map<MonitorMenu, bool> MenuChecked;
     std::optional<SecurityDisplay> Security;
@@ -111,6 +112,10 @@ public:
         Calls.push_back("ShowErrorLine(" + text + ")");
         ErrorLine = text;
         ErrorLineColour = c;
+    }
+    void ShowPortError(const std::string& text) override {
+        Calls.push_back("ShowPortError(" + text + ")");
+        PortError = text;
     }
     void SetMenuEnabled(MonitorMenu item, bool on) override {
         Log("SetMenuEnabled", static_cast<int>(item), on);

@@ -1,0 +1,592 @@
+#include "monitor/monitor_engine.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "core/message_texts.h"
+#include "monitor/panel_visibility.h"
+#include "monitor/poll_cycle.h"
+#include "monitor/special_registers.h"
+#include "monitor/status_decoders.h"
+
+namespace tx {
+
+namespace {
+
+constexpr int kMinAddress = 1;
+constexpr int kMaxAddress = 247;
+// Limit of the read-skipping loop of one scheduling turn; the cycle finds a read within a handful.
+constexpr int kMaxPollSkips = 32;
+constexpr int kMaxConsecutiveFailures = 3;  // one more stops the operation (exceptions) or the slot (time-outs)
+
+bool IsReadFunction(int function) { return function == kFunctionRead || function == kFunctionIdentify; }
+bool IsWriteFunction(int function) { return function == kFunctionWrite || function == kFunctionWriteAlt; }
+
+// The full length of the expected answer; a shorter RTU answer gets one extra period of silence.
+int ExpectedAnswerLength(bool isRtu, int function, int value) {
+    if (isRtu) return IsReadFunction(function) ? 2 * value + 5 : IsWriteFunction(function) ? 8 : 3;
+    return IsReadFunction(function) ? 4 * value + 11 : IsWriteFunction(function) ? 17 : 5;
+}
+
+}  // namespace
+
+MonitorEngine::MonitorEngine(ComPort& port, Clock& clock, AppState& app, MonitorView& view)
+    : clock_(clock), app_(app), view_(view), link_(port, clock, LinkTool::Monitor, &app.PortOwner) {
+    link_.SetAnswerHandler([this](const LinkResult& result) { OnLinkResult(result); });
+}
+
+// --- the window's operations --------------------------------------------------------------------------
+
+void MonitorEngine::ResetMonitor() {
+    // The window is shown anew: nothing of an earlier session may still hold the line.
+    link_.Close();
+
+    MonitorState fresh;
+    fresh.Slots = state_.Slots;  // decoded values stay until overwritten
+    fresh.ConnectedCount = 0;
+    fresh.SelectedSlot = 0;
+    fresh.PolledSlot = 0;
+    fresh.PollStep = 0;
+    fresh.CurrentAddress = 0;
+    fresh.RestartSelected = false;
+    fresh.WantParameterRead = true;
+    fresh.TimeoutTicks = app_.CommSettings.IsRtu ? 2 : 18;
+    state_ = fresh;
+
+    view_.SetMenuEnabled(MonitorMenu::Save, false);
+    view_.SetMenuEnabled(MonitorMenu::SaveAs, false);
+    view_.SetMenuEnabled(MonitorMenu::WriteSelected, false);
+    view_.SetMenuEnabled(MonitorMenu::WriteAll, false);
+    view_.SetMenuEnabled(MonitorMenu::RampSoakProgram, false);
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        DeviceSlot& device = SlotAt(state_, slot);
+        device.Connected = false;
+        device.NeedsIdentify = false;
+        device.ProgramStatusWanted = 0;
+        device.LedStatus = kUnknownCode;
+        device.ComWriteEnabled = kUnknownCode;
+        device.ExecCount = 0;
+        device.ErrorCount = 0;
+        view_.ShowSlotOff(slot);
+        view_.ShowExecCount(slot, 0);
+        view_.ShowErrorCount(slot, 0);
+        view_.ResetTrend(slot);
+    }
+}
+
+void MonitorEngine::ToggleSlot(int slot) {
+    if (!IsSlotIndex(slot)) return;
+    DeviceSlot& device = SlotAt(state_, slot);
+    if (!device.Connected) {
+        device.Connected = true;
+        ++state_.ConnectedCount;
+        device.NeedsIdentify = true;
+    } else {
+        device.Connected = false;
+        device.ProgramStatusWanted = 0;
+        state_.ConnectedCount = std::max(0, state_.ConnectedCount - 1);
+        if (slot == state_.SelectedSlot) {
+            state_.DownloadRunning = false;
+            state_.BroadcastRunning = false;
+            state_.UploadRequested = false;
+            state_.UploadRunning = false;
+            if (device.Model == kModelC) state_.RestartSelected = true;
+        }
+    }
+    SlotConnectionChanged(slot);
+}
+
+void MonitorEngine::SlotConnectionChanged(int slot) {
+    if (!IsSlotIndex(slot)) return;
+    const bool on = SlotAt(state_, slot).Connected;
+    if (on) {
+        view_.ShowSlotOn(slot);
+    } else {
+        view_.ShowSlotOff(slot);
+    }
+    ApplySelectionRule(slot);
+
+    if (!on) {
+        if (state_.ConnectedCount == 0) {
+            view_.StopTrendTimer();
+            view_.SetMenuEnabled(MonitorMenu::File, false);
+            view_.SetMenuEnabled(MonitorMenu::Parameters, false);
+            view_.SetMenuEnabled(MonitorMenu::View, false);
+            view_.SetMenuChecked(MonitorMenu::Setting, false);
+            view_.SetMenuChecked(MonitorMenu::PvRecord, false);
+            state_.ParameterPanelShown = false;
+            state_.TrendViewActive = false;
+        }
+        // The port closes at the next scheduling turn, once the outstanding transaction has ended.
+        return;
+    }
+
+    view_.ResetTrend(slot);
+    ReadAddresses();
+    if (state_.ConnectedCount != 1) return;  // polled when the pass reaches it
+
+    view_.SetMenuEnabled(MonitorMenu::File, true);
+    view_.SetMenuEnabled(MonitorMenu::Parameters, true);
+    view_.SetMenuEnabled(MonitorMenu::View, true);
+    view_.SetMenuChecked(MonitorMenu::Setting, true);
+    view_.SetMenuChecked(MonitorMenu::PvRecord, false);
+    state_.PolledSlot = slot;
+    state_.PollStep = kStepIdentify;
+    SlotAt(state_, slot).NeedsIdentify = false;
+    if (!OpenPort()) {
+        // Nothing can be sent: the slot goes back off and the operator is told why.
+        const std::string reason = link_.ErrorText();
+        SlotAt(state_, slot).Connected = false;
+        state_.ConnectedCount = 0;
+        SlotConnectionChanged(slot);
+        view_.ShowPortError(reason);
+        return;
+    }
+    Schedule();
+    view_.StartTrendTimer();
+}
+
+void MonitorEngine::AddressChanged(int slot) {
+    if (!IsConnectedSlot(state_, slot)) return;
+    SlotAt(state_, slot).NeedsIdentify = true;
+    ReadAddresses();
+    if (slot != state_.SelectedSlot) return;
+    view_.ResetTrend(slot);
+    state_.Unlocked = false;
+    state_.UnlockPending = false;
+    state_.ServiceMode = false;
+    state_.WritePending = false;
+    if (state_.ServiceControlsShown) SetCalibrationControls(state_, view_, false);
+}
+
+void MonitorEngine::SelectSlot(int slot) {
+    if (!IsConnectedSlot(state_, slot) || slot == state_.SelectedSlot) return;
+    const int previous = state_.SelectedSlot;
+    state_.RestartSelected = true;
+    SlotAt(state_, slot).LedStatus = kUnknownCode;
+    view_.MarkSelection(slot, true);
+    if (IsSlotIndex(previous)) view_.MarkSelection(previous, false);
+    state_.SelectedSlot = slot;
+    state_.WantParameterRead = true;
+    state_.ServiceMode = false;
+    state_.Unlocked = false;
+    state_.UnlockPending = false;
+    state_.WritePending = false;
+    state_.DownloadRunning = false;
+    state_.BroadcastRunning = false;
+    state_.UploadRequested = false;
+    state_.UploadRunning = false;
+    if (state_.ServiceControlsShown) SetCalibrationControls(state_, view_, false);
+}
+
+void MonitorEngine::RequestClose() {
+    if (state_.WaitingForAnswer) {
+        state_.CloseRequested = true;
+    } else {
+        CloseNow();
+    }
+}
+
+void MonitorEngine::StopMonitor() {
+    view_.StopTrendTimer();
+    view_.SetMenuEnabled(MonitorMenu::File, false);
+    view_.SetMenuEnabled(MonitorMenu::Parameters, false);
+    view_.SetMenuEnabled(MonitorMenu::View, false);
+    state_.ParameterPanelShown = false;
+    state_.TrendViewActive = false;
+    view_.SetMenuChecked(MonitorMenu::Setting, false);
+    view_.SetMenuChecked(MonitorMenu::PvRecord, false);
+    link_.Close();
+    state_.WaitingForAnswer = false;
+}
+
+void MonitorEngine::CloseNow() {
+    state_.CloseRequested = false;
+    view_.CloseWindow();
+    StopMonitor();
+}
+
+bool MonitorEngine::OpenPort() {
+    if (link_.IsOpen()) return true;
+    if (!link_.Open(app_.CommSettings)) return false;
+    openSettings_ = app_.CommSettings;
+    return true;
+}
+
+void MonitorEngine::ReadAddresses() {
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        SlotAt(state_, slot).Address = std::clamp(view_.SlotAddress(slot), kMinAddress, kMaxAddress);
+    }
+}
+
+void MonitorEngine::ApplySelectionRule(int slot) {
+    const bool on = SlotAt(state_, slot).Connected;
+    bool changed = false;
+    if (on && state_.ConnectedCount == 1) {
+        state_.SelectedSlot = slot;
+        SlotAt(state_, slot).LedStatus = kUnknownCode;
+        changed = true;
+    } else if (!on && slot == state_.SelectedSlot) {
+        state_.SelectedSlot = kNoSlot;
+        for (int i = 1; i < kSlotCount; ++i) {
+            const int next = (slot + i) % kSlotCount;
+            if (IsConnectedSlot(state_, next)) {
+                state_.SelectedSlot = next;
+                SlotAt(state_, next).LedStatus = kUnknownCode;
+                break;
+            }
+        }
+        if (state_.ServiceControlsShown) SetCalibrationControls(state_, view_, false);
+        changed = true;
+    }
+    if (!changed) return;
+    state_.WantParameterRead = true;
+    state_.Unlocked = false;
+    state_.UnlockPending = false;
+    state_.WritePending = false;
+    state_.ServiceMode = false;
+    if (IsSlotIndex(state_.SelectedSlot)) view_.MarkSelection(state_.SelectedSlot, true);
+}
+
+// A device that stopped answering: its slot goes off like an operator's switch-off, except that the
+// model C restart is not asked for. A transfer with it ends, so that it never runs on with another device.
+void MonitorEngine::SwitchSlotOff(int slot) {
+    DeviceSlot& device = SlotAt(state_, slot);
+    device.Connected = false;
+    device.ProgramStatusWanted = 0;
+    state_.ConnectedCount = std::max(0, state_.ConnectedCount - 1);
+    if (slot == state_.SelectedSlot) {
+        state_.DownloadRunning = false;
+        state_.BroadcastRunning = false;
+        state_.UploadRequested = false;
+        state_.UploadRunning = false;
+    }
+    SlotConnectionChanged(slot);
+}
+
+// --- sending ------------------------------------------------------------------------------------------
+
+bool MonitorEngine::Send(int function, int reg, int value) {
+    const std::int64_t began = clock_.NowMs();
+    const bool isRtu = link_.IsRtu();
+    request_.fill(0);
+    const int address = state_.BroadcastRunning ? 0 : state_.CurrentAddress;
+    requestLength_ = BuildRequest(isRtu, address, function, reg, value, request_.data());
+    requestFunction_ = function;
+
+    const RequestKind kind = state_.BroadcastRunning                           ? RequestKind::Broadcast
+                             : (state_.UnlockPending || state_.WritePending) ? RequestKind::Write
+                                                                             : RequestKind::Read;
+    state_.TimeoutTicks = AnswerTimeoutTicks(LinkTool::Monitor, isRtu, openSettings_.BaudRate, kind);
+    state_.ExpectedLength = ExpectedAnswerLength(isRtu, function, value);
+
+    SendOptions options;
+    options.TimeoutTicks = state_.TimeoutTicks;
+    options.ExpectedLength = state_.ExpectedLength;
+    // Several devices on one RTU line: give the previous answerer's line time to settle.
+    if (state_.ConnectedCount > 1) options.RtuGapSince = began;
+    state_.RtuPartialSeen = false;
+    if (!link_.Send(request_.data(), requestLength_, options)) return false;
+    state_.WaitingForAnswer = true;
+    return true;
+}
+
+void MonitorEngine::Schedule() {
+    if (!link_.IsOpen()) return;  // stopped (or the port was never opened): nothing may be sent
+    if (state_.ConnectedCount == 0) {
+        view_.ClearFrontPanel();
+        link_.Close();
+        return;
+    }
+
+    const int selected = state_.SelectedSlot;
+    state_.CurrentAddress = IsSlotIndex(selected) ? SlotAt(state_, selected).Address : 0;
+    requestSlot_ = selected;
+    requestStep_ = state_.PollStep;
+
+    if (state_.DownloadRunning) {
+        hooks_->BuildDownloadStep(state_);
+    } else if (state_.RampWriteRunning) {
+        hooks_->BuildRampWriteStep(state_);
+    }
+
+    const ModelCode selectedModel = IsSlotIndex(selected) ? SlotAt(state_, selected).Model : kModelUnknown;
+    if (state_.UnlockPending) {
+        requestKind_ = MonitorRequest::Unlock;
+        Send(kFunctionWrite, UnlockRegister(selectedModel), app_.Config.UnlockCode);
+    } else if (state_.WritePending) {
+        requestKind_ = MonitorRequest::Write;
+        Send(kFunctionWrite, state_.WriteRegister, state_.WriteValue);
+        state_.Unlocked = false;
+    } else if (state_.UploadRequested || state_.UploadRunning) {
+        state_.UploadRunning = true;
+        state_.UploadRequested = false;
+        requestKind_ = MonitorRequest::Upload;
+        Send(kFunctionRead, state_.WriteRegister, 1);
+    } else if (state_.RampReadRequested || state_.RampReadRunning) {
+        state_.RampReadRunning = true;
+        state_.RampReadRequested = false;
+        requestKind_ = MonitorRequest::RampRead;
+        Send(kFunctionRead, kRampMemoryRegister, 1);
+    } else {
+        requestKind_ = MonitorRequest::Poll;
+        if (!SendPollRead()) {
+            Schedule();  // the cycle found no slot left to poll: close down
+            return;
+        }
+    }
+
+    if (!IsSlotIndex(requestSlot_)) return;
+    DeviceSlot& charged = SlotAt(state_, requestSlot_);
+    ++charged.ExecCount;
+    view_.ShowExecCount(requestSlot_, charged.ExecCount);
+}
+
+// Sends the read of the current poll step; false when no slot is left to poll (ConnectedCount is 0).
+bool MonitorEngine::SendPollRead() {
+    for (int skips = 0; skips <= kMaxPollSkips; ++skips) {
+        if (state_.ConnectedCount == 0) return false;
+        const int slot = PollAddressedSlot(state_);
+        if (IsSlotIndex(slot)) {
+            const DeviceSlot& device = SlotAt(state_, slot);
+            const std::optional<PollRead> read = PollRequest(state_.PollStep, device.Model, device.SecurityLevelBits);
+            if (read && IsConnectedSlot(state_, slot)) {
+                state_.CurrentAddress = device.Address;
+                requestSlot_ = slot;
+                requestStep_ = state_.PollStep;
+                Send(read->Function, read->Register, read->Count);
+                return true;
+            }
+        }
+        // A step with no read for this slot (model not known, restricted model C, or the slot went off
+        // meanwhile): move the cycle on.
+        AdvanceCycle(state_, view_);
+    }
+    // Unreachable with a consistent cycle; identify the polled slot rather than fall silent.
+    const int slot = IsConnectedSlot(state_, state_.PolledSlot) ? state_.PolledSlot : state_.SelectedSlot;
+    if (!IsConnectedSlot(state_, slot)) return false;
+    state_.PolledSlot = slot;
+    state_.PollStep = kStepIdentify;
+    state_.CurrentAddress = SlotAt(state_, slot).Address;
+    requestSlot_ = slot;
+    requestStep_ = kStepIdentify;
+    Send(kFunctionIdentify, 0x0012, 3);
+    return true;
+}
+
+// --- receiving ----------------------------------------------------------------------------------------
+
+void MonitorEngine::OnLinkResult(const LinkResult& result) {
+    state_.WaitingForAnswer = false;
+    state_.RtuPartialSeen = false;
+    if (state_.CloseRequested) {
+        CloseNow();
+        return;
+    }
+    if (result.Count > 0) state_.TimeoutCount = 0;  // bytes came: the device is there
+    if (result.End == LinkEnd::NoAnswer) {
+        HandleSilence();
+    } else {
+        HandleAnswer(result);
+    }
+}
+
+void MonitorEngine::HandleSilence() {
+    if (state_.BroadcastRunning) {
+        // No device answers a broadcast: the silence completes the item that was sent.
+        if (requestKind_ == MonitorRequest::Unlock) state_.UnlockPending = false;
+        if (requestKind_ == MonitorRequest::Write) state_.WritePending = false;
+        state_.ErrorState = kMonitorGood;
+        hooks_->DownloadStepDone(state_);
+        Notify(true, {});
+        Schedule();
+        return;
+    }
+    state_.ErrorState = kMonitorTimeout;
+    MonitorAnswer none;
+    none.ErrorState = kMonitorTimeout;
+    Report(none);
+    Notify(false, msg::kReceiveTimeout);
+    Schedule();
+}
+
+void MonitorEngine::HandleAnswer(const LinkResult& result) {
+    state_.ErrorState = kMonitorGood;
+    const bool identifying = requestKind_ == MonitorRequest::Poll && requestFunction_ == kFunctionIdentify;
+    const MonitorAnswer answer = CheckMonitorAnswer(link_.IsRtu(), state_.CurrentAddress, identifying, request_.data(),
+                                                    requestLength_, result.Bytes.data(), result.Count);
+
+    const bool formatError = answer.Verdict == MonitorVerdict::FormatError;
+    if (answer.Verdict == MonitorVerdict::WrongAddress || (formatError && state_.ConnectedCount == 0)) {
+        // Not an answer to this request: nothing is charged, and the request is sent anew.
+        view_.ShowErrorLine(msg::kAddressNotCorrect, errorLineColour_);
+        Notify(false, msg::kAddressNotCorrect);
+        Schedule();
+        return;
+    }
+
+    switch (answer.Verdict) {
+        case MonitorVerdict::Good:
+        case MonitorVerdict::EchoMismatch:
+            if (answer.IsWriteAnswer) {
+                HandleWriteAnswer(answer);
+            } else {
+                HandleReadAnswer(answer);
+            }
+            break;
+        case MonitorVerdict::ModelA:
+            ApplyIdentifiedModel(state_, view_, kModelA);
+            AdvanceCycle(state_, view_);
+            break;
+        default:
+            state_.ErrorState = answer.ErrorState;
+            break;
+    }
+    Report(answer);
+    Notify(state_.ErrorState == kMonitorGood, OutcomeText(answer));
+    Schedule();
+}
+
+void MonitorEngine::HandleReadAnswer(const MonitorAnswer& answer) {
+    if (state_.UploadRunning || state_.RampReadRunning) {
+        // A stream answer carries one (index, byte) pair in its first register.
+        if (answer.WordCount < 1) {
+            state_.ErrorState = kMonitorFormatError;
+            return;
+        }
+        const int offset = (answer.Words[0] >> 8) & 0xFF;
+        const int content = answer.Words[0] & 0xFF;
+        if (state_.UploadRunning) {
+            hooks_->StoreUploadByte(state_, offset, content);
+        } else {
+            hooks_->StoreRampByte(state_, offset, content);
+        }
+        return;
+    }
+
+    state_.AnswerWordCount = std::min(answer.WordCount, kMonitorAnswerWords);
+    state_.AnswerWords.fill(0);
+    std::copy_n(answer.Words.begin(), state_.AnswerWordCount, state_.AnswerWords.begin());
+    const int step = state_.PollStep;
+    if (step == kStepIdentify) {
+        DecodeIdentification(state_, view_);
+    } else if (step == kStepFeatures) {
+        DecodeFeatures(state_, view_);
+    } else if (step < kStepParameterFirst) {
+        DecodeStatus(state_, view_);
+    } else if (step < kStepCalibration) {
+        hooks_->DecodeParameterBlock(state_, view_);
+    } else {
+        DecodeCalibration(state_, view_);
+    }
+    AdvanceCycle(state_, view_);
+}
+
+void MonitorEngine::HandleWriteAnswer(const MonitorAnswer& answer) {
+    const bool selectedModelC =
+        IsSlotIndex(state_.SelectedSlot) && SlotAt(state_, state_.SelectedSlot).Model == kModelC;
+    if (selectedModelC && state_.LevelKeyWrite) {
+        // The device changes its security level: identify it again and read what it now shows.
+        state_.LevelKeyWrite = false;
+        state_.WritePending = false;
+        state_.RestartSelected = true;
+        AdvanceCycle(state_, view_);
+        state_.WantParameterRead = true;
+        return;
+    }
+    if (answer.Verdict == MonitorVerdict::EchoMismatch) {
+        state_.ErrorState = kMonitorEchoMismatch;
+        state_.WritePending = false;
+        state_.UnlockPending = false;
+        state_.WantParameterRead = true;
+        return;
+    }
+    if (state_.UnlockPending) {
+        state_.UnlockPending = false;
+        state_.Unlocked = true;
+    } else if (state_.WritePending) {
+        if (state_.DownloadRunning) {
+            hooks_->DownloadStepDone(state_);
+        } else if (state_.RampWriteRunning) {
+            hooks_->RampWriteStepDone(state_);
+        } else {
+            state_.WantParameterRead = true;
+        }
+        state_.WritePending = false;
+    }
+}
+
+// --- reporting ----------------------------------------------------------------------------------------
+
+std::string MonitorEngine::OutcomeText(const MonitorAnswer& answer) const {
+    switch (state_.ErrorState) {
+        case kMonitorGood: return {};
+        case kMonitorFormatError: return msg::kReceiveFormatError;
+        case kMonitorChecksumError: return msg::kChecksumError;
+        case kMonitorTimeout: return msg::kReceiveTimeout;
+        case kMonitorEchoMismatch: return msg::kWriteCompareFail;
+        default: return MonitorOutcomeText(answer);
+    }
+}
+
+// The outcome is charged to the slot the request went to (the one that took its exec count).
+void MonitorEngine::Report(const MonitorAnswer& answer) {
+    const int slot = requestSlot_;
+    const bool valid = IsSlotIndex(slot);
+    const bool connected = IsConnectedSlot(state_, slot);
+    if (state_.ErrorState == kMonitorGood) {
+        state_.TimeoutCount = 0;
+        state_.ReadErrorCount = 0;
+        state_.WriteErrorCount = 0;
+        if (connected) view_.SetRunLamp(slot, colour::kLime);
+        return;
+    }
+
+    if (valid) ++SlotAt(state_, slot).ErrorCount;
+    for (int i = 0; i < kSlotCount; ++i) view_.ShowErrorCount(i, SlotAt(state_, i).ErrorCount);
+    if (connected) {
+        errorLineColour_ = colour::kRed;
+        view_.SetRunLamp(slot, colour::kRed);
+    }
+    view_.ShowErrorLine(OutcomeText(answer), errorLineColour_);
+
+    if (state_.ErrorState == kMonitorExceptionAnswer) {
+        if (answer.Verdict == MonitorVerdict::ReadException) ++state_.ReadErrorCount;
+        if (answer.Verdict == MonitorVerdict::WriteException) ++state_.WriteErrorCount;
+    } else if (state_.ErrorState == kMonitorTimeout) {
+        ++state_.TimeoutCount;
+    }
+
+    if (state_.ReadErrorCount > kMaxConsecutiveFailures || state_.WriteErrorCount > kMaxConsecutiveFailures) {
+        // The device keeps refusing: give up what is pending and move on.
+        state_.UnlockPending = false;
+        state_.WritePending = false;
+        state_.UploadRequested = false;
+        state_.UploadRunning = false;
+        state_.DownloadRunning = false;
+        state_.BroadcastRunning = false;
+        if (slot == state_.SelectedSlot) state_.WantParameterRead = true;
+        state_.ReadErrorCount = 0;
+        state_.WriteErrorCount = 0;
+        AdvanceCycle(state_, view_);
+    }
+    if (state_.TimeoutCount > kMaxConsecutiveFailures) {
+        state_.TimeoutCount = 0;
+        if (connected) SwitchSlotOff(slot);
+        AdvanceCycle(state_, view_);
+    }
+}
+
+void MonitorEngine::Notify(bool good, std::string text) {
+    if (!observer_) return;
+    TransactionOutcome outcome;
+    outcome.Slot = requestSlot_;
+    outcome.Kind = requestKind_;
+    outcome.Step = requestStep_;
+    outcome.ErrorState = state_.ErrorState;
+    outcome.Good = good;
+    outcome.Text = std::move(text);
+    observer_(outcome);
+}
+
+}  // namespace tx

@@ -1,0 +1,115 @@
+#pragma once
+// The monitor engine: keeps up to four controllers on one bus under watch and carries out the editors'
+// writes and stream transfers, one request at a time.
+//
+// It owns the monitor's SerialLink (the transaction rules) and its MonitorState. Every answer or time-out
+// is checked, decoded (status decoders, or the editors' hooks), reported (counters, error line, run
+// lamps) and followed by exactly one next request, chosen in this order: the download or ramp/soak item
+// picker prepares its item, then an unlock write, a queued single write, the parameter upload stream, the
+// ramp/soak memory stream, and otherwise the next read of the poll cycle.
+//
+// Single threaded: the window's handlers and the port's events call in from one event loop. Operator
+// actions only change fields; a request is sent only when the previous transaction has ended, or when
+// the first slot is switched on.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/app_state.h"
+#include "link/answer_check.h"
+#include "link/clock.h"
+#include "link/com_port.h"
+#include "link/serial_link.h"
+#include "monitor/editor_hooks.h"
+#include "monitor/monitor_state.h"
+#include "monitor/monitor_view.h"
+
+namespace tx {
+
+// What kind of request the outstanding one is.
+enum class MonitorRequest { Poll, Unlock, Write, Upload, RampRead };
+
+// How one transaction ended, for observers (the command-line tool, tests).
+struct TransactionOutcome {
+    int Slot = kNoSlot;  // the slot the request went to and the outcome was charged to
+    MonitorRequest Kind = MonitorRequest::Poll;
+    int Step = 0;        // PollStep of a poll request
+    int ErrorState = kMonitorGood;
+    bool Good = true;    // false also for an answer from another address, which counts no error
+    std::string Text;    // the error-line text of a failure
+};
+
+class MonitorEngine {
+public:
+    using TransactionObserver = std::function<void(const TransactionOutcome& outcome)>;
+
+    // The engine opens and closes the port with app.CommSettings and keeps app.PortOwner (3 while open).
+    MonitorEngine(ComPort& port, Clock& clock, AppState& app, MonitorView& view);
+    MonitorEngine(const MonitorEngine&) = delete;
+    MonitorEngine& operator=(const MonitorEngine&) = delete;
+
+    // nullptr: the safe defaults of EditorHooks.
+    void SetEditorHooks(EditorHooks* hooks) { hooks_ = hooks != nullptr ? hooks : &defaultHooks_; }
+    // Called after each transaction has been reported, before the next request is chosen. It may call
+    // StopMonitor(); nothing is sent after that.
+    void SetTransactionObserver(TransactionObserver observer) { observer_ = std::move(observer); }
+
+    // --- the window's operations ---
+    void ResetMonitor();                  // every showing of the window
+    void ToggleSlot(int slot);            // RunBt0Click
+    void SlotConnectionChanged(int slot);
+    void AddressChanged(int slot);        // ComAddr0Change
+    void SelectSlot(int slot);            // Adr0LbClick
+    void RequestClose();                  // Close2Click
+    void StopMonitor();                   // FormClose; safe to call more than once
+
+    // The editors set request fields here (WritePending, UploadRequested, ...); the engine acts on them
+    // at its next scheduling turn.
+    MonitorState& State() { return state_; }
+    const MonitorState& State() const { return state_; }
+    bool PortOpen() const { return link_.IsOpen(); }
+    const SerialLink& Link() const { return link_; }
+
+private:
+    bool OpenPort();
+    void ReadAddresses();
+    void ApplySelectionRule(int slot);
+    void SwitchSlotOff(int slot);
+    void CloseNow();
+
+    bool Send(int function, int reg, int value);
+    void Schedule();
+    bool SendPollRead();
+
+    void OnLinkResult(const LinkResult& result);
+    void HandleSilence();
+    void HandleAnswer(const LinkResult& result);
+    void HandleReadAnswer(const MonitorAnswer& answer);
+    void HandleWriteAnswer(const MonitorAnswer& answer);
+    void Report(const MonitorAnswer& answer);
+    void Notify(bool good, std::string text);
+    std::string OutcomeText(const MonitorAnswer& answer) const;
+
+    Clock& clock_;
+    AppState& app_;
+    MonitorView& view_;
+    SerialLink link_;
+    MonitorState state_;
+    EditorHooks defaultHooks_;
+    EditorHooks* hooks_ = &defaultHooks_;
+    TransactionObserver observer_;
+
+    CommSettings openSettings_;  // the line the port was opened with
+    Rgb errorLineColour_ = colour::kBlack;
+
+    // The outstanding request as sent, for the echo test, and whom it concerns.
+    std::array<std::uint8_t, kRequestBufferSize> request_{};
+    int requestLength_ = 0;
+    int requestFunction_ = 0;
+    MonitorRequest requestKind_ = MonitorRequest::Poll;
+    int requestSlot_ = kNoSlot;
+    int requestStep_ = 0;
+};
+
+}  // namespace tx

@@ -270,11 +270,12 @@ bool MonitorEngine::Send(int function, int reg, int value) {
     const std::int64_t began = clock_.NowMs();
     const bool isRtu = link_.IsRtu();
     request_.fill(0);
-    const int address = state_.BroadcastRunning ? 0 : state_.CurrentAddress;
+    requestBroadcast_ = state_.BroadcastRunning;
+    const int address = requestBroadcast_ ? 0 : state_.CurrentAddress;
     requestLength_ = BuildRequest(isRtu, address, function, reg, value, request_.data());
     requestFunction_ = function;
 
-    const RequestKind kind = state_.BroadcastRunning                           ? RequestKind::Broadcast
+    const RequestKind kind = requestBroadcast_                                 ? RequestKind::Broadcast
                              : (state_.UnlockPending || state_.WritePending) ? RequestKind::Write
                                                                              : RequestKind::Read;
     state_.TimeoutTicks = AnswerTimeoutTicks(LinkTool::Monitor, isRtu, openSettings_.BaudRate, kind);
@@ -392,12 +393,15 @@ void MonitorEngine::OnLinkResult(const LinkResult& result) {
 }
 
 void MonitorEngine::HandleSilence() {
-    if (state_.BroadcastRunning) {
-        // No device answers a broadcast: the silence completes the item that was sent.
-        if (requestKind_ == MonitorRequest::Unlock) state_.UnlockPending = false;
-        if (requestKind_ == MonitorRequest::Write) state_.WritePending = false;
+    if (requestBroadcast_) {
+        // No device answers a broadcast: the silence completes the item that was sent (unless the
+        // download was cancelled meanwhile).
         state_.ErrorState = kMonitorGood;
-        hooks_->DownloadStepDone(state_);
+        if (state_.BroadcastRunning) {
+            if (requestKind_ == MonitorRequest::Unlock) state_.UnlockPending = false;
+            if (requestKind_ == MonitorRequest::Write) state_.WritePending = false;
+            hooks_->DownloadStepDone(state_);
+        }
         Notify(true, {});
         Schedule();
         return;

@@ -107,6 +107,7 @@ private:
     std::array<std::uint8_t, kRequestBufferSize> request_{};
     int requestLength_ = 0;
     int requestFunction_ = 0;
+    bool requestBroadcast_ = false;
     MonitorRequest requestKind_ = MonitorRequest::Poll;
     int requestSlot_ = kNoSlot;
     int requestStep_ = 0;

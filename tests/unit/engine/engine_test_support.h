@@ -75,6 +75,55 @@ inline std::string Describe(const Bytes& frame, bool rtu) {
     return text;
 }
 
+// Editor hooks for tests: a download of the given items, a ramp/soak write of register 0x4767 + k with
+// value k, and a record of every call-back (the counting of the defaults is kept).
+class TestHooks : public EditorHooks {
+public:
+    struct Item {
+        int Register = 0;
+        int Value = 0;
+    };
+    std::vector<Item> DownloadItems;
+    std::vector<int> UploadOffsets;
+    std::vector<int> RampOffsets;
+    int DownloadDone = 0;
+    int RampWriteDone = 0;
+    int ParameterBlocks = 0;
+
+    void StoreUploadByte(MonitorState& state, int offset, int content) override {
+        UploadOffsets.push_back(offset);
+        EditorHooks::StoreUploadByte(state, offset, content);
+    }
+    void StoreRampByte(MonitorState& state, int offset, int content) override {
+        RampOffsets.push_back(offset);
+        EditorHooks::StoreRampByte(state, offset, content);
+    }
+    void BuildDownloadStep(MonitorState& state) override {
+        if (state.DownloadIndex >= static_cast<int>(DownloadItems.size())) return EditorHooks::BuildDownloadStep(state);
+        const Item& item = DownloadItems[static_cast<std::size_t>(state.DownloadIndex)];
+        state.WriteRegister = item.Register;
+        state.WriteValue = item.Value;
+        state.WritePending = true;
+    }
+    void DownloadStepDone(MonitorState& state) override {
+        ++DownloadDone;
+        if (++state.DownloadIndex < static_cast<int>(DownloadItems.size())) return;
+        state.DownloadRunning = false;
+        state.BroadcastRunning = false;
+        state.WantParameterRead = true;
+    }
+    void BuildRampWriteStep(MonitorState& state) override {
+        state.WriteRegister = 0x4767 + state.RampWriteCount;
+        state.WriteValue = state.RampWriteCount;
+        state.WritePending = true;
+    }
+    void RampWriteStepDone(MonitorState& state) override {
+        ++RampWriteDone;
+        EditorHooks::RampWriteStepDone(state);
+    }
+    void DecodeParameterBlock(MonitorState&, MonitorView&) override { ++ParameterBlocks; }
+};
+
 class EngineTest : public ::testing::Test {
 protected:
     // Line settings of the monitor and the simulated controllers on the bus (txsim device specs; their
@@ -98,6 +147,7 @@ protected:
         bus_ = std::make_unique<sim::SimBus>(specs, app_.Config.UnlockCode, clock_);
         port_.SetResponder([this](const Bytes& request) { return Respond(request); });
         engine_ = std::make_unique<MonitorEngine>(port_, clock_, app_, view_);
+        engine_->SetEditorHooks(&hooks_);
         engine_->SetTransactionObserver([this](const TransactionOutcome& o) { outcomes_.push_back(o); });
         engine_->ResetMonitor();
     }
@@ -160,6 +210,7 @@ protected:
     RecordingMonitorView view_;
     std::unique_ptr<sim::SimBus> bus_;
     std::unique_ptr<MonitorEngine> engine_;
+    TestHooks hooks_;
     std::vector<TransactionOutcome> outcomes_;
     bool silent_ = false;
     std::function<std::optional<Bytes>(const Bytes&)> override_;

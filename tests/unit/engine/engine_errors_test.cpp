@@ -1,0 +1,161 @@
+// Failed transactions: what is charged, what is shown, what is repeated or dropped, and answers of any
+// length and content.
+#include "engine_test_support.h"
+
+namespace tx::testing {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class EngineErrors : public EngineTest {};
+
+TEST_F(EngineErrors, AnswerFromAnotherAddressIsRepeatedWithoutCharging) {
+    Start(true);
+    override_ = [](const Bytes&) -> std::optional<Bytes> {
+        return ReadAnswer(true, 9, {2, 1, 0x0312}, kFunctionIdentify);
+    };
+    Connect(0, 1);
+    EXPECT_EQ(Transact(3), (Strings{"@1 id", "@1 id", "@1 id"}));
+    EXPECT_EQ(view_.ErrorLine, "Address not correct");
+    EXPECT_EQ(Slot(0).ErrorCount, 0u);
+    EXPECT_EQ(Slot(0).Model, kModelUnknown);
+    EXPECT_FALSE(outcomes_.back().Good);
+    EXPECT_EQ(view_.RunLamps[0], colour::kLime);
+}
+
+TEST_F(EngineErrors, FourthReadExceptionCancelsTheUploadAndMovesOn) {
+    Start(false, {"addr=1,model=B"});
+    Connect(0, 1);
+    Transact(4);
+    const int step = State().PollStep;
+    State().WriteRegister = 0x4000;  // a register the device refuses
+    State().UploadCount = 0;
+    State().UploadRequested = true;
+    State().WantParameterRead = false;
+    const Strings sent = Transact(5);
+    EXPECT_EQ(sent, (Strings{sent[0], "@1 r4000x1", "@1 r4000x1", "@1 r4000x1", "@1 r4000x1"}));
+    EXPECT_EQ(view_.ErrorLine, " Read error : illegal address  !!!");
+    EXPECT_EQ(view_.ErrorLineColour, colour::kRed);
+    EXPECT_EQ(view_.RunLamps[0], colour::kRed);
+    EXPECT_FALSE(State().UploadRunning);
+    EXPECT_FALSE(State().UploadRequested);
+    EXPECT_EQ(State().ReadErrorCount, 0);
+    EXPECT_TRUE(State().WantParameterRead);
+    EXPECT_EQ(Slot(0).ErrorCount, 4u);
+    EXPECT_NE(State().PollStep, step + 1) << "the cycle moved on past the interrupted step";
+    EXPECT_EQ(LastSent().rfind("@1 r47", 0), 0u) << LastSent();
+    Transact(1);
+    EXPECT_EQ(view_.RunLamps[0], colour::kLime) << "the next good answer";
+}
+
+TEST_F(EngineErrors, WriteWhoseEchoDiffersIsDroppedAndTheParametersReadAgain) {
+    Start(false, {"addr=1,model=B"});
+    override_ = [](const Bytes& request) -> std::optional<Bytes> {
+        if (Describe(request, false) == "@1 w4701=900") return Frame(false, 1, 6, 0x4701, 901);
+        return std::nullopt;
+    };
+    Connect(0, 1);
+    Transact(3);
+    State().WantParameterRead = false;
+    State().WriteRegister = 0x4701;
+    State().WriteValue = 900;
+    State().WritePending = true;
+    const Strings sent = Transact(3);
+    EXPECT_EQ(sent[1], "@1 w4701=900");
+    EXPECT_NE(sent[2], "@1 w4701=900") << "not repeated";
+    EXPECT_EQ(view_.ErrorLine, "Writing data compare fail !!!");
+    EXPECT_EQ(Slot(0).ErrorCount, 1u);
+    EXPECT_FALSE(State().WritePending);
+    EXPECT_TRUE(State().WantParameterRead);
+}
+
+// Answers of any length and content to a read of 4 registers, RTU and ASCII: the outcome is the one
+// specified and nothing beyond what arrived, or beyond the kept answer words, is read.
+struct BadAnswerCase {
+    const char* What;
+    bool Rtu;
+    Bytes Answer;
+    int ErrorState;
+    const char* Text;  // error line
+};
+
+Bytes Concat(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes WithCrc(Bytes b) {
+    const std::uint16_t crc = Crc16(b.data(), static_cast<int>(b.size()));
+    b.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+    b.push_back(static_cast<std::uint8_t>(crc >> 8));
+    return b;
+}
+
+Bytes Ascii(const Bytes& bytesWithoutLrc) {
+    return AnswerFrame(false, bytesWithoutLrc[0], Bytes(bytesWithoutLrc.begin() + 1, bytesWithoutLrc.end()));
+}
+
+const Bytes kGood4 = {1, 3, 8, 0, 250, 3, 232, 0, 0, 0, 0};
+
+std::vector<BadAnswerCase> BadAnswers() {
+    const Bytes good = WithCrc(kGood4);
+    Bytes longCount = {1, 3, 0xF0};
+    longCount.resize(130, 0x11);
+    return {
+        {"good", true, good, 0, ""},
+        {"truncated", true, Bytes(good.begin(), good.begin() + 6), 81, "Received checksum error !!!"},
+        {"one byte", true, {0x01}, 81, "Received checksum error !!!"},
+        {"byte count beyond the frame", true, WithCrc({1, 3, 0xFF, 0, 250, 3, 232, 0, 0, 0, 0}), 80,
+         "Rcv format error !!!"},
+        {"byte count 0xF0, 130 bytes sent", true, longCount, 81, "Received checksum error !!!"},
+        {"ten words", true, WithCrc({1, 3, 20, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8, 0, 9, 0, 10}), 0, ""},
+        {"wrong function", true, WithCrc({1, 4, 8, 0, 250, 3, 232, 0, 0, 0, 0}), 82, "Unknow Command   !!!"},
+        {"read exception", true, WithCrc({1, 0x83, 3}), 82, " Read error : illegal data     !!!"},
+        {"write exception", true, WithCrc({1, 0xE8, 14}), 82, "Write error : illegal ASCII    !!!"},
+        {"unknown exception code", true, WithCrc({1, 0x83, 99}), 82, " Read error : Unknow Error     !!!"},
+        {"exception without code", true, WithCrc({1, 0x83}), 80, "Rcv format error !!!"},
+        {"garbage before the frame", true, Concat({1, 0x55, 0xAA}, good), 81, "Received checksum error !!!"},
+        {"another address", true, WithCrc({7, 3, 8, 0, 250, 3, 232, 0, 0, 0, 0}), 0, "Address not correct"},
+        {"nothing", true, {}, 83, "Received data time out error"},
+        {"good", false, Ascii(kGood4), 0, ""},
+        {"no colon", false, BytesOf("0103080000\r\n"), 80, "Rcv format error !!!"},
+        {"colon only", false, BytesOf(":\r\n"), 0, "Address not correct"},
+        {"lower-case digits", false, BytesOf(":01030800fa03e8000000000f\r\n"), 81, "Received checksum error !!!"},
+        {"odd digit count", false, BytesOf(":0103080\r\n"), 81, "Received checksum error !!!"},
+        {"byte count beyond the frame", false, Ascii({1, 3, 0x40, 0, 250}), 80, "Rcv format error !!!"},
+        {"120 characters", false, Concat(BytesOf(":0103"), Concat(Bytes(115, 'F'), BytesOf("\r\n"))), 81,
+         "Received checksum error !!!"},
+        {"no line feed", false, BytesOf(":01030800FA03E80000000009\r"), 83, "Received data time out error"},
+        {"read exception", false, Ascii({1, 0x83, 2}), 82, " Read error : illegal address  !!!"},
+    };
+}
+
+class EngineBadAnswer : public EngineTest, public ::testing::WithParamInterface<BadAnswerCase> {};
+
+TEST_P(EngineBadAnswer, EndsInTheSpecifiedOutcome) {
+    const BadAnswerCase& c = GetParam();
+    Start(c.Rtu, {"addr=1,model=B"});
+    Connect(0, 1);
+    Transact(3);
+    ASSERT_EQ(LastSent(), "@1 r4700x4");
+    silent_ = true;
+    const std::size_t before = outcomes_.size();
+    State().AnswerWords.fill(-1);
+    if (!c.Answer.empty()) Deliver(c.Answer);
+    for (int i = 0; i < 3 && outcomes_.size() == before; ++i) FireTimeout();
+    ASSERT_EQ(outcomes_.size(), before + 1) << c.What;
+    EXPECT_EQ(outcomes_.back().ErrorState, c.ErrorState) << c.What;
+    EXPECT_EQ(outcomes_.back().Text, c.Text) << c.What;
+    EXPECT_EQ(Slot(0).ErrorCount, c.ErrorState == 0 ? 0u : 1u) << c.What;
+    EXPECT_LE(State().AnswerWordCount, kMonitorAnswerWords);
+    if (std::string(c.What) == "ten words") {
+        EXPECT_EQ(State().AnswerWordCount, 8);
+        EXPECT_EQ(State().AnswerWords[7], 8);
+    }
+    EXPECT_TRUE(Waiting()) << "the next request is out";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EngineBadAnswer, ::testing::ValuesIn(BadAnswers()));
+
+}  // namespace
+}  // namespace tx::testing

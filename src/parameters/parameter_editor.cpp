@@ -1,0 +1,100 @@
+#include "parameters/parameter_editor.h"
+
+#include <string>
+
+#include "monitor/panel_visibility.h"
+#include "parameters/panel_rules.h"
+#include "parameters/parameter_decoder.h"
+
+namespace tx {
+
+void ParameterEditor::SetPanelView(ParameterPanelView* panel) {
+    panelView_ = panel;
+    Publish();
+}
+
+bool ParameterEditor::HasSelectedDevice() const {
+    return IsSlotIndex(state_.SelectedSlot) && IsKnownModel(SlotAt(state_, state_.SelectedSlot).Model);
+}
+
+WriteContext ParameterEditor::SelectedDevice() const {
+    const DeviceSlot& slot = SlotAt(state_, state_.SelectedSlot);
+    return WriteContext{slot.Model, slot.ComWriteEnabled, buffer_.InputType};
+}
+
+void ParameterEditor::DecodeParameterBlock() {
+    const bool complete = DecodeParameterStep(state_, buffer_, panel_);
+    if (complete) ShowMenuStates();
+    Publish();
+    if (complete) RevealParameterPanel(state_, view_);
+}
+
+void ParameterEditor::RefreshParameterPanel() {
+    if (!HasSelectedDevice()) return;
+    const DeviceSlot& slot = SlotAt(state_, state_.SelectedSlot);
+    ApplyVisibilityRules(panel_, slot, state_.ServiceMode);
+    ApplyEnablingRules(panel_, slot);
+    ShowMenuStates();
+    Publish();
+}
+
+void ParameterEditor::ChooseItem(Control control, int index) {
+    if (!HasSelectedDevice() || !IsList(control)) return;
+    // The list keeps the operator's choice until the next read replaces it.
+    panel_[control].Item = ItemFor(control, index);
+    ApplyWriteDecision(ListChoiceRule(SelectedDevice(), control, index), state_, view_);
+}
+
+void ParameterEditor::EnterText(Control control, std::string_view text) {
+    if (!HasSelectedDevice() || IsList(control)) return;
+    panel_[control].Text = std::string(text);
+    ApplyWriteDecision(EntryRule(SelectedDevice(), control, text), state_, view_);
+}
+
+void ParameterEditor::ShowCalibrationControls(bool on, bool withModelBcControls) {
+    for (Control control : {Control::OutputType1, Control::RTDOfs, Control::RTDGain, Control::TCOfs, Control::TCGain,
+                            Control::ColdJ}) {
+        panel_[control].Visible = on;
+    }
+    for (Control control : {Control::OutputType2, Control::mVOfs, Control::mVGain}) {
+        panel_[control].Visible = withModelBcControls;
+    }
+    Publish();
+}
+
+void ParameterEditor::ShowCalibrationValues(const CalibrationDisplay& display) {
+    panel_[Control::OutputType1].Item = ItemFor(Control::OutputType1, display.OutputType1Item);
+    panel_[Control::OutputType2].Item = ItemFor(Control::OutputType2, display.OutputType2Item);
+    panel_[Control::RTDOfs].Text = display.RTDOfs;
+    panel_[Control::RTDGain].Text = display.RTDGain;
+    panel_[Control::TCOfs].Text = display.TCOfs;
+    panel_[Control::TCGain].Text = display.TCGain;
+    panel_[Control::ColdJ].Text = display.ColdJ;
+    panel_[Control::mVOfs].Text = display.mVOfs;
+    panel_[Control::mVGain].Text = display.mVGain;
+    Publish();
+}
+
+void ParameterEditor::ShowProgramDisplay(int item) {
+    panel_[Control::ProgDisp].Visible = true;
+    panel_[Control::ProgDisp].Item = ItemFor(Control::ProgDisp, item);
+    panel_[Control::SV].Visible = false;
+    Publish();
+}
+
+void ParameterEditor::ShowSvEdit() {
+    panel_[Control::ProgDisp].Visible = false;
+    panel_[Control::SV].Visible = true;
+    Publish();
+}
+
+void ParameterEditor::ShowMenuStates() {
+    view_.SetMenuEnabled(MonitorMenu::Upload, panel_.UploadEnabled);
+    view_.SetMenuEnabled(MonitorMenu::RampSoakProgram, panel_.RampSoakEnabled);
+}
+
+void ParameterEditor::Publish() {
+    if (panelView_) panelView_->ShowPanelState(panel_);
+}
+
+}  // namespace tx

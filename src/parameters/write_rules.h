@@ -1,0 +1,51 @@
+#pragma once
+// How an operator's change in the parameter panel becomes one single-register write: the list rules and
+// the entry rules, computed from the selected device's model, its communication write switch and its
+// input type. The result is applied to the monitor engine's request fields; the engine sends it.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "monitor/model_code.h"
+#include "monitor/monitor_state.h"
+#include "monitor/monitor_view.h"
+#include "parameters/panel_controls.h"
+
+namespace tx {
+
+// What the rules need to know of the selected device.
+struct WriteContext {
+    ModelCode Model = kModelUnknown;
+    int ComWriteEnabled = 0;  // 1: the device accepts writes over the bus
+    int InputType = 0;        // from the parameter buffer: temperature sensors below 13, linear inputs above
+};
+
+struct WriteDecision {
+    std::optional<int> Register;  // with Value: the single write to queue
+    int Value = 0;                // the 16-bit word, 0..65535
+    bool Unlock = false;          // the unlock write goes first (set even when nothing else is sent)
+    bool WantParameterRead = false;
+    std::optional<int> DecimalPoint;  // model C: the slot's new display resolution, nothing sent
+    std::string ErrorText;            // for the error line; empty when nothing is shown
+
+    friend bool operator==(const WriteDecision&, const WriteDecision&) = default;
+};
+
+// The PV offset and the calibration values need the unlock write before them.
+bool NeedsUnlock(Control control);
+
+// A list choice of item `index` (LockStatus "Not SV" goes out as 11). Lists are silently not sent while the
+// device's communication write is disabled, except ComWrite itself.
+WriteDecision ListChoiceRule(const WriteContext& device, Control control, int index);
+
+// Enter in an entry box with `text`: parsed with one implied decimal (two for Coeff) and scaled by the box's
+// class. Unreadable text, or a value that does not fit the register's 16 bits, sends nothing and asks for a
+// fresh read that restores the box. PDOffset takes no entry.
+WriteDecision EntryRule(const WriteContext& device, Control control, std::string_view text);
+
+// Queues the decision on the engine: WriteRegister, WriteValue and WritePending (a queued write that has not
+// gone out yet is replaced), UnlockPending, WantParameterRead, the selected slot's DecimalPoint, and the
+// error line text.
+void ApplyWriteDecision(const WriteDecision& decision, MonitorState& state, MonitorView& view);
+
+}  // namespace tx

@@ -1,0 +1,212 @@
+// The parameter editor between the monitor engine, the panel and the operator.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/message_texts.h"
+#include "monitor/poll_cycle.h"
+#include "monitor/recording_monitor_view.h"
+#include "parameters/parameter_editor.h"
+
+namespace tx {
+namespace {
+
+using C = Control;
+
+class RecordingPanel : public ParameterPanelView {
+public:
+    int Shows = 0;
+    ParameterPanelState Last;
+    void ShowPanelState(const ParameterPanelState& state) override {
+        ++Shows;
+        Last = state;
+    }
+};
+
+class Editor : public ::testing::Test {
+protected:
+    MonitorState state;
+    RecordingMonitorView view;
+    RecordingPanel panel;
+    ParameterEditor editor{state, view};
+
+    void Select(ModelCode model, int level = 8, int comWrite = 1) {
+        state.SelectedSlot = 1;
+        DeviceSlot& slot = SlotAt(state, 1);
+        slot.Connected = true;
+        slot.Model = model;
+        slot.SecurityLevelBits = level;
+        slot.ComWriteEnabled = comWrite;
+        state.ConnectedCount = 1;
+        editor.SetPanelView(&panel);
+    }
+
+    void Answer(int step, const std::vector<int>& words) {
+        state.PollStep = step;
+        state.AnswerWordCount = static_cast<int>(words.size());
+        for (std::size_t i = 0; i < words.size(); ++i) state.AnswerWords[i] = words[i];
+        editor.DecodeParameterBlock();
+    }
+
+    // A model B device: alarm modes 1, 0, 0; running; unit C; 1 decimal; write enabled.
+    void ReadModelBBlock() {
+        Answer(10, {1, 0, 0, 1, 1, 1, 1, 0});
+        Answer(11, {0, 100, 0, 10, 10, 100, 0, 1});
+        Answer(12, {0, 0, 0, 20, 20, 0, 0, 0});
+        Answer(13, {100, 100, 0, 0, 200, 240, 60, 0});
+        Answer(14, {1000, 0, 0, 4000, 0, 50, 50});
+    }
+};
+
+TEST_F(Editor, CompleteReadShowsThePanelAndSetsTheMenus) {
+    Select(kModelB);
+    Answer(10, {1, 0, 0, 1, 1, 1, 1, 0});
+    EXPECT_FALSE(view.ParameterPanelVisible);
+    Answer(11, {0, 100, 0, 10, 10, 100, 0, 1});
+    Answer(12, {0, 0, 0, 20, 20, 0, 0, 0});
+    Answer(13, {100, 100, 0, 0, 200, 240, 60, 0});
+    EXPECT_FALSE(view.ParameterPanelVisible);
+    Answer(14, {1000, 0, 0, 4000, 0, 50, 50});
+    EXPECT_TRUE(view.ParameterPanelVisible);
+    EXPECT_TRUE(state.ParameterPanelShown);
+    EXPECT_TRUE(view.MenuEnabled[MonitorMenu::Upload]);
+    EXPECT_TRUE(view.MenuEnabled[MonitorMenu::RampSoakProgram]);
+    EXPECT_EQ(panel.Last[C::SV].Text, "100.0");
+    EXPECT_EQ(panel.Last[C::RangeHi].Text, "400.0");
+    EXPECT_EQ(panel.Last[C::Pb].Text, "20.0");
+    EXPECT_EQ(panel.Last[C::RunStop].Item, 1);
+    EXPECT_EQ(panel.Shows, 6);  // the view at selection, then once per step
+}
+
+TEST_F(Editor, TrendViewKeepsThePanelHidden) {
+    Select(kModelB);
+    state.TrendViewActive = true;
+    ReadModelBBlock();
+    EXPECT_FALSE(view.ParameterPanelVisible);
+    EXPECT_FALSE(state.ParameterPanelShown);
+}
+
+TEST_F(Editor, SvEntryQueuesTheWrite) {
+    Select(kModelB);
+    ReadModelBBlock();
+    state.WantParameterRead = false;
+    editor.EnterText(C::SV, "123.4");
+    EXPECT_TRUE(state.WritePending);
+    EXPECT_EQ(state.WriteRegister, 0x4701);
+    EXPECT_EQ(state.WriteValue, 1234);
+    EXPECT_EQ(editor.Panel()[C::SV].Text, "123.4");  // kept as typed until the device's value is read back
+
+    editor.EnterText(C::SV, "50");  // replaces the unsent write
+    EXPECT_EQ(state.WriteValue, 500);
+}
+
+TEST_F(Editor, LinearInputTakesWholeTemperatures) {
+    Select(kModelB);
+    ReadModelBBlock();
+    Answer(12, {14, 0, 0, 20, 20, 0, 0, 0});  // input type 0~10V
+    editor.EnterText(C::RangeHi, "12.34");
+    EXPECT_EQ(state.WriteRegister, 0x4704);
+    EXPECT_EQ(state.WriteValue, 12);
+}
+
+TEST_F(Editor, WriteDisabledModelARefusesEntriesAndIgnoresLists) {
+    Select(kModelA, 0, 0);
+    editor.EnterText(C::SV, "10");
+    EXPECT_FALSE(state.WritePending);
+    EXPECT_EQ(view.ErrorLine, msg::kWrongModelFunction);
+
+    view.ErrorLine.clear();
+    editor.ChooseItem(C::CtrlSet, 1);
+    EXPECT_FALSE(state.WritePending);
+    EXPECT_TRUE(view.ErrorLine.empty());
+    EXPECT_EQ(editor.Panel()[C::CtrlSet].Item, 1);  // the list keeps the choice
+
+    editor.ChooseItem(C::ComWrite, 1);
+    EXPECT_TRUE(state.WritePending);
+    EXPECT_EQ(state.WriteRegister, 0x471A);
+    EXPECT_EQ(state.WriteValue, 1);
+}
+
+TEST_F(Editor, ModelCDecimalBoxRedrawsFromTheNextRead) {
+    Select(kModelC);
+    state.WantParameterRead = false;
+    editor.ChooseItem(C::Pointer, 0);
+    EXPECT_FALSE(state.WritePending);
+    EXPECT_TRUE(state.WantParameterRead);
+    Answer(10, {1, 0, 0, 1, 1, 0, 1, 0});  // unit C: "None" means tenths shown rounded
+    EXPECT_EQ(SlotAt(state, 1).DecimalPoint, kTenthsRounded);
+    Answer(14, {2345, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(editor.Panel()[C::SV].Text, "235");
+    EXPECT_EQ(editor.Panel()[C::Pointer].Item, kNoItem);
+}
+
+TEST_F(Editor, RestrictedModelCShowsNotAvailable) {
+    Select(kModelC, 2);
+    SlotAt(state, 1).Out1Kind = 0;
+    SlotAt(state, 1).Out2Kind = 2;
+    editor.RefreshParameterPanel();
+    EXPECT_EQ(panel.Last[C::Pb].Text, "N/A");
+    EXPECT_EQ(panel.Last[C::RangeLo].Text, "");
+    EXPECT_TRUE(panel.Last[C::SV].Enabled);
+    EXPECT_FALSE(panel.Last[C::AT].Enabled);
+    EXPECT_EQ(panel.Last[C::LockStatus].Item, kLockNotSvItem);
+    EXPECT_TRUE(panel.Last[C::Out1Sel].Visible);
+    EXPECT_FALSE(panel.Last[C::HeatCool].Visible);
+    EXPECT_FALSE(panel.Last.GroupOn(PanelGroup::Pid));
+    EXPECT_FALSE(view.MenuEnabled[MonitorMenu::Upload]);
+    EXPECT_FALSE(view.MenuEnabled[MonitorMenu::RampSoakProgram]);
+}
+
+TEST_F(Editor, PollCycleRefreshesARestrictedModelC) {
+    // The poll cycle asks the window, which hands the request to the editor.
+    struct Forwarding : RecordingMonitorView {
+        ParameterEditor* Editor = nullptr;
+        void RefreshParameterPanel() override { Editor->RefreshParameterPanel(); }
+    } window;
+    ParameterEditor forwarded(state, window);
+    window.Editor = &forwarded;
+    Select(kModelC, 1);
+    forwarded.SetPanelView(&panel);
+    SlotAt(state, 1).ProgramStatusWanted = 0;
+    state.PolledSlot = 1;
+    state.PollStep = 7;
+    AdvanceCycle(state, window);
+    EXPECT_EQ(state.PollStep, kStepPassFirst);
+    EXPECT_EQ(panel.Last[C::Ti].Text, "N/A");
+    EXPECT_EQ(panel.Last[C::LockStatus].Item, kLockAllItem);
+    EXPECT_TRUE(window.ParameterPanelVisible);
+}
+
+TEST_F(Editor, NoSelectedDeviceTakesNoEdits) {
+    state.SelectedSlot = kNoSlot;
+    editor.EnterText(C::SV, "10");
+    editor.ChooseItem(C::CtrlSet, 1);
+    EXPECT_FALSE(state.WritePending);
+    EXPECT_TRUE(view.Calls.empty());
+}
+
+TEST_F(Editor, CalibrationAndProgramDisplayParts) {
+    Select(kModelA);
+    editor.ShowCalibrationControls(true, false);
+    EXPECT_TRUE(panel.Last[C::RTDOfs].Visible);
+    EXPECT_TRUE(panel.Last[C::OutputType1].Visible);
+    EXPECT_FALSE(panel.Last[C::OutputType2].Visible);
+    EXPECT_FALSE(panel.Last[C::mVGain].Visible);
+    CalibrationDisplay values;
+    values.OutputType1Item = 7;  // not an item: no selection
+    values.RTDOfs = "-0.5";
+    editor.ShowCalibrationValues(values);
+    EXPECT_EQ(panel.Last[C::OutputType1].Item, kNoItem);
+    EXPECT_EQ(panel.Last[C::RTDOfs].Text, "-0.5");
+
+    editor.ShowProgramDisplay(2);
+    EXPECT_TRUE(panel.Last[C::ProgDisp].Visible);
+    EXPECT_EQ(panel.Last[C::ProgDisp].Item, 2);
+    EXPECT_FALSE(panel.Last[C::SV].Visible);
+    editor.ShowSvEdit();
+    EXPECT_FALSE(panel.Last[C::ProgDisp].Visible);
+    EXPECT_TRUE(panel.Last[C::SV].Visible);
+}
+
+}  // namespace
+}  // namespace tx

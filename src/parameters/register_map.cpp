@@ -164,18 +164,6 @@ int ModelADecimalPoint(int inputType) {
     }
 }
 
-int UnlockRegister(ModelCode model) {
-    return model == kModelA ? 0x471B : IsKnownModel(model) ? 0x472A : kNoRegister;
-}
-
-int MemoryRegister(ModelCode model) {
-    return model == kModelA ? 0x472F : IsKnownModel(model) ? 0x474C : kNoRegister;
-}
-
-int RampMemoryRegister(ModelCode model) {
-    return model == kModelB || model == kModelC ? 0x474D : kNoRegister;
-}
-
 int RestoreDefaultRegister(ModelCode model) {
     return model == kModelA ? 0x4724 : IsKnownModel(model) ? 0x474E : kNoRegister;
 }

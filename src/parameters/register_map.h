@@ -1,7 +1,7 @@
 #pragma once
 // Where every parameter lives in the controllers of models A, B and C, how its word is encoded, where the
 // decoded value is kept and how it is shown. One table: the parameter decoder reads the words of a block
-// through it and the write rules take their registers from it. Also the special registers.
+// through it and the write rules take their registers from it. Also the command and key registers.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -9,6 +9,7 @@
 
 #include "monitor/device_slot.h"
 #include "monitor/model_code.h"
+#include "monitor/special_registers.h"
 #include "parameters/panel_controls.h"
 #include "parameters/parameter_buffer.h"
 
@@ -77,23 +78,20 @@ std::optional<int> ReadRegisterOf(Control control, ModelCode model);
 int ModelADecimalPoint(int inputType);
 
 // --- special registers ---
+// The unlock register, the memory stream registers and the ramp/soak program registers that the monitor
+// engine itself writes and streams through are in monitor/special_registers.h; these are the others.
 inline constexpr int kNoRegister = 0;
 
-int UnlockRegister(ModelCode model);        // takes the unlock code before a protected write
-int MemoryRegister(ModelCode model);        // (index, byte) pairs of the parameter memory
-int RampMemoryRegister(ModelCode model);    // (index, byte) pairs of the ramp/soak memory; none on A
 int RestoreDefaultRegister(ModelCode model);  // command, value = unlock code
 int ClearAdjustRegister(ModelCode model);     // command, value = unlock code
 int DownloadStatusRegister(ModelCode model);  // the status byte a download writes first
 
 inline constexpr int kSecurityStateRegister = 0x4751;  // model C: key bits 0-2, level bits 3-6
-inline constexpr int kLevelEntryRegister = 0x106B;     // model C: + level index, enters a level
-inline constexpr int kRampProgramFirstRegister = 0x4767;  // models B and C: ramp/soak items
-inline constexpr int kRampProgramLastRegister = 0x47FF;
 inline constexpr int kModelBExtensionFirst = 0x1017;   // model B registers a download also writes
 inline constexpr int kModelBExtensionLast = 0x101E;
 
-// Model C: the register of the key of level 1, 2 or 3 (0x106E..0x1070); kNoRegister for another level.
+// Model C: the register that switches the key of level 1, 2 or 3 on or off (0x106E..0x1070); kNoRegister
+// for another level.
 int LevelKeyRegister(int level);
 
 }  // namespace tx

@@ -65,20 +65,13 @@ TEST(RegisterMap, DisplayModesFollowTheEncoding) {
 }
 
 TEST(SpecialRegisters, PerModel) {
-    EXPECT_EQ(UnlockRegister(kModelA), 0x471B);
-    EXPECT_EQ(UnlockRegister(kModelB), 0x472A);
-    EXPECT_EQ(UnlockRegister(kModelC), 0x472A);
-    EXPECT_EQ(MemoryRegister(kModelA), 0x472F);
-    EXPECT_EQ(MemoryRegister(kModelC), 0x474C);
-    EXPECT_EQ(RampMemoryRegister(kModelA), kNoRegister);
-    EXPECT_EQ(RampMemoryRegister(kModelB), 0x474D);
     EXPECT_EQ(RestoreDefaultRegister(kModelA), 0x4724);
     EXPECT_EQ(RestoreDefaultRegister(kModelB), 0x474E);
     EXPECT_EQ(ClearAdjustRegister(kModelA), 0x4725);
     EXPECT_EQ(ClearAdjustRegister(kModelC), 0x474F);
     EXPECT_EQ(DownloadStatusRegister(kModelA), 0x470F);
     EXPECT_EQ(DownloadStatusRegister(kModelB), 0x4717);
-    EXPECT_EQ(UnlockRegister(kModelUnknown), kNoRegister);
+    EXPECT_EQ(RestoreDefaultRegister(kModelUnknown), kNoRegister);
     EXPECT_EQ(LevelKeyRegister(1), 0x106E);
     EXPECT_EQ(LevelKeyRegister(3), 0x1070);
     EXPECT_EQ(LevelKeyRegister(0), kNoRegister);

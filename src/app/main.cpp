@@ -1,13 +1,18 @@
 // Process start: the options, the shared state and the serial-port inventory, the long-lived windows in
 // their order, and the message loop. The process ends when the main window closes.
+#include <QDir>
+#include <QTemporaryDir>
+
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/demo_bus.h"
 #include "app/main_window.h"
 #include "app/qt/dialog_runner.h"
 #include "app/qt/message_box_prompter.h"
+#include "app/qt/quit_on_signal.h"
 #include "app/qt/tx_application.h"
 #include "core/app_config.h"
 #include "core/app_state.h"
@@ -35,6 +40,7 @@ int main(int argc, char* argv[]) {
     tx::TxApplication app(argc, argv);  // takes the toolkit's own options out of argv
     QApplication::setApplicationName(QStringLiteral("Telva TX4300/TX4100 communication utility"));
     QApplication::setQuitOnLastWindowClosed(false);
+    tx::QuitOnTerminationSignals(&app);
 
     tx::UtilityOptions options;
     std::string error;
@@ -43,12 +49,35 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
+    // The demo works in a folder of its own, so the operator's settings file is never read or written.
+    QTemporaryDir scratch(QDir::temp().filePath(QStringLiteral("txutil-demo-XXXXXX")));
+    if (options.Demo && (!scratch.isValid() || !QDir::setCurrent(scratch.path()))) {
+        std::fprintf(stderr, "txutil: no scratch folder for the demo: %s\n", qPrintable(scratch.errorString()));
+        return 1;
+    }
+
     tx::AppState state;
     std::vector<std::string> warnings;
     state.Config = tx::LoadAppConfig(tx::kAppConfigFileName, &warnings);
     for (const std::string& warning : warnings) std::fprintf(stderr, "txutil: %s\n", warning.c_str());
 
+    // The simulator outlives the windows, whose ports may still be open on it.
+    std::unique_ptr<tx::sim::PtyServer> demoBus;
+    if (options.Demo) {
+        demoBus = tx::StartDemoBus(state.Config.UnlockCode, error);
+        if (!demoBus) {
+            std::fprintf(stderr, "txutil: demo bus: %s\n", error.c_str());
+            return 1;
+        }
+        // Given last, the demo takes COM1 whatever else was asked; the system's ports follow it.
+        options.Ports.push_back(tx::PortOption{tx::kDemoComNumber, demoBus->DevicePath()});
+        std::printf("txutil: demo bus on %s as COM%d, working in %s\n", demoBus->DevicePath().c_str(),
+                    tx::kDemoComNumber, qPrintable(scratch.path()));
+        std::fflush(stdout);
+    }
+
     const tx::PortMap ports = tx::FillPortInventory(state, options.Ports, tx::ListSerialPorts());
+    if (demoBus) state.Ports[tx::kDemoComNumber].Description = "simulated bus of the demo";
     for (const tx::PortInfo& left : ports.Left) {
         std::fprintf(stderr, "txutil: no COM number left for %s\n", left.DevicePath.c_str());
     }

@@ -583,7 +583,7 @@ void MonitorEngine::Report(const MonitorAnswer& answer) {
 
 void MonitorEngine::Notify(bool good, std::string text) {
     if (!observer_) return;
-    TransactionOutcome outcome;
+    TransactionReport outcome;
     outcome.Slot = requestSlot_;
     outcome.Kind = requestKind_;
     outcome.Step = requestStep_;

@@ -31,7 +31,7 @@ namespace tx {
 enum class MonitorRequest { Poll, Unlock, Write, Upload, RampRead };
 
 // How one transaction ended, for observers (the command-line tool, tests).
-struct TransactionOutcome {
+struct TransactionReport {
     int Slot = kNoSlot;  // the slot the request went to and the outcome was charged to
     MonitorRequest Kind = MonitorRequest::Poll;
     int Step = 0;        // PollStep of a poll request
@@ -42,7 +42,7 @@ struct TransactionOutcome {
 
 class MonitorEngine {
 public:
-    using TransactionObserver = std::function<void(const TransactionOutcome& outcome)>;
+    using TransactionObserver = std::function<void(const TransactionReport& outcome)>;
 
     // The engine opens and closes the port with app.CommSettings and keeps app.PortOwner (3 while open).
     MonitorEngine(ComPort& port, Clock& clock, AppState& app, MonitorView& view);

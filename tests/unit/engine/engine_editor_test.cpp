@@ -82,7 +82,7 @@ TEST_F(EngineEditor, BroadcastItemsCompleteBySilenceWithoutErrors) {
     EXPECT_EQ(order, (Strings{order[0], "@0 w4701=500", "@0 w4702=20", "@0 w4703=30", order[4]}));
     EXPECT_EQ(order[4].rfind("@1 r47", 0), 0u) << "polling goes on; the last item is not written again";
     EXPECT_EQ(hooks_.DownloadDone, 3);
-    for (const TransactionOutcome& o : outcomes_) EXPECT_NE(o.ErrorState, kMonitorTimeout);
+    for (const TransactionReport& o : outcomes_) EXPECT_NE(o.ErrorState, kMonitorTimeout);
     EXPECT_EQ(Slot(0).ErrorCount, 0u);
     EXPECT_FALSE(State().BroadcastRunning);
     EXPECT_FALSE(State().WritePending);

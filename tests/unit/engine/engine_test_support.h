@@ -148,7 +148,7 @@ protected:
         port_.SetResponder([this](const Bytes& request) { return Respond(request); });
         engine_ = std::make_unique<MonitorEngine>(port_, clock_, app_, view_);
         engine_->SetEditorHooks(&hooks_);
-        engine_->SetTransactionObserver([this](const TransactionOutcome& o) { outcomes_.push_back(o); });
+        engine_->SetTransactionObserver([this](const TransactionReport& o) { outcomes_.push_back(o); });
         engine_->ResetMonitor();
     }
 
@@ -211,7 +211,7 @@ protected:
     std::unique_ptr<sim::SimBus> bus_;
     std::unique_ptr<MonitorEngine> engine_;
     TestHooks hooks_;
-    std::vector<TransactionOutcome> outcomes_;
+    std::vector<TransactionReport> outcomes_;
     bool silent_ = false;
     std::function<std::optional<Bytes>(const Bytes&)> override_;
 };

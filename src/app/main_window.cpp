@@ -213,27 +213,28 @@ void TMainForm::RunProtocolDialog() {
     promptJustClosed_ = true;
 }
 
-bool TMainForm::RefuseWhileLineHeld(bool allowed) {
-    if (!allowed) prompter_.ShowMessage(msg::kComPortInUse);
-    return !allowed;
+bool TMainForm::MayStart(Tool tool) {
+    if (MayStartTool(tool, state_.PortOwner)) return true;
+    prompter_.ShowMessage(msg::kComPortInUse);
+    return false;
 }
 
 void TMainForm::PROTOCOL1Click() {
-    if (RefuseWhileLineHeld(MayStartTool(Tool::Protocol, state_.PortOwner))) return;
+    if (!MayStart(Tool::Protocol)) return;
     state_.DeviceMode = false;
     RunProtocolDialog();
     DecodeCommSettings(state_.CommSettingsWord, state_.CommSettings);
 }
 
 void TMainForm::DEVSET1Click() {
-    if (RefuseWhileLineHeld(MayStartTool(Tool::DeviceSetting, state_.PortOwner))) return;
+    if (!MayStart(Tool::DeviceSetting)) return;
     state_.DeviceMode = true;
     RunProtocolDialog();
     DecodeCommSettings(state_.CommSettingsWord, state_.CommSettings);
 }
 
 void TMainForm::MONITOR1Click() {
-    if (RefuseWhileLineHeld(MayStartTool(Tool::Monitor, state_.PortOwner))) return;
+    if (!MayStart(Tool::Monitor)) return;
     QWidget* monitor = monitorWindow_;
     if (monitor == nullptr) {
         if (!monitorPlaceholder_) {
@@ -248,11 +249,14 @@ void TMainForm::MONITOR1Click() {
 }
 
 void TMainForm::ToolButton3Click() {
-    if (RefuseWhileLineHeld(MayStartTool(Tool::Recorder, state_.PortOwner))) return;
-    std::unique_ptr<QDialog> recorder =
-        recorderFactory_ ? recorderFactory_(this)
-                         : std::make_unique<PlaceholderWindow>(QStringLiteral("recorder window"), this);
-    recorder->setObjectName(QStringLiteral("PRecord"));
+    if (!MayStart(Tool::Recorder)) return;
+    std::unique_ptr<QDialog> recorder;
+    if (recorderFactory_) {
+        recorder = recorderFactory_(this);
+    } else {
+        recorder = std::make_unique<PlaceholderWindow>(QStringLiteral("recorder window"), this);
+        recorder->setObjectName(QStringLiteral("PRecord"));
+    }
     runningDialog_ = true;
     runner_.Run(*recorder);
     runningDialog_ = false;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/app_state.h"
+#include "core/main_form_logic.h"
 #include "core/settings_file.h"
 #include "link/serial_link.h"
 #include "protocol/protocol_line.h"
@@ -85,7 +86,7 @@ private:
     void BuildClientArea();
     void ScaleToWidth();
     void RunProtocolDialog();
-    bool RefuseWhileLineHeld(bool allowed);
+    bool MayStart(Tool tool);  // "COM Port In Use !!!" when another tool holds the line
     void ComPortMainTrigger(const LinkResult& result);
     void ComPort1Trigger(const LinkResult& result);
 

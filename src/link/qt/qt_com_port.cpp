@@ -1,5 +1,6 @@
 #include "link/qt/qt_com_port.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <grp.h>
@@ -30,14 +31,23 @@ bool IsPseudoTerminal(const std::string& path) {
     return std::string(resolved).rfind("/dev/pts/", 0) == 0;
 }
 
-QtComPort::QtComPort(Resolver resolve, QObject* parent) : QObject(parent), resolve_(std::move(resolve)) {
-    connect(&serial_, &QSerialPort::readyRead, this, &QtComPort::OnReadyRead);
-    connect(&serial_, &QSerialPort::errorOccurred, this, &QtComPort::OnError);
+QtComPort::QtComPort(Resolver resolve, QObject* parent)
+    : QObject(parent), resolve_(std::move(resolve)), serial_(new QSerialPort) {
+    connect(serial_, &QSerialPort::readyRead, this, &QtComPort::OnReadyRead);
+    connect(serial_, &QSerialPort::errorOccurred, this, &QtComPort::OnError);
 }
 
 QtComPort::~QtComPort() {
     handler_ = nullptr;
     Close();
+    if (delivering_) {
+        // Destroyed by a handler from inside readyRead: QSerialPort's read notification is still on the
+        // stack and touches the port once the signal returns.
+        serial_->disconnect(this);
+        serial_->deleteLater();
+    } else {
+        delete serial_;
+    }
 }
 
 std::string QtComPort::DevicePath() const {
@@ -61,13 +71,13 @@ void QtComPort::SetLineSettings(const LineSettings& settings) {
         case 2: parity_ = QSerialPort::OddParity; break;
         default: break;  // 3: the parity stays as it was
     }
-    if (serial_.isOpen()) ApplyLineSettings();
+    if (serial_->isOpen()) ApplyLineSettings();
 }
 
 bool QtComPort::Harmless(bool applied) {
     if (applied) return true;
-    if (isPty_ && serial_.error() == QSerialPort::UnsupportedOperationError) {
-        serial_.clearError();
+    if (isPty_ && serial_->error() == QSerialPort::UnsupportedOperationError) {
+        serial_->clearError();
         return true;
     }
     return false;
@@ -76,25 +86,29 @@ bool QtComPort::Harmless(bool applied) {
 void QtComPort::ApplyLineSettings() {
     const auto dataBits = static_cast<QSerialPort::DataBits>(settings_.DataBits);
     const auto stopBits = settings_.StopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop;
-    bool ok = Harmless(serial_.setBaudRate(settings_.BaudRate));
-    ok = Harmless(serial_.setDataBits(dataBits)) && ok;
-    ok = Harmless(serial_.setParity(parity_)) && ok;
-    ok = Harmless(serial_.setStopBits(stopBits)) && ok;
-    ok = Harmless(serial_.setFlowControl(QSerialPort::NoFlowControl)) && ok;
-    if (!ok && serial_.isOpen()) {
-        errorText_ = "Cannot set the line settings of " + openPath_ + ": " + serial_.errorString().toStdString();
-        serial_.clearError();
+    bool ok = Harmless(serial_->setBaudRate(settings_.BaudRate));
+    ok = Harmless(serial_->setDataBits(dataBits)) && ok;
+    ok = Harmless(serial_->setParity(parity_)) && ok;
+    ok = Harmless(serial_->setStopBits(stopBits)) && ok;
+    ok = Harmless(serial_->setFlowControl(QSerialPort::NoFlowControl)) && ok;
+    if (!ok && serial_->isOpen()) {
+        errorText_ = "Cannot set the line settings of " + openPath_ + ": " + serial_->errorString().toStdString();
+        serial_->clearError();
     }
 }
 
 std::string QtComPort::OpenFailureText(const std::string& path) const {
     const std::string head = "Cannot open " + path + ": ";
-    const QSerialPort::SerialPortError error = serial_.error();
+    const QSerialPort::SerialPortError error = serial_->error();
     if (error == QSerialPort::DeviceNotFoundError || ::access(path.c_str(), F_OK) != 0) {
         return head + "no such serial port";
     }
     if (::access(path.c_str(), R_OK | W_OK) != 0) {
-        const std::string group = DeviceGroupName(path);
+        // Name the group only when its members may read and write the device (crw------- grants nobody).
+        struct stat info {};
+        const bool groupMayUse = ::stat(path.c_str(), &info) == 0 && (info.st_mode & S_IRGRP) != 0 &&
+                                 (info.st_mode & S_IWGRP) != 0;
+        const std::string group = groupMayUse ? DeviceGroupName(path) : std::string{};
         if (group.empty()) return head + "permission denied";
         return head + "permission denied; members of the group \"" + group +
                "\" may use it (add your user to that group and log in again)";
@@ -105,11 +119,11 @@ std::string QtComPort::OpenFailureText(const std::string& path) const {
         error == QSerialPort::UnknownError) {
         return head + "the port is in use by another program";
     }
-    return head + serial_.errorString().toStdString();
+    return head + serial_->errorString().toStdString();
 }
 
 bool QtComPort::Open() {
-    if (serial_.isOpen()) return true;
+    if (serial_->isOpen()) return true;
     errorText_.clear();
     openPath_ = DevicePath();
     if (openPath_.empty()) {
@@ -117,19 +131,19 @@ bool QtComPort::Open() {
         return false;
     }
     isPty_ = IsPseudoTerminal(openPath_);
-    serial_.setPortName(QString::fromStdString(openPath_));
+    serial_->setPortName(QString::fromStdString(openPath_));
     ApplyLineSettings();  // stored until the port opens, then applied by the open itself
     errorText_.clear();
-    if (!serial_.open(QIODevice::ReadWrite)) {
+    if (!serial_->open(QIODevice::ReadWrite)) {
         errorText_ = OpenFailureText(openPath_);
-        serial_.clearError();
+        serial_->clearError();
         return false;
     }
     // Control lines on, as the port component had them; a pseudo-terminal or a bare adapter may not have
     // them, which changes nothing for the half-duplex bus.
-    serial_.setDataTerminalReady(true);
-    serial_.setRequestToSend(true);
-    serial_.clearError();
+    serial_->setDataTerminalReady(true);
+    serial_->setRequestToSend(true);
+    serial_->clearError();
     input_.clear();
     return true;
 }
@@ -141,7 +155,7 @@ void QtComPort::Close() {
     }
     triggers_.clear();
     input_.clear();
-    if (serial_.isOpen()) serial_.close();
+    if (serial_->isOpen()) serial_->close();
 }
 
 int QtComPort::AddTimerTrigger() {
@@ -149,9 +163,7 @@ int QtComPort::AddTimerTrigger() {
     auto* timer = new QTimer(this);
     timer->setSingleShot(true);
     timer->setTimerType(Qt::PreciseTimer);
-    connect(timer, &QTimer::timeout, this, [this, handle] {
-        if (handler_) handler_(TriggerKind::TimerExpired, handle, 0);
-    });
+    connect(timer, &QTimer::timeout, this, [this, handle] { OnTimerExpired(handle); });
     triggers_[handle] = timer;
     return handle;
 }
@@ -167,8 +179,17 @@ void QtComPort::SetTimerTrigger(int handle, int ticks, bool activate) {
 }
 
 void QtComPort::SendBlock(const std::uint8_t* bytes, int length) {
-    if (!serial_.isOpen() || length <= 0) return;
-    serial_.write(reinterpret_cast<const char*>(bytes), length);
+    if (!serial_->isOpen() || length <= 0) return;
+    // A request is a few dozen bytes and the driver's output buffer is empty between transactions: write
+    // it to the device at once. QSerialPort would only arm its write notifier and write on a later turn
+    // of the event loop, which costs a wake-up and a turn for every request. What the driver does not take
+    // now (or anything still queued before it, to keep the order) goes through QSerialPort's buffer.
+    int done = 0;
+    if (serial_->bytesToWrite() == 0) {
+        const ssize_t written = ::write(static_cast<int>(serial_->handle()), bytes, static_cast<std::size_t>(length));
+        if (written > 0) done = static_cast<int>(written);
+    }
+    if (done < length) serial_->write(reinterpret_cast<const char*>(bytes + done), length - done);
 }
 
 std::uint8_t QtComPort::ReadChar() {
@@ -180,24 +201,38 @@ std::uint8_t QtComPort::ReadChar() {
 
 void QtComPort::DiscardInput() {
     input_.clear();
-    if (!serial_.isOpen()) return;
-    serial_.readAll();  // what Qt has already taken from the driver
-    if (!serial_.clear(QSerialPort::Input)) serial_.clearError();
+    if (!serial_->isOpen()) return;
+    serial_->readAll();  // what Qt has already taken from the driver
+    if (!serial_->clear(QSerialPort::Input)) serial_->clearError();
+}
+
+bool QtComPort::TakeFromSerial() {
+    const QByteArray data = serial_->readAll();
+    input_.insert(input_.end(), data.begin(), data.end());
+    return !data.isEmpty();
 }
 
 void QtComPort::OnReadyRead() {
-    const QByteArray data = serial_.readAll();
-    input_.insert(input_.end(), data.begin(), data.end());
-    if (input_.empty() || dataEventQueued_) return;
-    // Announced from a queued call: the handler may then close the port or send without running inside
-    // QSerialPort's own signal.
-    dataEventQueued_ = true;
-    QMetaObject::invokeMethod(this, &QtComPort::DeliverData, Qt::QueuedConnection);
+    TakeFromSerial();
+    if (input_.empty() || !handler_) return;
+    // Announced at once rather than by a queued call, which would cost every answer an event-loop wake-up
+    // and another turn of the loop. readyRead comes only from the loop's read notification, so this is
+    // not inside a call made on this port.
+    const QPointer<QtComPort> alive(this);
+    delivering_ = true;
+    handler_(TriggerKind::DataAvailable, 0, BytesWaiting());
+    if (alive) delivering_ = false;
 }
 
-void QtComPort::DeliverData() {
-    dataEventQueued_ = false;
-    if (!input_.empty() && handler_) handler_(TriggerKind::DataAvailable, 0, BytesWaiting());
+void QtComPort::OnTimerExpired(int handle) {
+    if (!handler_) return;
+    // Qt does not raise readyRead again while a handler runs a nested event loop from inside it, so bytes
+    // may wait in QSerialPort unannounced: they come first, and the handler re-arms if it still waits.
+    if (serial_->isOpen() && TakeFromSerial()) {
+        handler_(TriggerKind::DataAvailable, 0, BytesWaiting());
+        return;
+    }
+    handler_(TriggerKind::TimerExpired, handle, 0);
 }
 
 void QtComPort::OnError(QSerialPort::SerialPortError error) {
@@ -208,12 +243,12 @@ void QtComPort::OnError(QSerialPort::SerialPortError error) {
 
 void QtComPort::DropPort() {
     dropQueued_ = false;
-    if (!serial_.isOpen()) return;
-    errorText_ = "Lost the serial port " + openPath_ + ": " + serial_.errorString().toStdString();
+    if (!serial_->isOpen()) return;
+    errorText_ = "Lost the serial port " + openPath_ + ": " + serial_->errorString().toStdString();
     // The triggers stay: an armed one ends the request in progress as a time-out.
     input_.clear();
-    serial_.close();
-    serial_.clearError();
+    serial_->close();
+    serial_->clearError();
 }
 
 }  // namespace tx

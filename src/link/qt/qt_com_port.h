@@ -2,9 +2,13 @@
 // The ComPort of the running program: a QSerialPort plus one-shot tick timers, all on the Qt event loop.
 //
 // - Events reach the trigger handler from the event loop only, never from inside a call made on this port:
-//   received bytes are gathered from readyRead into an internal buffer and announced by a queued
-//   DataAvailable event with the number of bytes waiting; a timer trigger raises TimerExpired from its
-//   QTimer.
+//   received bytes are gathered from readyRead (raised by the event loop's read notification only) into an
+//   internal buffer and announced at once by a DataAvailable event with the number of bytes waiting; a
+//   timer trigger raises TimerExpired from its QTimer. The handler may send, close, reopen, or even
+//   destroy the port from a DataAvailable event.
+// - Bytes that arrive while a handler runs a nested event loop from a DataAvailable event (a modal
+//   dialog) are not announced by Qt; they are announced at the latest when a timer trigger expires, in
+//   place of that expiry, so a request in progress takes its answer late rather than losing it.
 // - A trigger armed for N ticks fires more than N x 55 ms and at most (N + 1) x 55 ms after it was armed.
 // - A port that disappears (adapter unplugged, the other end of a pseudo-terminal closed) is closed at
 //   once; triggers keep running, so the request in progress ends by its time-out as on a silent line.
@@ -49,7 +53,7 @@ public:
     void SetLineSettings(const LineSettings& settings) override;
     bool Open() override;
     void Close() override;
-    bool IsOpen() const override { return serial_.isOpen(); }
+    bool IsOpen() const override { return serial_->isOpen(); }
     std::string ErrorText() const override { return errorText_; }
 
     int AddTimerTrigger() override;
@@ -69,8 +73,9 @@ private:
     void ApplyLineSettings();
     bool Harmless(bool applied);
     void OnReadyRead();
+    void OnTimerExpired(int handle);
+    bool TakeFromSerial();
     void OnError(QSerialPort::SerialPortError error);
-    void DeliverData();
     void DropPort();
     std::string OpenFailureText(const std::string& path) const;
 
@@ -81,9 +86,11 @@ private:
     LineSettings settings_;
     QSerialPort::Parity parity_ = QSerialPort::NoParity;
     bool isPty_ = false;
-    QSerialPort serial_;
+    // Owned; on the heap so that a handler may destroy this port from inside QSerialPort's readyRead,
+    // which then still runs: the QSerialPort is then deleted later, from the event loop.
+    QSerialPort* serial_;
     std::deque<std::uint8_t> input_;
-    bool dataEventQueued_ = false;
+    bool delivering_ = false;  // a DataAvailable event is being handled, from inside readyRead
     bool dropQueued_ = false;
     std::map<int, QTimer*> triggers_;
     int nextHandle_ = 1;

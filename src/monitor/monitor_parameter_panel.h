@@ -1,0 +1,38 @@
+#pragma once
+// ParaPL, the parameter panel of the monitor window's SETTING view, as the window sees it. The window
+// places it in the lower area, shows and hides it, hides its code box under the FWVersion panel, and
+// passes on what the engine and the decoders tell the parameter panel. The defaults do nothing, so a panel
+// only overrides what it shows.
+#include <QWidget>
+
+#include <string>
+
+#include "monitor/monitor_display.h"
+
+namespace tx {
+
+class MonitorParameterPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    // The "Firmware Version" panel, under which the window keeps its code box.
+    virtual QWidget* FirmwareVersionPanel() = 0;
+
+    // Restricted model C: lay the panel out and fill it from what is known, without a parameter read.
+    virtual void Refresh() {}
+    virtual void ShowSecurity(const SecurityDisplay& /*display*/) {}
+    // SecurityPL: shown with the SETTING view of a model C device, hidden by PV RECORD.
+    virtual void SetSecurityPanelVisible(bool /*on*/) {}
+    // The password dialog asks for a level key; on close it queues the key write.
+    virtual void ShowPasswordDialog() {}
+    virtual void ShowCalibrationControls(bool /*on*/, bool /*withModelBcControls*/) {}
+    virtual void ShowCalibrationValues(const CalibrationDisplay& /*display*/) {}
+    // ProgDisp shown with the item selected in place of the SV edit, while a program runs.
+    virtual void ShowProgramDisplay(int /*item*/) {}
+    // ProgDisp hidden and the SV edit shown again.
+    virtual void RestoreSvEdit() {}
+    // A text entered in the code box other than the diagnostics codes (the service code, for example).
+    virtual void CodeEntered(const std::string& /*text*/) {}
+};
+
+}  // namespace tx

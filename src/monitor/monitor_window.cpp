@@ -1,0 +1,324 @@
+#include "monitor/monitor_window.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+#include <QShowEvent>
+
+#include "core/message_texts.h"
+#include "core/window_scale.h"
+#include "monitor/device_panel_widget.h"
+#include "monitor/diagnostics_strip_widget.h"
+#include "monitor/front_panel_widget.h"
+#include "monitor/monitor_controls_widget.h"
+#include "monitor/placeholder_parameter_panel.h"
+#include "monitor/trend_view_widget.h"
+
+namespace tx {
+
+namespace {
+
+constexpr int kDesignClientWidth = 803;
+constexpr int kDesignClientHeight = 530;
+constexpr int kDesignWindowHeight = 584;
+constexpr int kFontPoints = 8;
+constexpr char kProbeIn[] = "probe in";
+constexpr char kProbeOut[] = "probe out";
+constexpr char kNoErrorInitial[] = "NO Error !!!";
+
+// Where the device panels sit: slots 0 and 1 in the left column, 2 and 3 in the right one.
+constexpr std::array<std::array<int, 2>, kSlotCount> kPanelPlaces{{{259, 32}, {259, 144}, {523, 32}, {523, 144}}};
+
+int ScreenWidth() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry().width() : kDesignWidth;
+}
+
+}  // namespace
+
+TPMonitor::TPMonitor(MonitorWindowParts parts, QWidget* parent)
+    : QMainWindow(parent),
+      app_(parts.State),
+      prompter_(parts.Prompt),
+      width_(parts.Width > 0 ? parts.Width : ScreenWidth()),
+      port_(std::move(parts.Port)) {
+    setObjectName(QStringLiteral("PMonitor"));
+    setWindowTitle(QStringLiteral("Monitor"));
+    setFont(ScaledFont(kFontPoints, width_));
+    engine_ = std::make_unique<MonitorEngine>(*port_, parts.LinkClock, app_, *this);
+
+    timer1_.setObjectName(QStringLiteral("Timer1"));
+    timer1_.setInterval(kTrendTimerMs);
+    connect(&timer1_, &QTimer::timeout, this, &TPMonitor::Timer1Timer);
+
+    BuildMenus();
+    BuildClientArea(parts.MakeParameterPanel);
+    BuildCodeBox();
+    drawIme_->SetState(&engine_->State());
+
+    // Opened maximised; the normal size is the design size, centred on the screen.
+    resize(ScaleByWidth(kDesignClientWidth, width_), ScaleByWidth(kDesignWindowHeight, width_));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+    setWindowState(Qt::WindowMaximized);
+}
+
+TPMonitor::~TPMonitor() {
+    timer1_.stop();
+    engine_->StopMonitor();  // the port is never left owned by a window that is gone
+}
+
+QAction* TPMonitor::AddItem(QMenu* menu, const char* name, const char* caption) {
+    QAction* item = menu->addAction(QString::fromLatin1(caption));
+    item->setObjectName(QString::fromLatin1(name));
+    return item;
+}
+
+void TPMonitor::BuildMenus() {
+    QMenuBar* mainMenu = menuBar();
+    mainMenu->setObjectName(QStringLiteral("MainMenu"));
+    auto slotOf = [this](MonitorMenu item) -> QAction*& { return menuItems_[static_cast<std::size_t>(item)]; };
+
+    QMenu* file = mainMenu->addMenu(QStringLiteral("FILE"));
+    file->setObjectName(QStringLiteral("FILE1"));
+    slotOf(MonitorMenu::File) = file->menuAction();
+    AddItem(file, "OPEN1", "OPEN");
+    slotOf(MonitorMenu::Save) = AddItem(file, "SAVE1", "SAVE");
+    slotOf(MonitorMenu::SaveAs) = AddItem(file, "SAVEAS1", "SAVE AS");
+
+    QMenu* device = mainMenu->addMenu(QStringLiteral("DEVICE"));
+    device->setObjectName(QStringLiteral("DEVICE"));
+    slotOf(MonitorMenu::Device) = device->menuAction();
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        QAction* item = device->addAction(QString::fromLatin1(msg::kDevicePrefix) + QString::number(slot + 1));
+        item->setObjectName(QStringLiteral("DEVICE%1").arg(slot + 1));
+        item->setData(slot);  // the tag
+        connect(item, &QAction::triggered, this, [this, slot] { RunBt0Click(slot); });
+        deviceItems_[static_cast<std::size_t>(slot)] = item;
+    }
+
+    QMenu* parameters = mainMenu->addMenu(QStringLiteral("PARAMETERS"));
+    parameters->setObjectName(QStringLiteral("PARAMETERS1"));
+    slotOf(MonitorMenu::Parameters) = parameters->menuAction();
+    slotOf(MonitorMenu::Upload) = AddItem(parameters, "UPLOAD1", "UPLOAD");
+    slotOf(MonitorMenu::WriteSelected) = AddItem(parameters, "DOWNLOAD1", "WRITE TO SELECTED DEVICE");
+    QAction* writeAll = AddItem(parameters, "DOWNLOAD2", "WRITE TO ALL CONNECTED DEVICE");
+    writeAll->setStatusTip(QStringLiteral("Broadcast function"));
+    writeAll->setToolTip(QStringLiteral("Broadcast function"));
+    slotOf(MonitorMenu::WriteAll) = writeAll;
+    slotOf(MonitorMenu::RampSoakProgram) = AddItem(parameters, "RampSoakprogram1", "RAMP SOAK PROGRAM");
+    parameters->setToolTipsVisible(true);
+
+    QMenu* view = mainMenu->addMenu(QStringLiteral("VIEW"));
+    view->setObjectName(QStringLiteral("VIEW1"));
+    slotOf(MonitorMenu::View) = view->menuAction();
+    auto* views = new QActionGroup(view);
+    // Both items can be unchecked (no slot on); the handlers set the checks themselves.
+    views->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    QAction* setting = AddItem(view, "SETTING1", "SETTING");
+    QAction* record = AddItem(view, "RECORD1", "PV RECORD");
+    for (QAction* item : {setting, record}) {
+        item->setCheckable(true);
+        views->addAction(item);
+    }
+    slotOf(MonitorMenu::Setting) = setting;
+    slotOf(MonitorMenu::PvRecord) = record;
+    connect(setting, &QAction::triggered, this, &TPMonitor::SETTING1Click);
+    connect(record, &QAction::triggered, this, &TPMonitor::RECORD1Click);
+
+    QMenu* exit = mainMenu->addMenu(QStringLiteral("EXIT"));
+    exit->setObjectName(QStringLiteral("EXIT1"));
+    connect(AddItem(exit, "Close2", "OK"), &QAction::triggered, this, &TPMonitor::Close2Click);
+    AddItem(exit, "CANCEL1", "CANCEL");
+
+    for (MonitorMenu item : {MonitorMenu::File, MonitorMenu::Save, MonitorMenu::SaveAs, MonitorMenu::Parameters,
+                             MonitorMenu::Upload, MonitorMenu::WriteSelected, MonitorMenu::WriteAll,
+                             MonitorMenu::RampSoakProgram, MonitorMenu::View}) {
+        SetMenuEnabled(item, false);
+    }
+}
+
+void TPMonitor::BuildClientArea(const ParameterPanelFactory& makeParameterPanel) {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setMinimumSize(ScaleByWidth(kDesignClientWidth, width_), ScaleByWidth(kDesignClientHeight, width_));
+    setCentralWidget(client);
+
+    debugPL_ = new DiagnosticsStripWidget(width_, client);
+    PlaceScaled(debugPL_, 8, 3, kDiagnosticsWidth, kDiagnosticsHeight, width_);
+    debugPL_->hide();
+    connect(debugPL_, &DiagnosticsStripWidget::ClearPressed, this, &TPMonitor::ClrBt0MouseDown);
+
+    txa1_ = new FrontPanelWidget(width_, client);
+    PlaceScaled(txa1_, 30, 35, kFrontPanelWidth, kFrontPanelHeight, width_);
+
+    auto makeGauge = [&](const char* caption, const char* labelName, const char* gaugeName, Rgb labelColour, int y,
+                         QLabel*& label, GaugeWidget*& gauge) {
+        label = new QLabel(QString::fromLatin1(caption), client);
+        label->setObjectName(QString::fromLatin1(labelName));
+        SetTextColour(label, labelColour);
+        PlaceScaled(label, 27, y, 28, 15, width_);
+        gauge = new GaugeWidget(client);
+        gauge->setObjectName(QString::fromLatin1(gaugeName));
+        PlaceScaled(gauge, 56, y, 168, 15, width_);
+        label->hide();
+        gauge->hide();
+    };
+    makeGauge(msg::kOut1, "O1Lb", "Out1Qty", colour::kRed, 226, o1Lb_, out1Qty_);
+    makeGauge(msg::kOut2, "O2Lb", "Out2Qty", colour::kBlue, 244, o2Lb_, out2Qty_);
+
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        auto* panel = new DevicePanelWidget(slot, width_, client);
+        const auto& place = kPanelPlaces[static_cast<std::size_t>(slot)];
+        PlaceScaled(panel, place[0], place[1], kDevicePanelWidth, kDevicePanelHeight, width_);
+        connect(panel, &DevicePanelWidget::RunClicked, this, &TPMonitor::RunBt0Click);
+        connect(panel, &DevicePanelWidget::AddressEdited, this, &TPMonitor::ComAddr0Change);
+        connect(panel, &DevicePanelWidget::AddressPanelPressed, this, &TPMonitor::Adr0LbClick);
+        panels_[static_cast<std::size_t>(slot)] = panel;
+    }
+
+    errMessage_ = new QLabel(QString::fromLatin1(kNoErrorInitial), client);
+    errMessage_->setObjectName(QStringLiteral("ErrMessage"));
+    errMessage_->setFont(ScaledFont(kFontPoints, width_, true));
+    PlaceScaled(errMessage_, 260, 256, 510, 16, width_);
+    errMessage_->hide();
+
+    // The lower area: the trend and the parameter panel in the same place, one of them visible.
+    drawIme_ = new TrendViewWidget(width_, client);
+    PlaceScaled(drawIme_, 8, 273, 785, 250, width_);
+    drawIme_->hide();
+    paraPL_ = makeParameterPanel ? makeParameterPanel(client, *engine_, *this)
+                                 : new PlaceholderParameterPanel(width_, client);
+    paraPL_->setParent(client);
+    paraPL_->setObjectName(QStringLiteral("ParaPL"));
+    PlaceScaled(paraPL_, 8, 273, 785, 250, width_);
+    paraPL_->hide();
+}
+
+// PassEdit lies under the parameter panel's FWVersion panel, which covers it until a double click.
+void TPMonitor::BuildCodeBox() {
+    fwVersion_ = paraPL_->FirmwareVersionPanel();
+    passEdit_ = new QLineEdit(fwVersion_->parentWidget());
+    passEdit_->setObjectName(QStringLiteral("PassEdit"));
+    SetColours(passEdit_, colour::kMoneyGreen, colour::kBlack);
+    passEdit_->setGeometry(fwVersion_->x(), fwVersion_->y(), std::max(1, ScaleByWidth(79, width_)),
+                           std::max(1, ScaleByWidth(20, width_)));
+    passEdit_->stackUnder(fwVersion_);
+    fwVersion_->installEventFilter(this);
+    connect(passEdit_, &QLineEdit::returnPressed, this, &TPMonitor::PassEditKeyPress);
+}
+
+bool TPMonitor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == fwVersion_ && event->type() == QEvent::MouseButtonDblClick) FWVersionDblClick();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+DevicePanelWidget* TPMonitor::Panel(int slot) const {
+    return IsSlotIndex(slot) ? panels_[static_cast<std::size_t>(slot)] : nullptr;
+}
+
+bool TPMonitor::IsSelected(int slot) const { return slot == engine_->State().SelectedSlot; }
+
+// --- handlers ------------------------------------------------------------------------------------------
+
+void TPMonitor::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous()) FormShow();  // not when it is merely restored from the task bar
+}
+
+void TPMonitor::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted()) FormClose();
+}
+
+void TPMonitor::FormShow() {
+    engine_->ResetMonitor();
+    // What the front panel showed of an earlier session is gone with it.
+    ClearFrontPanel();
+}
+
+void TPMonitor::FormClose() { engine_->StopMonitor(); }
+
+void TPMonitor::RunBt0Click(int tag) { engine_->ToggleSlot(tag); }
+
+void TPMonitor::ComAddr0Change(int tag) { engine_->AddressChanged(tag); }
+
+void TPMonitor::Adr0LbClick(int tag) { engine_->SelectSlot(tag); }
+
+void TPMonitor::ClrBt0MouseDown(int tag) {
+    if (!IsSlotIndex(tag)) return;
+    MonitorState& state = engine_->State();
+    DeviceSlot& slot = SlotAt(state, tag);
+    slot.ExecCount = 0;
+    slot.ErrorCount = 0;
+    debugPL_->ShowExecCount(tag, 0);
+    debugPL_->ShowErrorCount(tag, 0);
+    for (const DeviceSlot& other : state.Slots) {
+        if (other.ErrorCount != 0) return;
+    }
+    ShowErrorLine(msg::kNoError, colour::kGreen);
+}
+
+// The timer stops itself once no slot is on.
+void TPMonitor::Timer1Timer() {
+    if (engine_->State().ConnectedCount == 0) {
+        timer1_.stop();
+        return;
+    }
+    drawIme_->Tick();
+}
+
+void TPMonitor::RECORD1Click() {
+    paraPL_->hide();
+    drawIme_->show();
+    drawIme_->raise();
+    paraPL_->SetSecurityPanelVisible(false);
+    SetMenuChecked(MonitorMenu::Setting, false);
+    SetMenuChecked(MonitorMenu::PvRecord, true);
+    MonitorState& state = engine_->State();
+    if (state.TrendViewActive) return;
+    state.TrendViewActive = true;
+    drawIme_->Redraw();
+}
+
+void TPMonitor::SETTING1Click() {
+    paraPL_->show();
+    paraPL_->raise();
+    drawIme_->hide();
+    const MonitorState& state = engine_->State();
+    if (IsSlotIndex(state.SelectedSlot) && SlotAt(state, state.SelectedSlot).Model == kModelC) {
+        paraPL_->SetSecurityPanelVisible(true);
+    }
+    SetMenuChecked(MonitorMenu::Setting, true);
+    SetMenuChecked(MonitorMenu::PvRecord, false);
+    engine_->State().TrendViewActive = false;
+}
+
+void TPMonitor::Close2Click() { engine_->RequestClose(); }
+
+void TPMonitor::FWVersionDblClick() {
+    fwVersion_->lower();
+    passEdit_->setFocus();
+}
+
+void TPMonitor::PassEditKeyPress() {
+    const std::string code = passEdit_->text().toStdString();
+    passEdit_->clear();
+    if (code == kProbeIn) {
+        debugPL_->show();
+        errMessage_->show();
+    } else if (code == kProbeOut) {
+        debugPL_->hide();
+        errMessage_->hide();
+    } else {
+        paraPL_->CodeEntered(code);
+    }
+    fwVersion_->raise();
+}
+
+}  // namespace tx

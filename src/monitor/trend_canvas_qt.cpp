@@ -1,0 +1,61 @@
+#include "monitor/trend_canvas_qt.h"
+
+#include "monitor/monitor_controls_widget.h"
+
+namespace tx {
+
+namespace {
+
+QRect ToQRect(const CanvasRect& rect) {
+    return {rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top};
+}
+
+}  // namespace
+
+ImageCanvas::ImageCanvas(QImage& image, const QFont& font) : image_(image), font_(font) {}
+
+ImageCanvas::~ImageCanvas() {
+    if (painter_) painter_->end();
+}
+
+QPainter& ImageCanvas::Painter() {
+    if (!painter_) {
+        painter_ = std::make_unique<QPainter>(&image_);
+        painter_->setFont(font_);
+    }
+    return *painter_;
+}
+
+void ImageCanvas::FillRect(const CanvasRect& rect, Rgb colour) { Painter().fillRect(ToQRect(rect), ToQColor(colour)); }
+
+void ImageCanvas::FrameRect(const CanvasRect& rect, Rgb colour) {
+    const QRect area = ToQRect(rect);
+    if (area.width() < 1 || area.height() < 1) return;
+    QPainter& painter = Painter();
+    painter.setPen(QPen(ToQColor(colour), 0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(area.adjusted(0, 0, -1, -1));  // a one-pixel pen covers width + 1 pixels
+}
+
+void ImageCanvas::Line(CanvasPoint from, CanvasPoint to, Rgb colour, LineStyle style) {
+    QPainter& painter = Painter();
+    painter.setPen(QPen(ToQColor(colour), 0, style == LineStyle::Dotted ? Qt::DotLine : Qt::SolidLine));
+    painter.drawLine(from.X, from.Y, to.X, to.Y);
+}
+
+void ImageCanvas::Text(CanvasPoint at, const std::string& text, Rgb colour) {
+    QPainter& painter = Painter();
+    painter.setPen(ToQColor(colour));
+    const QString line = QString::fromStdString(text);
+    const QFontMetrics metrics(painter.font());
+    painter.drawText(QRect(at.X, at.Y, metrics.horizontalAdvance(line) + 1, metrics.height()),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, line);
+}
+
+// The source is copied out first, so overlapping areas move as a block.
+void ImageCanvas::CopyRect(const CanvasRect& source, CanvasPoint to) {
+    const QImage block = image_.copy(ToQRect(source));
+    Painter().drawImage(QPoint(to.X, to.Y), block);
+}
+
+}  // namespace tx

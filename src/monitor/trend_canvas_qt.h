@@ -1,0 +1,37 @@
+#pragma once
+// The Canvas of the windows: a QPainter on a QImage, begun at the first drawing call and ended when the
+// canvas goes out of scope.
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+
+#include "monitor/canvas.h"
+
+namespace tx {
+
+class ImageCanvas : public Canvas {
+public:
+    ImageCanvas(QImage& image, const QFont& font);
+    ~ImageCanvas() override;
+    ImageCanvas(const ImageCanvas&) = delete;
+    ImageCanvas& operator=(const ImageCanvas&) = delete;
+
+    void FillRect(const CanvasRect& rect, Rgb colour) override;
+    void FrameRect(const CanvasRect& rect, Rgb colour) override;
+    void Line(CanvasPoint from, CanvasPoint to, Rgb colour, LineStyle style) override;
+    void Text(CanvasPoint at, const std::string& text, Rgb colour) override;
+    void CopyRect(const CanvasRect& source, CanvasPoint to) override;
+
+    bool Drew() const { return painter_ != nullptr; }
+
+private:
+    QPainter& Painter();
+
+    QImage& image_;
+    QFont font_;
+    std::unique_ptr<QPainter> painter_;
+};
+
+}  // namespace tx

@@ -34,6 +34,8 @@ void ParameterEditor::RefreshParameterPanel() {
     const DeviceSlot& slot = SlotAt(state_, state_.SelectedSlot);
     ApplyVisibilityRules(panel_, slot, state_.ServiceMode);
     ApplyEnablingRules(panel_, slot);
+    // The set value is polled at every level, so the SV box can show it.
+    ShowControlValue(panel_, Control::SV, buffer_, slot);
     ShowMenuStates();
     Publish();
 }

@@ -144,7 +144,10 @@ TEST_F(Editor, RestrictedModelCShowsNotAvailable) {
     Select(kModelC, 2);
     SlotAt(state, 1).Out1Kind = 0;
     SlotAt(state, 1).Out2Kind = 2;
+    SlotAt(state, 1).SvRaw = 1000;  // polled at every level
+    SlotAt(state, 1).DecimalPoint = 1;
     editor.RefreshParameterPanel();
+    EXPECT_EQ(panel.Last[C::SV].Text, "100.0");
     EXPECT_EQ(panel.Last[C::Pb].Text, "N/A");
     EXPECT_EQ(panel.Last[C::RangeLo].Text, "");
     EXPECT_TRUE(panel.Last[C::SV].Enabled);

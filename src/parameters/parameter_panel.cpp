@@ -1,0 +1,244 @@
+#include "parameters/parameter_panel.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include "monitor/monitor_controls_widget.h"
+#include "monitor/monitor_engine.h"
+
+namespace tx {
+
+namespace {
+
+using C = Control;
+
+constexpr int kFontPoints = 8;
+constexpr int kRowHeight = 20;
+constexpr int kRowPitch = 24;
+constexpr int kEntryMaxLength = 5;
+
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+
+}  // namespace
+
+ParameterPanel::ParameterPanel(int windowWidth, MonitorEngine& engine, MonitorView& view, QWidget* parent)
+    : MonitorParameterPanel(parent), width_(windowWidth), editor_(engine.State(), view), hooks_(editor_) {
+    setObjectName(QStringLiteral("ParaPL"));
+    setFont(ScaledFont(kFontPoints, width_));
+    setAutoFillBackground(true);
+    Build();
+    engine.SetEditorHooks(&hooks_);
+    editor_.SetPanelView(this);
+}
+
+ParameterPanelFactory ParameterPanel::Factory() {
+    return [](QWidget* parent, MonitorEngine& engine, TPMonitor& window) -> MonitorParameterPanel* {
+        return new ParameterPanel(window.DesignWidth(), engine, window, parent);
+    };
+}
+
+QGroupBox* ParameterPanel::AddGroup(PanelGroup group, int x, int y, int w, int h) {
+    auto* box = new QGroupBox(Text(GroupCaption(group)), this);
+    static constexpr std::array<const char*, kPanelGroupCount> kNames = {"CtrlBox", "TempBox", "PIDBox", "OnOffBox",
+                                                                         "ManuBox", "AlmBox",  "AdjustBox", ""};
+    box->setObjectName(QString::fromLatin1(kNames[static_cast<std::size_t>(GroupIndex(group))]));
+    PlaceScaled(box, x, y, w, h, width_);
+    groups_[static_cast<std::size_t>(GroupIndex(group))] = box;
+    return box;
+}
+
+// A control with its caption to the left of it, in design pixels of its parent.
+void ParameterPanel::AddControl(Control control, QWidget* parent, int x, int y, int captionWidth, int inputWidth,
+                                bool withCaption) {
+    const ControlInfo& info = InfoOf(control);
+    ControlWidgets& widgets = At(control);
+    if (withCaption && !info.Caption.empty()) {
+        widgets.Caption = new QLabel(Text(info.Caption), parent);
+        PlaceScaled(widgets.Caption, x, y, captionWidth, kRowHeight, width_);
+    }
+    const int inputX = x + captionWidth + 2;
+    if (IsList(info)) {
+        auto* list = new QComboBox(parent);
+        for (const char* item : info.Items) list->addItem(QString::fromLatin1(item));
+        list->setCurrentIndex(-1);
+        connect(list, &QComboBox::activated, this, [this, control](int index) { editor_.ChooseItem(control, index); });
+        widgets.Input = list;
+    } else {
+        auto* box = new QLineEdit(QStringLiteral("0"), parent);
+        box->setMaxLength(kEntryMaxLength);
+        // The PD offset only shows its value: Enter in it does nothing.
+        if (control != C::PDOffset) {
+            connect(box, &QLineEdit::returnPressed, this,
+                    [this, control, box] { editor_.EnterText(control, box->text().toStdString()); });
+        }
+        widgets.Input = box;
+    }
+    widgets.Input->setObjectName(Text(info.Name));
+    if (IsCalibrationControl(control)) SetColours(widgets.Input, colour::kYellow, colour::kBlack);
+    PlaceScaled(widgets.Input, inputX, y, inputWidth, kRowHeight, width_);
+}
+
+void ParameterPanel::Build() {
+    // Control group; HeatCool and Out1Sel share a place and its caption.
+    QGroupBox* ctrl = AddGroup(PanelGroup::Control, 4, 4, 190, 164);
+    const int rows[] = {18, 18 + kRowPitch, 18 + 2 * kRowPitch, 18 + 3 * kRowPitch, 18 + 4 * kRowPitch,
+                        18 + 5 * kRowPitch, 18 + 6 * kRowPitch, 18 + 7 * kRowPitch};
+    AddControl(C::CtrlSet, ctrl, 6, rows[0], 74, 102);
+    AddControl(C::RunStop, ctrl, 6, rows[1], 74, 102);
+    place1Caption_ = new QLabel(ctrl);
+    PlaceScaled(place1Caption_, 6, rows[2], 74, kRowHeight, width_);
+    AddControl(C::HeatCool, ctrl, 6, rows[2], 74, 102, false);
+    AddControl(C::Out1Sel, ctrl, 6, rows[2], 74, 102, false);
+    AddControl(C::LockStatus, ctrl, 6, rows[3], 74, 102);
+    AddControl(C::OutputType1, ctrl, 6, rows[4], 74, 102);
+    AddControl(C::OutputType2, ctrl, 6, rows[5], 74, 102);
+
+    // On the panel itself: ComWrite (Out2Sel in its place), auto-tuning, and SV (ProgDisp in its place).
+    place2Caption_ = new QLabel(this);
+    PlaceScaled(place2Caption_, 8, 174, 74, kRowHeight, width_);
+    AddControl(C::ComWrite, this, 8, 174, 74, 102, false);
+    AddControl(C::Out2Sel, this, 8, 174, 74, 102, false);
+    AddControl(C::AT, this, 8, 174 + kRowPitch, 74, 102);
+    AddControl(C::SV, this, 8, 174 + 2 * kRowPitch, 74, 60, false);
+    AddControl(C::ProgDisp, this, 8, 174 + 2 * kRowPitch, 74, 102, false);
+    At(C::SV).Input->setToolTip(QStringLiteral("SV"));
+
+    QGroupBox* input = AddGroup(PanelGroup::Input, 198, 4, 180, 136);
+    AddControl(C::InputB, input, 6, rows[0], 66, 100);
+    AddControl(C::Unit, input, 6, rows[1], 66, 100);
+    AddControl(C::RangeHi, input, 6, rows[2], 66, 60);
+    AddControl(C::RangeLo, input, 6, rows[3], 66, 60);
+    AddControl(C::Pointer, input, 6, rows[4], 66, 100);
+
+    fwVersion_ = new QLabel(QStringLiteral("Firmware Version"), this);
+    fwVersion_->setObjectName(QStringLiteral("FWVersion"));
+    fwVersion_->setAlignment(Qt::AlignCenter);
+    fwVersion_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    fwVersion_->setAutoFillBackground(true);
+    PlaceScaled(fwVersion_, 198, 144, 180, kRowHeight, width_);
+
+    // The security group of model C devices; its controls belong to the security issue's panel part.
+    securityPL_ = new QGroupBox(QStringLiteral("Security "), this);
+    securityPL_->setObjectName(QStringLiteral("SecurityPL"));
+    PlaceScaled(securityPL_, 198, 168, 180, 78, width_);
+
+    // PID, ON-OFF and Manual groups in one place; PDOffset and IOffset share a row.
+    QGroupBox* pid = AddGroup(PanelGroup::Pid, 382, 4, 150, 242);
+    AddControl(C::Pb, pid, 6, rows[0], 80, 56);
+    AddControl(C::Ti, pid, 6, rows[1], 80, 56);
+    AddControl(C::Td, pid, 6, rows[2], 80, 56);
+    AddControl(C::HCPeriodPID1, pid, 6, rows[3], 80, 56);
+    AddControl(C::PDOffset, pid, 6, rows[4], 80, 56);
+    AddControl(C::IOffset, pid, 6, rows[4], 80, 56);
+    AddControl(C::HCPeriodPID2, pid, 6, rows[5], 80, 56);
+    AddControl(C::Coeff, pid, 6, rows[6], 80, 56);
+    AddControl(C::DeadBand1, pid, 6, rows[7], 80, 56);
+    QGroupBox* onOff = AddGroup(PanelGroup::OnOff, 382, 4, 150, 242);
+    AddControl(C::Hyst1, onOff, 6, rows[0], 80, 56);
+    AddControl(C::Hyst2, onOff, 6, rows[1], 80, 56);
+    AddControl(C::DeadBand2, onOff, 6, rows[2], 80, 56);
+    QGroupBox* manual = AddGroup(PanelGroup::Manual, 382, 4, 150, 242);
+    AddControl(C::OUTQ1, manual, 6, rows[0], 80, 56);
+    AddControl(C::HCPeriod1, manual, 6, rows[1], 80, 56);
+    AddControl(C::OUTQ2, manual, 6, rows[2], 80, 56);
+    AddControl(C::HCPeriod2, manual, 6, rows[3], 80, 56);
+    AddControl(C::CurrHi, manual, 6, rows[4], 80, 56);
+    AddControl(C::CurrLo, manual, 6, rows[5], 80, 56);
+
+    // Alarm group: a mode list per alarm with its up and down limits beside it.
+    QGroupBox* alarm = AddGroup(PanelGroup::Alarm, 536, 4, 245, 130);
+    auto* up = new QLabel(QStringLiteral("Up"), alarm);
+    PlaceScaled(up, 182, 12, 30, 14, width_);
+    auto* down = new QLabel(QStringLiteral("Down"), alarm);
+    PlaceScaled(down, 214, 12, 30, 14, width_);
+    const std::array<std::array<Control, 3>, 3> alarms = {{{C::ALM1Mode, C::UpLimit1, C::DnLimit1},
+                                                           {C::ALM2Mode, C::UpLimit2, C::DnLimit2},
+                                                           {C::ALM3Mode, C::UpLimit3, C::DnLimit3}}};
+    for (std::size_t i = 0; i < alarms.size(); ++i) {
+        const int y = 28 + kRowPitch * static_cast<int>(i);
+        AddControl(alarms[i][0], alarm, 4, y, 80, 92);
+        AddControl(alarms[i][1], alarm, 180, y, 0, 28, false);
+        AddControl(alarms[i][2], alarm, 212, y, 0, 28, false);
+    }
+    AddControl(C::SALMode, alarm, 4, 28 + 3 * kRowPitch, 80, 92);
+
+    // PV tuning: the PV offset and the calibration values, in two columns.
+    QGroupBox* adjust = AddGroup(PanelGroup::Adjust, 536, 138, 245, 108);
+    const std::array<Control, 4> left = {C::PVTune, C::RTDOfs, C::RTDGain, C::TCOfs};
+    const std::array<Control, 4> right = {C::TCGain, C::ColdJ, C::mVOfs, C::mVGain};
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        const int y = 16 + 22 * static_cast<int>(i);
+        AddControl(left[i], adjust, 4, y, 62, 48);
+        AddControl(right[i], adjust, 122, y, 66, 48);
+    }
+}
+
+QWidget* ParameterPanel::ControlWidget(Control control) const {
+    return controls_[static_cast<std::size_t>(ControlIndex(control))].Input;
+}
+
+QLabel* ParameterPanel::CaptionOf(Control control) const {
+    return controls_[static_cast<std::size_t>(ControlIndex(control))].Caption;
+}
+
+QGroupBox* ParameterPanel::Group(PanelGroup group) const { return groups_[static_cast<std::size_t>(GroupIndex(group))]; }
+
+QLabel* ParameterPanel::PlaceCaption(int place) const { return place == 1 ? place1Caption_ : place2Caption_; }
+
+QWidget* ParameterPanel::FirmwareVersionPanel() { return fwVersion_; }
+
+void ParameterPanel::Refresh() { editor_.RefreshParameterPanel(); }
+
+void ParameterPanel::SetSecurityPanelVisible(bool on) { securityPL_->setVisible(on); }
+
+void ParameterPanel::ShowCalibrationControls(bool on, bool withModelBcControls) {
+    editor_.ShowCalibrationControls(on, withModelBcControls);
+}
+
+void ParameterPanel::ShowCalibrationValues(const CalibrationDisplay& display) { editor_.ShowCalibrationValues(display); }
+
+void ParameterPanel::ShowProgramDisplay(int item) { editor_.ShowProgramDisplay(item); }
+
+void ParameterPanel::RestoreSvEdit() { editor_.ShowSvEdit(); }
+
+void ParameterPanel::PaintControl(Control control, const ControlState& state, bool placeShown) {
+    ControlWidgets& widgets = At(control);
+    const bool visible = state.Visible && placeShown;
+    widgets.Input->setVisible(visible);
+    if (widgets.Caption) widgets.Caption->setVisible(visible);
+    widgets.Input->setEnabled(state.Enabled);
+    if (auto* list = qobject_cast<QComboBox*>(widgets.Input)) {
+        const QSignalBlocker quiet(list);
+        const bool selected = state.Item >= 0 && state.Item < list->count();
+        list->setCurrentIndex(selected ? state.Item : -1);
+        list->setPlaceholderText(Text(state.Text));
+    } else if (auto* box = qobject_cast<QLineEdit*>(widgets.Input)) {
+        const QString text = Text(state.Text);
+        if (box->text() != text) box->setText(text);
+    }
+}
+
+void ParameterPanel::ShowPanelState(const ParameterPanelState& state) {
+    for (const ControlInfo& info : AllControls()) {
+        bool placeShown = true;
+        if (info.Id == C::PDOffset) placeShown = state.PdOffsetFront;
+        if (info.Id == C::IOffset) placeShown = !state.PdOffsetFront;
+        PaintControl(info.Id, state[info.Id], placeShown);
+    }
+    for (int g = 0; g < kPanelGroupCount; ++g) {
+        const auto group = static_cast<PanelGroup>(g);
+        if (QGroupBox* box = Group(group)) box->setEnabled(state.GroupOn(group));
+    }
+    Group(PanelGroup::Pid)->setVisible(state.Front == MethodGroup::Pid);
+    Group(PanelGroup::OnOff)->setVisible(state.Front == MethodGroup::OnOff);
+    Group(PanelGroup::Manual)->setVisible(state.Front == MethodGroup::Manual);
+    place1Caption_->setText(Text(state.Place1Caption));
+    place2Caption_->setText(Text(state.Place2Caption));
+    fwVersion_->setText(Text(state.FirmwareCaption));
+    securityPL_->setVisible(state.SecurityGroupShown);
+}
+
+}  // namespace tx

@@ -1,0 +1,75 @@
+#pragma once
+// ParaPL, the parameter panel of the monitor window: the Control, Input, PID / ON-OFF / Manual, Alarm and
+// PV tuning groups, the communication write, auto-tuning and SV controls, and the firmware panel. It paints
+// the ParameterPanelState that the parameter editor computes and hands the operator's list choices and
+// entries (Enter) to the editor, which queues them on the monitor engine.
+#include <array>
+#include <string>
+
+#include "monitor/monitor_parameter_panel.h"
+#include "monitor/monitor_window.h"
+#include "parameters/parameter_editor.h"
+#include "parameters/parameter_hooks.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+
+namespace tx {
+
+class ParameterPanel : public MonitorParameterPanel, public ParameterPanelView {
+    Q_OBJECT
+public:
+    // Attaches itself to the engine: parameter block answers come to its editor, and its edits become the
+    // engine's request fields. `view` is the monitor window. The engine keeps the panel's call-backs, so it
+    // must not outlive the panel (in the window, the engine goes first).
+    ParameterPanel(int windowWidth, MonitorEngine& engine, MonitorView& view, QWidget* parent = nullptr);
+
+    // For the monitor window's parts: builds this panel as ParaPL.
+    static ParameterPanelFactory Factory();
+
+    ParameterEditor& Editor() { return editor_; }
+    QWidget* ControlWidget(Control control) const;  // QComboBox for lists, QLineEdit for entry boxes
+    QLabel* CaptionOf(Control control) const;       // nullptr for a control without a caption of its own
+    QGroupBox* Group(PanelGroup group) const;       // nullptr for PanelGroup::Panel
+    QLabel* PlaceCaption(int place) const;          // 1: HeatCool / Out1Sel, 2: ComWrite / Out2Sel
+    QGroupBox* SecurityGroup() const { return securityPL_; }
+
+    // --- MonitorParameterPanel ---
+    QWidget* FirmwareVersionPanel() override;
+    void Refresh() override;
+    void SetSecurityPanelVisible(bool on) override;
+    void ShowCalibrationControls(bool on, bool withModelBcControls) override;
+    void ShowCalibrationValues(const CalibrationDisplay& display) override;
+    void ShowProgramDisplay(int item) override;
+    void RestoreSvEdit() override;
+
+    // --- ParameterPanelView ---
+    void ShowPanelState(const ParameterPanelState& state) override;
+
+private:
+    struct ControlWidgets {
+        QWidget* Input = nullptr;  // QComboBox or QLineEdit
+        QLabel* Caption = nullptr;
+    };
+
+    void Build();
+    QGroupBox* AddGroup(PanelGroup group, int x, int y, int w, int h);
+    void AddControl(Control control, QWidget* parent, int x, int y, int captionWidth, int inputWidth,
+                    bool withCaption = true);
+    void PaintControl(Control control, const ControlState& state, bool placeShown);
+    ControlWidgets& At(Control control) { return controls_[static_cast<std::size_t>(ControlIndex(control))]; }
+
+    int width_;
+    ParameterEditor editor_;
+    ParameterHooks hooks_;
+    std::array<ControlWidgets, kControlCount> controls_{};
+    std::array<QGroupBox*, kPanelGroupCount> groups_{};
+    QLabel* place1Caption_ = nullptr;
+    QLabel* place2Caption_ = nullptr;
+    QLabel* fwVersion_ = nullptr;
+    QGroupBox* securityPL_ = nullptr;
+};
+
+}  // namespace tx

@@ -21,6 +21,7 @@
 #include "link/qt/qt_com_port.h"
 #include "link/qt/serial_port_list.h"
 #include "link/steady_clock.h"
+#include "monitor/monitor_window.h"
 
 namespace {
 
@@ -92,6 +93,10 @@ int main(int argc, char* argv[]) {
     tx::TMainForm mainForm(tx::MainFormParts{state, prompter, runner, clock, std::make_unique<tx::QtComPort>(resolve),
                                              std::make_unique<tx::QtComPort>(resolve)});
     QObject::connect(&mainForm, &tx::TMainForm::Closed, &app, &QApplication::quit);
+    // The long-lived tool windows follow the main window, in this order.
+    tx::TPMonitor pMonitor(tx::MonitorWindowParts{state, prompter, clock, std::make_unique<tx::QtComPort>(resolve),
+                                                  /*Width=*/0, /*MakeParameterPanel=*/{}});
+    mainForm.SetMonitorWindow(&pMonitor);
     mainForm.showMaximized();
     QApplication::exec();
     return 0;

@@ -53,8 +53,8 @@ TEST_F(QtComPortDeliveryTest, HandlerMayDestroyThePort) {
     bool destroyed = false;
     port_->SetTriggerHandler([&](TriggerKind kind, int, int) {
         if (kind != TriggerKind::DataAvailable) return;
-        port_.reset();  // the sanitizers watch what follows inside Qt's read notification
         destroyed = true;
+        port_.reset();  // this handler goes with the port: nothing after it; the sanitizers watch Qt's side
     });
     pty_.Write({0x01, 0x02});
     ASSERT_TRUE(QTest::qWaitFor([&] { return destroyed; }, 1000));

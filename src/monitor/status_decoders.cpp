@@ -8,6 +8,7 @@
 #include "monitor/poll_cycle.h"
 #include "monitor/slot_displays.h"
 #include "monitor/status_texts.h"
+#include "parameters/register_map.h"
 
 namespace tx {
 
@@ -218,12 +219,7 @@ void DecodeFeatures(MonitorState& state, MonitorView& view) {
     const bool selected = IsSelected(state, index);
     if (slot.Model == kModelA) {
         if (w.Has(0)) slot.OutputMode = (w[0] >> 2) & 1;
-        if (w.Has(1)) {
-            switch (w[1]) {
-                case 1: case 3: case 5: case 11: case 12: case 14: case 15: slot.DecimalPoint = 1; break;
-                default: slot.DecimalPoint = kTenthsRounded;
-            }
-        }
+        if (w.Has(1)) slot.DecimalPoint = ModelADecimalPoint(w[1]);
     } else if (slot.Model == kModelB) {
         if (w.Has(1)) {
             slot.DecimalPoint = w[1];

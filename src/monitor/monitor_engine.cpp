@@ -266,7 +266,7 @@ void MonitorEngine::SwitchSlotOff(int slot) {
 
 // --- sending ------------------------------------------------------------------------------------------
 
-bool MonitorEngine::Send(int function, int reg, int value) {
+void MonitorEngine::Send(int function, int reg, int value) {
     const std::int64_t began = clock_.NowMs();
     const bool isRtu = link_.IsRtu();
     request_.fill(0);
@@ -287,9 +287,8 @@ bool MonitorEngine::Send(int function, int reg, int value) {
     // Several devices on one RTU line: give the previous answerer's line time to settle.
     if (state_.ConnectedCount > 1) options.RtuGapSince = began;
     state_.RtuPartialSeen = false;
-    if (!link_.Send(request_.data(), requestLength_, options)) return false;
-    state_.WaitingForAnswer = true;
-    return true;
+    // Only the scheduler sends, and only on an open link, so the request always goes out.
+    state_.WaitingForAnswer = link_.Send(request_.data(), requestLength_, options);
 }
 
 void MonitorEngine::Schedule() {
@@ -407,9 +406,7 @@ void MonitorEngine::HandleSilence() {
         return;
     }
     state_.ErrorState = kMonitorTimeout;
-    MonitorAnswer none;
-    none.ErrorState = kMonitorTimeout;
-    Report(none);
+    Report(MonitorAnswer{});
     Notify(false, msg::kReceiveTimeout);
     Schedule();
 }

@@ -78,7 +78,7 @@ private:
     void SwitchSlotOff(int slot);
     void CloseNow();
 
-    bool Send(int function, int reg, int value);
+    void Send(int function, int reg, int value);
     void Schedule();
     bool SendPollRead();
 

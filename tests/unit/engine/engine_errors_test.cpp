@@ -69,6 +69,29 @@ TEST_F(EngineErrors, WriteWhoseEchoDiffersIsDroppedAndTheParametersReadAgain) {
     EXPECT_TRUE(State().WantParameterRead);
 }
 
+TEST_F(EngineErrors, OutcomeIsChargedToTheSlotTheRequestWentTo) {
+    Start(false, {"addr=1,model=B", "addr=2,model=B"});
+    Connect(0, 1);
+    Connect(1, 2);
+    Transact(8);
+    // One garbled answer from address 2, then it answers well again.
+    bool garbled = false;
+    override_ = [&](const Bytes& request) -> std::optional<Bytes> {
+        if (garbled || Describe(request, false).rfind("@2 r47", 0) != 0) return std::nullopt;
+        garbled = true;
+        return BytesOf(":0203020000FF\r\n");
+    };
+    while (!garbled) Transact(1);
+    Transact(1);
+    EXPECT_EQ(Slot(1).ErrorCount, 1u);
+    EXPECT_EQ(Slot(0).ErrorCount, 0u);
+    EXPECT_EQ(view_.RunLamps[1], colour::kRed);
+    EXPECT_EQ(view_.RunLamps[0], colour::kLime);
+    Transact(1);  // the read is repeated and answered
+    EXPECT_EQ(view_.RunLamps[1], colour::kLime);
+    EXPECT_EQ(Slot(1).ErrorCount, 1u);
+}
+
 // Answers of any length and content to a read of 4 registers, RTU and ASCII: the outcome is the one
 // specified and nothing beyond what arrived, or beyond the kept answer words, is read.
 struct BadAnswerCase {

@@ -93,7 +93,7 @@ void DevicePanelWidget::BuildHeader() {
     PlaceScaled(statusBg, 213, 3, 27, 27, width_);
     runLed_ = new ShapeWidget(ShapeWidget::Kind::Circle, colour::kGray, this);
     runLed_->setObjectName(Name("RunLED"));
-    PlaceScaled(runLed_, 218, 8, 17, 17, width_);
+    PlaceScaled(runLed_, 219, 9, 16, 16, width_);
 }
 
 // PV with its unit, and SV.

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include <algorithm>
+
 #include "core/message_texts.h"
 #include "core/window_scale.h"
 #include "monitor/device_panel_widget.h"
@@ -82,18 +84,18 @@ QAction* TPMonitor::AddItem(QMenu* menu, const char* name, const char* caption) 
 void TPMonitor::BuildMenus() {
     QMenuBar* mainMenu = menuBar();
     mainMenu->setObjectName(QStringLiteral("MainMenu"));
-    auto slotOf = [this](MonitorMenu item) -> QAction*& { return menuItems_[static_cast<std::size_t>(item)]; };
+    auto itemFor = [this](MonitorMenu item) -> QAction*& { return menuItems_[static_cast<std::size_t>(item)]; };
 
     QMenu* file = mainMenu->addMenu(QStringLiteral("FILE"));
     file->setObjectName(QStringLiteral("FILE1"));
-    slotOf(MonitorMenu::File) = file->menuAction();
+    itemFor(MonitorMenu::File) = file->menuAction();
     AddItem(file, "OPEN1", "OPEN");
-    slotOf(MonitorMenu::Save) = AddItem(file, "SAVE1", "SAVE");
-    slotOf(MonitorMenu::SaveAs) = AddItem(file, "SAVEAS1", "SAVE AS");
+    itemFor(MonitorMenu::Save) = AddItem(file, "SAVE1", "SAVE");
+    itemFor(MonitorMenu::SaveAs) = AddItem(file, "SAVEAS1", "SAVE AS");
 
     QMenu* device = mainMenu->addMenu(QStringLiteral("DEVICE"));
     device->setObjectName(QStringLiteral("DEVICE"));
-    slotOf(MonitorMenu::Device) = device->menuAction();
+    itemFor(MonitorMenu::Device) = device->menuAction();
     for (int slot = 0; slot < kSlotCount; ++slot) {
         QAction* item = device->addAction(QString::fromLatin1(msg::kDevicePrefix) + QString::number(slot + 1));
         item->setObjectName(QStringLiteral("DEVICE%1").arg(slot + 1));
@@ -104,19 +106,19 @@ void TPMonitor::BuildMenus() {
 
     QMenu* parameters = mainMenu->addMenu(QStringLiteral("PARAMETERS"));
     parameters->setObjectName(QStringLiteral("PARAMETERS1"));
-    slotOf(MonitorMenu::Parameters) = parameters->menuAction();
-    slotOf(MonitorMenu::Upload) = AddItem(parameters, "UPLOAD1", "UPLOAD");
-    slotOf(MonitorMenu::WriteSelected) = AddItem(parameters, "DOWNLOAD1", "WRITE TO SELECTED DEVICE");
+    itemFor(MonitorMenu::Parameters) = parameters->menuAction();
+    itemFor(MonitorMenu::Upload) = AddItem(parameters, "UPLOAD1", "UPLOAD");
+    itemFor(MonitorMenu::WriteSelected) = AddItem(parameters, "DOWNLOAD1", "WRITE TO SELECTED DEVICE");
     QAction* writeAll = AddItem(parameters, "DOWNLOAD2", "WRITE TO ALL CONNECTED DEVICE");
     writeAll->setStatusTip(QStringLiteral("Broadcast function"));
     writeAll->setToolTip(QStringLiteral("Broadcast function"));
-    slotOf(MonitorMenu::WriteAll) = writeAll;
-    slotOf(MonitorMenu::RampSoakProgram) = AddItem(parameters, "RampSoakprogram1", "RAMP SOAK PROGRAM");
+    itemFor(MonitorMenu::WriteAll) = writeAll;
+    itemFor(MonitorMenu::RampSoakProgram) = AddItem(parameters, "RampSoakprogram1", "RAMP SOAK PROGRAM");
     parameters->setToolTipsVisible(true);
 
     QMenu* view = mainMenu->addMenu(QStringLiteral("VIEW"));
     view->setObjectName(QStringLiteral("VIEW1"));
-    slotOf(MonitorMenu::View) = view->menuAction();
+    itemFor(MonitorMenu::View) = view->menuAction();
     auto* views = new QActionGroup(view);
     // Both items can be unchecked (no slot on); the handlers set the checks themselves.
     views->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
@@ -126,8 +128,8 @@ void TPMonitor::BuildMenus() {
         item->setCheckable(true);
         views->addAction(item);
     }
-    slotOf(MonitorMenu::Setting) = setting;
-    slotOf(MonitorMenu::PvRecord) = record;
+    itemFor(MonitorMenu::Setting) = setting;
+    itemFor(MonitorMenu::PvRecord) = record;
     connect(setting, &QAction::triggered, this, &TPMonitor::SETTING1Click);
     connect(record, &QAction::triggered, this, &TPMonitor::RECORD1Click);
 

@@ -54,6 +54,7 @@ struct MonitorWindowParts {
 };
 
 inline constexpr int kTrendTimerMs = 1000;
+inline constexpr std::size_t kMonitorMenuCount = static_cast<std::size_t>(MonitorMenu::PvRecord) + 1;
 
 class TPMonitor : public QMainWindow, public MonitorView {
     Q_OBJECT
@@ -143,7 +144,7 @@ private:
     QWidget* fwVersion_ = nullptr;
     QLineEdit* passEdit_ = nullptr;
 
-    std::array<QAction*, 12> menuItems_{};  // by MonitorMenu
+    std::array<QAction*, kMonitorMenuCount> menuItems_{};  // by MonitorMenu
     std::array<QAction*, kSlotCount> deviceItems_{};
     QTimer timer1_;
 };

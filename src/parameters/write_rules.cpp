@@ -48,7 +48,7 @@ WriteDecision ListChoiceRule(const WriteContext& device, Control control, int in
         return d;
     }
     WriteDecision d;
-    d.Unlock = control == Control::OutputType1 || control == Control::OutputType2;
+    d.Unlock = NeedsUnlock(control);
     const auto reg = WriteRegisterOf(control, device.Model);
     if (!reg) {
         d.ErrorText = msg::kWrongModelFunction;
@@ -65,7 +65,7 @@ WriteDecision EntryRule(const WriteContext& device, Control control, std::string
     if (IsList(control) || control == Control::PDOffset) return {};
     const Encoding encoding = RowOf(control).For(device.Model).Enc;
     const std::string copy(text);
-    const int parsed = ParseScaled(copy.c_str(), control == Control::Coeff ? 2 : 1);
+    const int parsed = ParseScaled(copy.c_str(), EntryPlaces(encoding));
     if (parsed == ParseError) return Reread();
     const int value = Scaled(device, encoding, parsed);
     // A value the register cannot hold would arrive as another number.

@@ -41,15 +41,10 @@ void MonitorEngine::ResetMonitor() {
     // The window is shown anew: nothing of an earlier session may still hold the line.
     link_.Close();
 
+    // A fresh state is the reset one: nothing pending, no slot on, WantParameterRead on. The slots keep
+    // their addresses and decoded values until overwritten.
     MonitorState fresh;
-    fresh.Slots = state_.Slots;  // decoded values stay until overwritten
-    fresh.ConnectedCount = 0;
-    fresh.SelectedSlot = 0;
-    fresh.PolledSlot = 0;
-    fresh.PollStep = 0;
-    fresh.CurrentAddress = 0;
-    fresh.RestartSelected = false;
-    fresh.WantParameterRead = true;
+    fresh.Slots = state_.Slots;
     fresh.TimeoutTicks = app_.CommSettings.IsRtu ? 2 : 18;
     state_ = fresh;
 
@@ -82,16 +77,9 @@ void MonitorEngine::ToggleSlot(int slot) {
         ++state_.ConnectedCount;
         device.NeedsIdentify = true;
     } else {
-        device.Connected = false;
-        device.ProgramStatusWanted = 0;
-        state_.ConnectedCount = std::max(0, state_.ConnectedCount - 1);
-        if (slot == state_.SelectedSlot) {
-            state_.DownloadRunning = false;
-            state_.BroadcastRunning = false;
-            state_.UploadRequested = false;
-            state_.UploadRunning = false;
-            if (device.Model == kModelC) state_.RestartSelected = true;
-        }
+        const bool restart = slot == state_.SelectedSlot && device.Model == kModelC;
+        SwitchSlotOff(slot);
+        if (restart) state_.RestartSelected = true;
     }
     SlotConnectionChanged(slot);
 }
@@ -248,8 +236,8 @@ void MonitorEngine::ApplySelectionRule(int slot) {
     if (IsSlotIndex(state_.SelectedSlot)) view_.MarkSelection(state_.SelectedSlot, true);
 }
 
-// A device that stopped answering: its slot goes off like an operator's switch-off, except that the
-// model C restart is not asked for. A transfer with it ends, so that it never runs on with another device.
+// The slot goes off (by the operator, or because its device stopped answering). A transfer with the
+// selected device ends with it, so that it never runs on with the device selected next.
 void MonitorEngine::SwitchSlotOff(int slot) {
     DeviceSlot& device = SlotAt(state_, slot);
     device.Connected = false;
@@ -261,7 +249,6 @@ void MonitorEngine::SwitchSlotOff(int slot) {
         state_.UploadRequested = false;
         state_.UploadRunning = false;
     }
-    SlotConnectionChanged(slot);
 }
 
 // --- sending ------------------------------------------------------------------------------------------
@@ -573,7 +560,10 @@ void MonitorEngine::Report(const MonitorAnswer& answer) {
     }
     if (state_.TimeoutCount > kMaxConsecutiveFailures) {
         state_.TimeoutCount = 0;
-        if (connected) SwitchSlotOff(slot);
+        if (connected) {
+            SwitchSlotOff(slot);
+            SlotConnectionChanged(slot);
+        }
         AdvanceCycle(state_, view_);
     }
 }

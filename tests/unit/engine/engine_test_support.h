@@ -188,12 +188,6 @@ protected:
         return out;
     }
 
-    // Every request sent so far, described.
-    std::vector<std::string> SentSoFar() const {
-        std::vector<std::string> out;
-        for (const Bytes& b : port_.SentBlocks()) out.push_back(Describe(b, rtu_));
-        return out;
-    }
     std::string LastSent() const { return Describe(port_.LastSent(), rtu_); }
     bool Waiting() const { return engine_->State().WaitingForAnswer; }
     MonitorState& State() { return engine_->State(); }

@@ -22,6 +22,7 @@
 #include "link/qt/serial_port_list.h"
 #include "link/steady_clock.h"
 #include "monitor/monitor_window.h"
+#include "parameters/parameter_panel.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ int main(int argc, char* argv[]) {
     QObject::connect(&mainForm, &tx::TMainForm::Closed, &app, &QApplication::quit);
     // The long-lived tool windows follow the main window, in this order.
     tx::TPMonitor pMonitor(tx::MonitorWindowParts{state, prompter, clock, std::make_unique<tx::QtComPort>(resolve),
-                                                  /*Width=*/0, /*MakeParameterPanel=*/{}});
+                                                  /*Width=*/0, tx::ParameterPanel::Factory()});
     mainForm.SetMonitorWindow(&pMonitor);
     mainForm.showMaximized();
     QApplication::exec();

@@ -155,6 +155,7 @@ void QtComPort::Close() {
     }
     triggers_.clear();
     input_.clear();
+    driverDrained_ = false;
     if (serial_->isOpen()) serial_->close();
 }
 
@@ -203,6 +204,10 @@ void QtComPort::DiscardInput() {
     input_.clear();
     if (!serial_->isOpen()) return;
     serial_->readAll();  // what Qt has already taken from the driver
+    // Inside a DataAvailable event Qt has just read the driver empty: a byte that comes after that is as
+    // late as one that comes after a flush, so the flush (a system call for every request sent from an
+    // answer handler) would buy nothing there.
+    if (driverDrained_) return;
     if (!serial_->clear(QSerialPort::Input)) serial_->clearError();
 }
 
@@ -220,11 +225,15 @@ void QtComPort::OnReadyRead() {
     // not inside a call made on this port.
     const QPointer<QtComPort> alive(this);
     delivering_ = true;
+    driverDrained_ = true;
     handler_(TriggerKind::DataAvailable, 0, BytesWaiting());
-    if (alive) delivering_ = false;
+    if (!alive) return;
+    delivering_ = false;
+    driverDrained_ = false;
 }
 
 void QtComPort::OnTimerExpired(int handle) {
+    driverDrained_ = false;  // a turn of the event loop (a nested one, inside a handler) has passed
     if (!handler_) return;
     // Qt does not raise readyRead again while a handler runs a nested event loop from inside it, so bytes
     // may wait in QSerialPort unannounced: they come first, and the handler re-arms if it still waits.

@@ -90,7 +90,8 @@ private:
     // which then still runs: the QSerialPort is then deleted later, from the event loop.
     QSerialPort* serial_;
     std::deque<std::uint8_t> input_;
-    bool delivering_ = false;  // a DataAvailable event is being handled, from inside readyRead
+    bool delivering_ = false;     // a DataAvailable event is being handled, from inside readyRead
+    bool driverDrained_ = false;  // ... and Qt has just read everything the driver held
     bool dropQueued_ = false;
     std::map<int, QTimer*> triggers_;
     int nextHandle_ = 1;

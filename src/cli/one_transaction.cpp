@@ -28,13 +28,6 @@ char* gAppArgv[] = {gAppName, nullptr};
 
 bool IsWrite(int function) { return function == kFunctionWrite || function == kFunctionWriteAlt; }
 
-// The monitor's full answer length of a request, for the extra period granted to a short RTU answer.
-int ExpectedAnswerLength(bool isRtu, int function, int value) {
-    if (function == kFunctionRead || function == kFunctionIdentify) return isRtu ? 2 * value + 5 : 4 * value + 11;
-    if (IsWrite(function)) return isRtu ? 8 : 17;
-    return isRtu ? 3 : 5;
-}
-
 }  // namespace
 
 bool TransactionOutcome::Good() const {
@@ -67,7 +60,7 @@ TransactionOutcome CliLink::Run(int function, int reg, int value) {
     SendOptions send;
     send.TimeoutTicks = AnswerTimeoutTicks(LinkTool::Monitor, isRtu, settings_.BaudRate,
                                            IsWrite(function) ? RequestKind::Write : RequestKind::Read);
-    send.ExpectedLength = ExpectedAnswerLength(isRtu, function, value);
+    send.ExpectedLength = MonitorExpectedLength(isRtu, function, value);
     send.RtuGapSince = lastEndMs_;
 
     std::optional<LinkResult> result;

@@ -38,6 +38,13 @@ int AnswerTimeoutTicks(LinkTool tool, bool isRtu, int baudRate, RequestKind kind
     return 2;
 }
 
+int MonitorExpectedLength(bool isRtu, int function, int value) {
+    const bool read = function == kFunctionRead || function == kFunctionIdentify;
+    const bool write = function == kFunctionWrite || function == kFunctionWriteAlt;
+    if (isRtu) return read ? 2 * value + 5 : write ? 8 : 3;
+    return read ? 4 * value + 11 : write ? 17 : 5;
+}
+
 std::string PortAnswerTextOf(const LinkResult& result, bool isRtu) {
     std::string text;
     for (int i = 0; i < result.Count; ++i) {

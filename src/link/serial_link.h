@@ -60,6 +60,10 @@ enum class RequestKind {
 //   protocol dialog  Probe 2; DeviceSetting 18 (the link re-arms with 2 once bytes arrive)
 int AnswerTimeoutTicks(LinkTool tool, bool isRtu, int baudRate, RequestKind kind);
 
+// The monitor's full length of the answer to a request (SendOptions::ExpectedLength): functions 3 and 103
+// RTU 2 x value + 5, ASCII 4 x value + 11; functions 6 and 104 RTU 8, ASCII 17; any other RTU 3, ASCII 5.
+int MonitorExpectedLength(bool isRtu, int function, int value);
+
 // How a transaction ended.
 enum class LinkEnd {
     Complete,  // the frame end was seen: LF in ASCII, the length goal in RTU

@@ -71,8 +71,7 @@ protected:
         SendOptions options;
         options.TimeoutTicks = AnswerTimeoutTicks(LinkTool::Monitor, isRtu, baud,
                                                   function == kFunctionWrite ? RequestKind::Write : RequestKind::Read);
-        options.ExpectedLength = isRtu ? (function == kFunctionWrite ? 8 : 2 * value + 5)
-                                       : (function == kFunctionWrite ? 17 : 4 * value + 11);
+        options.ExpectedLength = MonitorExpectedLength(isRtu, function, value);
         std::optional<LinkResult> ended;
         link_->SetAnswerHandler([&](const LinkResult& result) { ended = result; });
         QElapsedTimer elapsed;

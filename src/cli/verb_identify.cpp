@@ -39,7 +39,6 @@ int RunIdentify(const std::vector<std::string>& arguments, std::ostream& out) {
     const PortOptions port = TakePortOptions(args);
     const Options options(args, {}, {});
     if (!options.Positional().empty()) throw UsageError("unexpected argument '" + options.Positional()[0] + "'");
-    port.RequireAddress();
 
     CliLink link(port);
     const MonitorAnswer id = link.Require(kFunctionIdentify, kIdentificationRegister, kIdentificationWords);

@@ -31,7 +31,6 @@ int RunRead(const std::vector<std::string>& arguments, std::ostream& out) {
     const auto reg = static_cast<int>(ParseNumber(fields[0], 0, 0xFFFF, "REGISTER"));
     const int count = fields.size() > 1 ? static_cast<int>(ParseNumber(fields[1], 1, most, "COUNT")) : 1;
     if (reg + count - 1 > 0xFFFF) throw UsageError("REGISTER + COUNT goes past register 0xFFFF");
-    port.RequireAddress();
 
     CliLink link(port);
     const MonitorAnswer answer = link.Require(kFunctionRead, reg, count);

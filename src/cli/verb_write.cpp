@@ -26,7 +26,6 @@ int RunWrite(const std::vector<std::string>& arguments, std::ostream& out) {
     if (fields.size() != 2) throw UsageError("needs REGISTER VALUE");
     const auto reg = static_cast<int>(ParseNumber(fields[0], 0, 0xFFFF, "REGISTER"));
     const auto value = static_cast<int>(ParseNumber(fields[1], -32768, 0xFFFF, "VALUE"));
-    port.RequireAddress();
 
     CliLink link(port);
     const MonitorAnswer answer = link.Require(kFunctionWrite, reg, value);

@@ -22,7 +22,7 @@ deps:
 	@scripts/ensure-packages $(PACKAGES)
 
 bench: build
-	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
+	@for b in $(BUILD)/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; $$b; fi; done
 
 clean:
 	rm -rf $(BUILD)

@@ -19,15 +19,6 @@ constexpr int kMaxAddress = 247;
 constexpr int kMaxPollSkips = 32;
 constexpr int kMaxConsecutiveFailures = 3;  // one more stops the operation (exceptions) or the slot (time-outs)
 
-bool IsReadFunction(int function) { return function == kFunctionRead || function == kFunctionIdentify; }
-bool IsWriteFunction(int function) { return function == kFunctionWrite || function == kFunctionWriteAlt; }
-
-// The full length of the expected answer; a shorter RTU answer gets one extra period of silence.
-int ExpectedAnswerLength(bool isRtu, int function, int value) {
-    if (isRtu) return IsReadFunction(function) ? 2 * value + 5 : IsWriteFunction(function) ? 8 : 3;
-    return IsReadFunction(function) ? 4 * value + 11 : IsWriteFunction(function) ? 17 : 5;
-}
-
 }  // namespace
 
 MonitorEngine::MonitorEngine(ComPort& port, Clock& clock, AppState& app, MonitorView& view)
@@ -266,7 +257,7 @@ void MonitorEngine::Send(int function, int reg, int value) {
                              : (state_.UnlockPending || state_.WritePending) ? RequestKind::Write
                                                                              : RequestKind::Read;
     state_.TimeoutTicks = AnswerTimeoutTicks(LinkTool::Monitor, isRtu, openSettings_.BaudRate, kind);
-    state_.ExpectedLength = ExpectedAnswerLength(isRtu, function, value);
+    state_.ExpectedLength = MonitorExpectedLength(isRtu, function, value);
 
     SendOptions options;
     options.TimeoutTicks = state_.TimeoutTicks;

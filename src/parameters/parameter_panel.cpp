@@ -19,6 +19,9 @@ constexpr int kFontPoints = 8;
 constexpr int kRowHeight = 20;
 constexpr int kRowPitch = 24;
 constexpr int kEntryMaxLength = 5;
+// Entry boxes wide enough for five characters, such as "-99.9" or "100.0".
+constexpr int kValueBoxWidth = 44;
+constexpr int kLimitBoxWidth = 38;
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
@@ -126,53 +129,57 @@ void ParameterPanel::Build() {
     PlaceScaled(securityPL_, 198, 168, 180, 78, width_);
 
     // PID, ON-OFF and Manual groups in one place; PDOffset and IOffset share a row.
-    QGroupBox* pid = AddGroup(PanelGroup::Pid, 382, 4, 150, 242);
-    AddControl(C::Pb, pid, 6, rows[0], 80, 56);
-    AddControl(C::Ti, pid, 6, rows[1], 80, 56);
-    AddControl(C::Td, pid, 6, rows[2], 80, 56);
-    AddControl(C::HCPeriodPID1, pid, 6, rows[3], 80, 56);
-    AddControl(C::PDOffset, pid, 6, rows[4], 80, 56);
-    AddControl(C::IOffset, pid, 6, rows[4], 80, 56);
-    AddControl(C::HCPeriodPID2, pid, 6, rows[5], 80, 56);
-    AddControl(C::Coeff, pid, 6, rows[6], 80, 56);
-    AddControl(C::DeadBand1, pid, 6, rows[7], 80, 56);
-    QGroupBox* onOff = AddGroup(PanelGroup::OnOff, 382, 4, 150, 242);
-    AddControl(C::Hyst1, onOff, 6, rows[0], 80, 56);
-    AddControl(C::Hyst2, onOff, 6, rows[1], 80, 56);
-    AddControl(C::DeadBand2, onOff, 6, rows[2], 80, 56);
-    QGroupBox* manual = AddGroup(PanelGroup::Manual, 382, 4, 150, 242);
-    AddControl(C::OUTQ1, manual, 6, rows[0], 80, 56);
-    AddControl(C::HCPeriod1, manual, 6, rows[1], 80, 56);
-    AddControl(C::OUTQ2, manual, 6, rows[2], 80, 56);
-    AddControl(C::HCPeriod2, manual, 6, rows[3], 80, 56);
-    AddControl(C::CurrHi, manual, 6, rows[4], 80, 56);
-    AddControl(C::CurrLo, manual, 6, rows[5], 80, 56);
+    QGroupBox* pid = AddGroup(PanelGroup::Pid, 382, 4, 138, 242);
+    AddControl(C::Pb, pid, 6, rows[0], 80, kValueBoxWidth);
+    AddControl(C::Ti, pid, 6, rows[1], 80, kValueBoxWidth);
+    AddControl(C::Td, pid, 6, rows[2], 80, kValueBoxWidth);
+    AddControl(C::HCPeriodPID1, pid, 6, rows[3], 80, kValueBoxWidth);
+    AddControl(C::PDOffset, pid, 6, rows[4], 80, kValueBoxWidth);
+    AddControl(C::IOffset, pid, 6, rows[4], 80, kValueBoxWidth);
+    AddControl(C::HCPeriodPID2, pid, 6, rows[5], 80, kValueBoxWidth);
+    AddControl(C::Coeff, pid, 6, rows[6], 80, kValueBoxWidth);
+    AddControl(C::DeadBand1, pid, 6, rows[7], 80, kValueBoxWidth);
+    QGroupBox* onOff = AddGroup(PanelGroup::OnOff, 382, 4, 138, 242);
+    AddControl(C::Hyst1, onOff, 6, rows[0], 80, kValueBoxWidth);
+    AddControl(C::Hyst2, onOff, 6, rows[1], 80, kValueBoxWidth);
+    AddControl(C::DeadBand2, onOff, 6, rows[2], 80, kValueBoxWidth);
+    QGroupBox* manual = AddGroup(PanelGroup::Manual, 382, 4, 138, 242);
+    AddControl(C::OUTQ1, manual, 6, rows[0], 80, kValueBoxWidth);
+    AddControl(C::HCPeriod1, manual, 6, rows[1], 80, kValueBoxWidth);
+    AddControl(C::OUTQ2, manual, 6, rows[2], 80, kValueBoxWidth);
+    AddControl(C::HCPeriod2, manual, 6, rows[3], 80, kValueBoxWidth);
+    AddControl(C::CurrHi, manual, 6, rows[4], 80, kValueBoxWidth);
+    AddControl(C::CurrLo, manual, 6, rows[5], 80, kValueBoxWidth);
 
-    // Alarm group: a mode list per alarm with its up and down limits beside it.
-    QGroupBox* alarm = AddGroup(PanelGroup::Alarm, 536, 4, 245, 130);
-    auto* up = new QLabel(QStringLiteral("Up"), alarm);
-    PlaceScaled(up, 182, 12, 30, 14, width_);
-    auto* down = new QLabel(QStringLiteral("Down"), alarm);
-    PlaceScaled(down, 214, 12, 30, 14, width_);
+    // Alarm group: a mode list per alarm with its up and down limits beside it, the limits' captions between
+    // the group's title and the first row. A limit box holds five characters, as every entry box does.
+    QGroupBox* alarm = AddGroup(PanelGroup::Alarm, 524, 4, 257, 130);
+    upCaption_ = new QLabel(QStringLiteral("Up"), alarm);
+    downCaption_ = new QLabel(QStringLiteral("Down"), alarm);
+    upCaption_->setObjectName(QStringLiteral("UpLb"));
+    downCaption_->setObjectName(QStringLiteral("DownLb"));
+    for (QLabel* caption : {upCaption_, downCaption_}) caption->setAlignment(Qt::AlignCenter);
+    PlaceScaled(upCaption_, 176, 18, kLimitBoxWidth, 14, width_);
+    PlaceScaled(downCaption_, 216, 18, kLimitBoxWidth, 14, width_);
     const std::array<std::array<Control, 3>, 3> alarms = {{{C::ALM1Mode, C::UpLimit1, C::DnLimit1},
                                                            {C::ALM2Mode, C::UpLimit2, C::DnLimit2},
                                                            {C::ALM3Mode, C::UpLimit3, C::DnLimit3}}};
     for (std::size_t i = 0; i < alarms.size(); ++i) {
-        const int y = 28 + kRowPitch * static_cast<int>(i);
-        AddControl(alarms[i][0], alarm, 4, y, 80, 92);
-        AddControl(alarms[i][1], alarm, 180, y, 0, 28, false);
-        AddControl(alarms[i][2], alarm, 212, y, 0, 28, false);
+        const int y = 34 + kRowPitch * static_cast<int>(i);
+        AddControl(alarms[i][0], alarm, 4, y, 76, 92);
+        AddControl(alarms[i][1], alarm, 174, y, 0, kLimitBoxWidth, false);
+        AddControl(alarms[i][2], alarm, 214, y, 0, kLimitBoxWidth, false);
     }
-    AddControl(C::SALMode, alarm, 4, 28 + 3 * kRowPitch, 80, 92);
+    AddControl(C::SALMode, alarm, 4, 34 + 3 * kRowPitch, 76, 92);
 
     // PV tuning: the PV offset and the calibration values, in two columns.
-    QGroupBox* adjust = AddGroup(PanelGroup::Adjust, 536, 138, 245, 108);
+    QGroupBox* adjust = AddGroup(PanelGroup::Adjust, 524, 138, 257, 108);
     const std::array<Control, 4> left = {C::PVTune, C::RTDOfs, C::RTDGain, C::TCOfs};
     const std::array<Control, 4> right = {C::TCGain, C::ColdJ, C::mVOfs, C::mVGain};
     for (std::size_t i = 0; i < left.size(); ++i) {
         const int y = 16 + 22 * static_cast<int>(i);
         AddControl(left[i], adjust, 4, y, 62, 48);
-        AddControl(right[i], adjust, 122, y, 66, 48);
+        AddControl(right[i], adjust, 126, y, 72, 48);
     }
 }
 
@@ -237,6 +244,10 @@ void ParameterPanel::ShowPanelState(const ParameterPanelState& state) {
     Group(PanelGroup::Manual)->setVisible(state.Front == MethodGroup::Manual);
     place1Caption_->setText(Text(state.Place1Caption));
     place2Caption_->setText(Text(state.Place2Caption));
+    // The limits' captions go with the limit boxes: an alarm group without any shows neither.
+    const bool limitsShown = state[C::UpLimit1].Visible || state[C::UpLimit2].Visible || state[C::UpLimit3].Visible;
+    upCaption_->setVisible(limitsShown);
+    downCaption_->setVisible(limitsShown);
     fwVersion_->setText(Text(state.FirmwareCaption));
     securityPL_->setVisible(state.SecurityGroupShown);
 }

@@ -68,6 +68,8 @@ private:
     std::array<QGroupBox*, kPanelGroupCount> groups_{};
     QLabel* place1Caption_ = nullptr;
     QLabel* place2Caption_ = nullptr;
+    QLabel* upCaption_ = nullptr;    // "Up" over the alarm up limits
+    QLabel* downCaption_ = nullptr;  // "Down" over the alarm down limits
     QLabel* fwVersion_ = nullptr;
     QGroupBox* securityPL_ = nullptr;
 };

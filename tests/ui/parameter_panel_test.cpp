@@ -8,10 +8,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/app_state.h"
@@ -52,11 +55,15 @@ protected:
         app_.CommSettings = CommSettings{kComNumber, 9600, 8, 0, 1, true};
     }
 
-    void OpenWindowAndConnect() {
+    void OpenWindow(int width) {
         auto port = std::make_unique<QtComPort>(
             [this](int n) { return n >= 0 && n < kPortCount ? app_.Ports[static_cast<std::size_t>(n)].DevicePath : ""; });
         window_ = std::make_unique<TPMonitor>(
-            MonitorWindowParts{app_, prompter_, clock_, std::move(port), 808, ParameterPanel::Factory()});
+            MonitorWindowParts{app_, prompter_, clock_, std::move(port), width, ParameterPanel::Factory()});
+    }
+
+    void OpenWindowAndConnect() {
+        OpenWindow(808);
         window_->show();
         window_->Engine().SetTransactionObserver([this](const TransactionReport& report) { reports_.push_back(report); });
         window_->findChild<QPushButton*>(QStringLiteral("RunBt0"))->click();
@@ -65,6 +72,7 @@ protected:
     ParameterPanel& Panel() { return dynamic_cast<ParameterPanel&>(window_->ParaPL()); }
     QLineEdit* Box(Control control) { return qobject_cast<QLineEdit*>(Panel().ControlWidget(control)); }
     QComboBox* List(Control control) { return qobject_cast<QComboBox*>(Panel().ControlWidget(control)); }
+    QLabel* LimitCaption(const char* name) { return Panel().findChild<QLabel*>(QString::fromLatin1(name)); }
     QString ErrorLine() { return window_->findChild<QLabel*>(QStringLiteral("ErrMessage"))->text(); }
     sim::SimBus& Bus() { return server_->Bus(); }
 
@@ -97,6 +105,9 @@ TEST_F(ParameterPanelTest, ModelBSetValueIsWrittenReadBackAndHeld) {
     EXPECT_EQ(Box(C::SV)->text(), QStringLiteral("100.0"));
     EXPECT_TRUE(Box(C::SV)->isEnabled());
     EXPECT_EQ(Panel().FirmwareVersionPanel()->property("text").toString(), QStringLiteral("F/W Version 3.12"));
+    EXPECT_TRUE(Box(C::UpLimit1)->isVisibleTo(&Panel()));
+    EXPECT_TRUE(LimitCaption("UpLb")->isVisibleTo(&Panel()));
+    EXPECT_TRUE(LimitCaption("DownLb")->isVisibleTo(&Panel()));
 
     // Typed with two decimals, the device holds tenths: the value read back differs from the text typed.
     QLineEdit* sv = Box(C::SV);
@@ -159,11 +170,58 @@ TEST_F(ParameterPanelTest, ModelCAtRestrictedLevelShowsNotAvailable) {
     EXPECT_TRUE(List(C::Out1Sel)->isVisibleTo(&Panel()));
     EXPECT_FALSE(List(C::HeatCool)->isVisibleTo(&Panel()));
     EXPECT_EQ(Panel().PlaceCaption(1)->text(), QString::fromLatin1(msg::kOut1));
+    // No output works as an alarm: no alarm row, and no "Up" and "Down" over an empty alarm group.
+    EXPECT_FALSE(Box(C::UpLimit1)->isVisibleTo(&Panel()));
+    EXPECT_FALSE(Box(C::UpLimit2)->isVisibleTo(&Panel()));
+    EXPECT_FALSE(LimitCaption("UpLb")->isVisibleTo(&Panel()));
+    EXPECT_FALSE(LimitCaption("DownLb")->isVisibleTo(&Panel()));
     for (const TransactionReport& report : reports_) {
         EXPECT_FALSE(report.Kind == MonitorRequest::Poll && report.Step >= 10 && report.Step <= 14)
             << "parameter read step " << report.Step;
     }
 }
+
+// Widths where the font is largest against the layout (9 and 10 points) and a common screen.
+class ParameterPanelLayoutTest : public ParameterPanelTest, public ::testing::WithParamInterface<int> {};
+
+// Text room of an entry box: its contents less the line edit's own margin of 2 pixels on each side.
+int TextRoom(QLineEdit* box) {
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.rect = box->rect();
+    option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    const QMargins margins = box->textMargins();
+    return box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box).width() - margins.left() -
+           margins.right() - 4;
+}
+
+TEST_P(ParameterPanelLayoutTest, EntryBoxesHoldFiveCharactersAndCaptionsAreWhole) {
+    OpenWindow(GetParam());
+    for (const ControlInfo& info : AllControls()) {
+        if (auto* box = Box(info.Id)) {
+            const QFontMetrics metrics(box->font());
+            for (const QString& text : {QStringLiteral("-99.9"), QStringLiteral("100.0")}) {
+                EXPECT_LE(metrics.horizontalAdvance(text), TextRoom(box)) << info.Name << " " << text.toStdString();
+            }
+        }
+        if (QLabel* caption = Panel().CaptionOf(info.Id)) {
+            EXPECT_LE(QFontMetrics(caption->font()).horizontalAdvance(caption->text()), caption->contentsRect().width())
+                << info.Name;
+        }
+    }
+
+    // "Up" and "Down" stand whole under the alarm group's title, above their boxes.
+    QGroupBox* alarm = Panel().Group(PanelGroup::Alarm);
+    for (auto [name, box] : {std::pair{"UpLb", Box(C::UpLimit1)}, std::pair{"DownLb", Box(C::DnLimit1)}}) {
+        QLabel* caption = LimitCaption(name);
+        ASSERT_NE(caption, nullptr) << name;
+        EXPECT_GE(caption->geometry().top(), alarm->contentsRect().top()) << name;
+        EXPECT_LT(caption->geometry().bottom(), box->geometry().top()) << name;
+        EXPECT_LE(QFontMetrics(caption->font()).horizontalAdvance(caption->text()), caption->width()) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, ParameterPanelLayoutTest, ::testing::Values(808, 909, 1010, 1280, 1920));
 
 }  // namespace
 }  // namespace tx

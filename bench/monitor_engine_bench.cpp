@@ -23,7 +23,7 @@
 #include "link/steady_clock.h"
 #include "monitor/monitor_engine.h"
 #include "monitor/monitor_view.h"
-#include "sim/device_spec.h"
+#include "sim/device_description.h"
 #include "sim/sim_bus.h"
 
 namespace {

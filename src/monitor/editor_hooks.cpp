@@ -1,6 +1,6 @@
 #include "monitor/editor_hooks.h"
 
-#include "monitor/special_registers.h"
+#include "monitor/engine_registers.h"
 
 namespace tx {
 

@@ -6,7 +6,7 @@
 #include "core/message_texts.h"
 #include "monitor/panel_visibility.h"
 #include "monitor/poll_cycle.h"
-#include "monitor/special_registers.h"
+#include "monitor/engine_registers.h"
 #include "monitor/status_decoders.h"
 
 namespace tx {

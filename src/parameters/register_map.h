@@ -9,7 +9,7 @@
 
 #include "monitor/device_slot.h"
 #include "monitor/model_code.h"
-#include "monitor/special_registers.h"
+#include "monitor/engine_registers.h"
 #include "parameters/panel_controls.h"
 #include "parameters/parameter_buffer.h"
 
@@ -79,7 +79,7 @@ int ModelADecimalPoint(int inputType);
 
 // --- special registers ---
 // The unlock register, the memory stream registers and the ramp/soak program registers that the monitor
-// engine itself writes and streams through are in monitor/special_registers.h; these are the others.
+// engine itself writes and streams through are in monitor/engine_registers.h; these are the others.
 inline constexpr int kNoRegister = 0;
 
 int RestoreDefaultRegister(ModelCode model);  // command, value = unlock code

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "sim/device_spec.h"
+#include "sim/device_description.h"
 #include "sim/process_model.h"
 #include "sim/ramp_runner.h"
 #include "sim/register_layout.h"

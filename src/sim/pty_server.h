@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "link/clock.h"
-#include "sim/device_spec.h"
+#include "sim/device_description.h"
 #include "sim/sim_bus.h"
 
 namespace tx::sim {

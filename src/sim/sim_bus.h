@@ -10,7 +10,7 @@
 
 #include "link/clock.h"
 #include "sim/controller_model.h"
-#include "sim/device_spec.h"
+#include "sim/device_description.h"
 #include "sim/frame_scanner.h"
 
 namespace tx::sim {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/app_config.h"
-#include "sim/device_spec.h"
+#include "sim/device_description.h"
 
 namespace tx::sim {
 

@@ -14,7 +14,7 @@
 #include "link/steady_clock.h"
 #include "monitor/monitor_engine.h"
 #include "monitor/recording_monitor_view.h"
-#include "sim/device_spec.h"
+#include "sim/device_description.h"
 #include "sim/pty_server.h"
 
 namespace tx {

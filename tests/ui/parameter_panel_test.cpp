@@ -23,7 +23,7 @@
 #include "link/steady_clock.h"
 #include "monitor/monitor_window.h"
 #include "parameters/parameter_panel.h"
-#include "sim/device_spec.h"
+#include "sim/device_description.h"
 #include "sim/pty_server.h"
 #include "support/recording_prompter.h"
 
@@ -43,7 +43,7 @@ protected:
         if (server_) server_->Stop();
     }
 
-    // One controller at address 1, RTU at 9600 bit/s, with the spec's further keys.
+    // One controller at address 1, RTU at 9600 bit/s, with the further keys of the device text.
     void Start(const std::string& keys) {
         sim::DeviceSpec spec;
         std::string error;

@@ -11,7 +11,7 @@
 #include "core/app_state.h"
 #include "link/manual_clock.h"
 #include "link/scripted_com_port.h"
-#include "sim/device_spec.h"
+#include "sim/device_description.h"
 #include "sim/sim_bus.h"
 
 namespace tx::cli {

@@ -21,7 +21,7 @@
 #include "link/scripted_com_port.h"
 #include "monitor/monitor_engine.h"
 #include "monitor/recording_monitor_view.h"
-#include "sim/device_spec.h"
+#include "sim/device_description.h"
 #include "sim/sim_bus.h"
 
 namespace tx::testing {

@@ -10,7 +10,7 @@
 #include "core/app_config.h"
 #include "link/frame_codec.h"
 #include "link/manual_clock.h"
-#include "sim/device_spec.h"
+#include "sim/device_description.h"
 #include "sim/sim_bus.h"
 
 namespace tx::sim::testing {

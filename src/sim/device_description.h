@@ -27,7 +27,7 @@ struct DeviceSpec {
     std::array<std::uint16_t, 3> LevelKeys = kDefaultLevelKeys;
 };
 
-// Parses one spec; on failure returns false and sets error to a one-line reason naming the spec.
+// Parses one --device text; on failure returns false and sets error to a one-line reason naming the text.
 bool ParseDeviceSpec(std::string_view text, DeviceSpec& spec, std::string& error);
 
 }  // namespace tx::sim

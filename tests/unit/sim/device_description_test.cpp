@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sim/device_spec.h"
+#include "sim/device_description.h"
 
 namespace tx::sim {
 namespace {

@@ -1,4 +1,4 @@
-#include "sim/device_spec.h"
+#include "sim/device_description.h"
 
 #include <charconv>
 #include <optional>

@@ -78,7 +78,13 @@ int main(int argc, char* argv[]) {
         std::fflush(stdout);
     }
 
+#ifdef _WIN32
+    // Windows names its ports itself; --port options are not needed there.
+    tx::FillPortInventoryFromNames(state, tx::RegistrySerialPortNames(), tx::ListSerialPorts());
+    const tx::PortMap ports;
+#else
     const tx::PortMap ports = tx::FillPortInventory(state, options.Ports, tx::ListSerialPorts());
+#endif
     if (demoBus) state.Ports[tx::kDemoComNumber].Description = "simulated bus of the demo";
     for (const tx::PortInfo& left : ports.Left) {
         std::fprintf(stderr, "txutil: no COM number left for %s\n", left.DevicePath.c_str());

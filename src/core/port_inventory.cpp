@@ -113,4 +113,25 @@ PortMap FillPortInventory(AppState& state, const std::vector<PortOption>& option
     return map;
 }
 
+void FillPortInventoryFromNames(AppState& state, const std::vector<std::string>& names,
+                                const std::vector<PortInfo>& listed) {
+    state.PortPresent = {};
+    state.Ports = {};
+    ParsePortNames(names, state.PortPresent);
+    for (std::size_t n = 0; n < state.PortPresent.size(); ++n) {
+        if (!state.PortPresent[n]) continue;
+        const std::string name = "COM" + std::to_string(n);
+        state.Ports[n].DevicePath = name;
+        for (const PortInfo& device : listed) {
+            const std::string& path = device.DevicePath;
+            const bool endsInName = path.size() >= name.size() &&
+                                    path.compare(path.size() - name.size(), name.size(), name) == 0 &&
+                                    (path.size() == name.size() || path[path.size() - name.size() - 1] == '\\');
+            if (!endsInName) continue;
+            state.Ports[n].Description = device.Description;
+            state.Ports[n].Manufacturer = device.Manufacturer;
+        }
+    }
+}
+
 }  // namespace tx

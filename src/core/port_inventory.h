@@ -39,4 +39,10 @@ PortMap MapSerialPorts(const std::vector<PortOption>& options, const std::vector
 PortMap FillPortInventory(AppState& state, const std::vector<PortOption>& options,
                           const std::vector<PortInfo>& listed);
 
+// Windows: the names come from the registry's list of serial ports, in the order listed, through the same
+// name rules; each present COMn is opened by its name, with description and maker taken from the listed
+// device whose path ends in that name.
+void FillPortInventoryFromNames(AppState& state, const std::vector<std::string>& names,
+                                const std::vector<PortInfo>& listed);
+
 }  // namespace tx

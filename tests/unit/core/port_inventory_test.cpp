@@ -175,3 +175,17 @@ TEST(FillPortInventory, NothingListedLeavesEveryFlagOff) {
 }
 
 }  // namespace
+
+TEST(FillPortInventoryFromNames, RegistryNamesOpenByNameWithTheListedDescription) {
+    tx::AppState state;
+    state.Ports[5].DevicePath = "stale";
+    tx::FillPortInventoryFromNames(state, {"COM3", "COM1", "COMX", "COM2"},
+                                   {Device("\\\\.\\COM3", "USB Serial Port"), Device("\\\\.\\COM13", "other")});
+    EXPECT_EQ(SetFlags(state.PortPresent), (Flags{1, 3}));  // the listing stops at COMX
+    EXPECT_EQ(state.Ports[3].DevicePath, "COM3");
+    EXPECT_EQ(state.Ports[3].Description, "USB Serial Port");
+    EXPECT_EQ(state.Ports[1].DevicePath, "COM1");
+    EXPECT_EQ(state.Ports[1].Description, "");  // the device COM13 is not COM1
+    EXPECT_EQ(state.Ports[5].DevicePath, "");
+    EXPECT_EQ(state.Ports[2].DevicePath, "");
+}

@@ -123,7 +123,7 @@ void ParameterPanel::Build() {
     fwVersion_->setAutoFillBackground(true);
     PlaceScaled(fwVersion_, 198, 144, 180, kRowHeight, width_);
 
-    // The security group of model C devices; its controls belong to the security issue's panel part.
+    // The security group of model C devices; its level and key controls come with the security levels.
     securityPL_ = new QGroupBox(QStringLiteral("Security "), this);
     securityPL_->setObjectName(QStringLiteral("SecurityPL"));
     PlaceScaled(securityPL_, 198, 168, 180, 78, width_);

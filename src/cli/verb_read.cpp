@@ -3,6 +3,7 @@
 #include "cli/one_transaction.h"
 #include "cli/port_options.h"
 #include "cli/verb_registry.h"
+#include "core/message_texts.h"
 #include "link/frame_codec.h"
 
 namespace tx::cli {
@@ -17,6 +18,7 @@ constexpr char kReadHelp[] =
     "usage: txcli read --port PATH [line options] --address A REGISTER [COUNT]\n"
     "Reads COUNT registers (default 1; at most 22 in ASCII, 47 in RTU) from REGISTER and prints one\n"
     "line per register: \"0x4700 = 300 (0x012C)\". Sends function 3 with the monitor's time-outs.\n"
+    "An answer with another function or another register count than asked is refused.\n"
     "Exit code 0 on a good answer; 1 with the outcome text (time-out, checksum, exception, ...) or\n"
     "the port's problem on stderr; 2 for bad arguments.\n"
     "line options:\n";
@@ -34,6 +36,8 @@ int RunRead(const std::vector<std::string>& arguments, std::ostream& out) {
 
     CliLink link(port);
     const MonitorAnswer answer = link.Require(kFunctionRead, reg, count);
+    // Exactly COUNT values or none (the check already refuses another register count).
+    if (answer.WordCount != count) throw VerbFailure(msg::kReceiveFormatError);
     for (int i = 0; i < answer.WordCount; ++i) out << RegisterLine(reg + i, answer.Words[i]) << '\n';
     return 0;
 }

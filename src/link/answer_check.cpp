@@ -23,6 +23,15 @@ MonitorAnswer Outcome(MonitorVerdict verdict, int errorState, int function = -1)
 
 int ClampCount(int count, int size) { return std::clamp(count, 0, size); }
 
+bool IsWriteFunction(int function) { return function == kFunctionWrite || function == kFunctionWriteAlt; }
+
+// The answer's function, exception bit aside, is the one the request used. Functions 6 and 104 count as one
+// write family, so that the write exception 0xE8 still reaches a write of function 6.
+bool AnswersFunction(int answerFunction, int requestFunction) {
+    const int plain = answerFunction & ~kExceptionFlag;
+    return plain == requestFunction || (IsWriteFunction(plain) && IsWriteFunction(requestFunction));
+}
+
 }  // namespace
 
 MonitorAnswer CheckMonitorAnswer(bool isRtu, int expectedAddress, bool identifying, const std::uint8_t* request,
@@ -68,14 +77,31 @@ MonitorAnswer CheckMonitorAnswer(bool isRtu, int expectedAddress, bool identifyi
     }
     if (function < 0) return Outcome(MonitorVerdict::FormatError, kMonitorFormatError);
 
+    // An answer to another function (a late answer to an earlier request, most often) is not this request's
+    // answer. Model A's answer 0x77 to the identification read is the one expected exception.
+    const int askedFunction = sentLength >= 2 ? sent[1] : -1;
+    const bool modelAIdentified = identifying && (function == kFunctionModelA || function == kIdentifyException);
+    if (!modelAIdentified && !AnswersFunction(function, askedFunction)) {
+        MonitorAnswer other = Outcome(MonitorVerdict::UnknownCommand, kMonitorExceptionAnswer, function);
+        other.OtherRequest = true;
+        return other;
+    }
+
     MonitorAnswer answer = Outcome(MonitorVerdict::Good, kMonitorGood, function);
     switch (function) {
         case kFunctionRead:
         case kFunctionIdentify: {
-            // The byte count and every register it announces must lie before the check field.
+            // The byte count must be two per register asked, and every register it announces must lie
+            // before the check field.
+            const int askedRegisters = sentLength >= 6 ? sent[4] * 256 + sent[5] : -1;
             const int byteCount = payload >= 3 ? bytes[2] : -1;
             if (byteCount < 0 || 3 + byteCount > payload) {
                 return Outcome(MonitorVerdict::FormatError, kMonitorFormatError, function);
+            }
+            if (byteCount != 2 * askedRegisters) {
+                MonitorAnswer other = Outcome(MonitorVerdict::FormatError, kMonitorFormatError, function);
+                other.OtherRequest = true;
+                return other;
             }
             answer.WordCount = byteCount / 2;
             for (int i = 0; i < answer.WordCount; ++i) answer.Words[i] = bytes[3 + 2 * i] * 256 + bytes[4 + 2 * i];
@@ -134,6 +160,7 @@ RecorderAnswer CheckRecorderAnswer(bool isRtu, int channelAddress, const std::ui
         return answer;
     }
     // The expected answer: address, 3, byte count 4, four data bytes, then the check field.
+    static_assert(kRecorderRegisters == 2, "the recorder's answer layout holds two registers");
     constexpr int kDataBytes = 7;
     constexpr int kTextLength = 2 * (kDataBytes + 1) + 1;  // ':' and the 16 characters of 8 bytes
     std::uint8_t decoded[kTextLength];
@@ -159,6 +186,9 @@ RecorderAnswer CheckRecorderAnswer(bool isRtu, int channelAddress, const std::ui
     }
     if (length >= 2 && bytes[1] == kReadException) {
         if (length >= 3) status = bytes[2] != 0 ? bytes[2] : kRecorderZeroException;
+    } else if ((length >= 2 && bytes[1] != kFunctionRead) || (length >= 3 && bytes[2] != 2 * kRecorderRegisters)) {
+        // Not the answer to this read (a late answer to another request, for one).
+        status = kRecorderMismatch;
     } else if (length >= 4 && bytes[3] == 0x80) {
         status = kRecorderInputFail;
     }

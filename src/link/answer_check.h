@@ -35,11 +35,13 @@ enum class MonitorVerdict {
     Good,            // ErrorState 0: a read answer with its words, or an echoed write
     ModelA,          // ErrorState 0: the identification read answered with 0x77 or 0xE7
     WrongAddress,    // ErrorState 0, yet no good answer: "Address not correct", counted as no error
-    FormatError,     // 80: ASCII answer without ':', or too short for what its function promises
+    // 80: ASCII answer without ':', too short for what its function promises, or a read answer whose byte
+    // count is not two per register asked
+    FormatError,
     ChecksumError,   // 81
     ReadException,   // 82: function 0x83 or 0xE7, " Read error : " + exception text
     WriteException,  // 82: function 0xE8, "Write error : " + exception text
-    UnknownCommand,  // 82: any other function
+    UnknownCommand,  // 82: any other function, or an answer to another function than the request's
     EchoMismatch,    // 84: a write answer (6 or 0x86) that does not echo the request
 };
 
@@ -50,6 +52,9 @@ struct MonitorAnswer {
     int ExceptionCode = -1;  // byte 2 of an exception answer
     // The answer passed address and checksum and carries function 6 or 0x86 (Verdict Good or EchoMismatch).
     bool IsWriteAnswer = false;
+    // The answer names another function or register count than the request asked: not this request's
+    // answer, most likely the late answer to an earlier one (Verdict UnknownCommand or FormatError).
+    bool OtherRequest = false;
     int WordCount = 0;                         // registers of a good read answer (function 3 or 103)
     std::array<int, kMaxAnswerWords> Words{};  // high byte first, 0 to 65535
 };
@@ -70,8 +75,12 @@ struct RecorderAnswer {
     int Value = 0;  // the first register, signed 16-bit, when StatusCode is 0
 };
 
-// The answer to the recorder's read of two registers from channelAddress. An empty answer is the
-// time-out (15).
+// The registers of the recorder's read.
+inline constexpr int kRecorderRegisters = 2;
+
+// The answer to the recorder's read (function 3) of kRecorderRegisters registers from channelAddress. An
+// empty answer is the time-out (15); an answer to another function or with another byte count does not
+// match (30).
 RecorderAnswer CheckRecorderAnswer(bool isRtu, int channelAddress, const std::uint8_t* received, int count);
 
 // The message of a recorder status, and the whole status line of a channel (1 to 10):

@@ -90,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                     MonitorVerdict::ModelA, 0, {}, ""},
         MonitorCase{"AsciiFunction77IsModelAWithoutLrcTest", false, kIdentify, true, Ascii(":01770000"),
                     MonitorVerdict::ModelA, 0, {}, ""},
-        MonitorCase{"IdentifyExceptionOutsideIdentification", true, kStatusRead, false, WithCrc("01 E7 02"),
-                    MonitorVerdict::ReadException, 82, {}, kReadAddressError},
+        MonitorCase{"IdentifyExceptionToARead", true, kStatusRead, false, WithCrc("01 E7 02"),
+                    MonitorVerdict::UnknownCommand, 82, {}, "Unknow Command   !!!"},
         MonitorCase{"Function77OutsideIdentification", false, kStatusRead, false, Ascii(":01770000"),
                     MonitorVerdict::UnknownCommand, 82, {}, "Unknow Command   !!!"},
         MonitorCase{"WriteAltException", true, kWriteOne, false, WithCrc("01 E8 03"),
@@ -108,6 +108,25 @@ INSTANTIATE_TEST_SUITE_P(
                     MonitorVerdict::EchoMismatch, 84, {}, "Writing data compare fail !!!"},
         MonitorCase{"WriteExceptionNeverEchoes", true, kWriteOne, false, WithCrc("01 86 02"),
                     MonitorVerdict::EchoMismatch, 84, {}, "Writing data compare fail !!!"},
+        // Answers to another request: another function, exception bit aside, or another register count.
+        MonitorCase{"IdentificationAnswerToARead", false, kStatusRead, false, Ascii(":0167060002000103127A"),
+                    MonitorVerdict::UnknownCommand, 82, {}, "Unknow Command   !!!"},
+        MonitorCase{"ReadAnswerToTheIdentification", true, kIdentify, true, WithCrc("01 03 06 00 02 00 01 00 10"),
+                    MonitorVerdict::UnknownCommand, 82, {}, "Unknow Command   !!!"},
+        MonitorCase{"ReadAnswerToAWrite", true, kWriteOne, false, Hex("01 03 04 01 2C 00 64 3B ED"),
+                    MonitorVerdict::UnknownCommand, 82, {}, "Unknow Command   !!!"},
+        MonitorCase{"WriteEchoToARead", true, kStatusRead, false, WithCrc("01 06 47 00 00 02"),
+                    MonitorVerdict::UnknownCommand, 82, {}, "Unknow Command   !!!"},
+        MonitorCase{"ReadExceptionToAWrite", true, kWriteOne, false, WithCrc("01 83 02"),
+                    MonitorVerdict::UnknownCommand, 82, {}, "Unknow Command   !!!"},
+        MonitorCase{"FewerRegistersThanAsked", true, kStatusRead, false, WithCrc("01 03 02 01 2C"),
+                    MonitorVerdict::FormatError, 80, {}, "Rcv format error !!!"},
+        MonitorCase{"AsciiFewerRegistersThanAsked", false, kStatusRead, false, Ascii(":010302012CCD"),
+                    MonitorVerdict::FormatError, 80, {}, "Rcv format error !!!"},
+        MonitorCase{"MoreRegistersThanAsked", true, kStatusRead, false, WithCrc("01 03 06 01 2C 00 64 00 01"),
+                    MonitorVerdict::FormatError, 80, {}, "Rcv format error !!!"},
+        MonitorCase{"IdentificationWithTwoWords", true, kIdentify, true, WithCrc("01 67 04 00 02 00 01"),
+                    MonitorVerdict::FormatError, 80, {}, "Rcv format error !!!"},
         // Frames too short for a step.
         MonitorCase{"ByteCountBeyondTheFrame", true, kStatusRead, false, WithCrc("01 03 04 01 2C"),
                     MonitorVerdict::FormatError, 80, {}, "Rcv format error !!!"},
@@ -144,6 +163,25 @@ TEST(MonitorCheck, WriteAnswersAreMarkedForTheLevelKeyRule) {
     EXPECT_FALSE(CheckMonitorAnswer(true, 1, false, request.data(), length, badCrc.data(), 8).IsWriteAnswer);
     const Bytes read = Hex("01 03 04 01 2C 00 64 3B ED");
     EXPECT_FALSE(CheckMonitorAnswer(true, 1, false, request.data(), length, read.data(), 9).IsWriteAnswer);
+}
+
+// Only an answer that names another function or register count is marked as another request's answer;
+// a damaged or refused answer to this request is not.
+TEST(MonitorCheck, AnswersToAnotherRequestAreMarked) {
+    std::array<std::uint8_t, kRequestBufferSize> request{};
+    const int length = BuildRequest(true, 1, 3, 0x4700, 2, request.data());
+    const auto other = [&](const Bytes& answer) {
+        return CheckMonitorAnswer(true, 1, false, request.data(), length, answer.data(),
+                                  static_cast<int>(answer.size()))
+            .OtherRequest;
+    };
+    EXPECT_TRUE(other(WithCrc("01 67 06 00 02 00 01 00 10")));
+    EXPECT_TRUE(other(WithCrc("01 03 02 01 2C")));
+    EXPECT_TRUE(other(WithCrc("01 06 47 00 00 02")));
+    EXPECT_FALSE(other(Hex("01 03 04 01 2C 00 64 3B ED")));
+    EXPECT_FALSE(other(Hex("01 83 02 C0 F1")));
+    EXPECT_FALSE(other(Hex("01 03 04 01 2C 00 64 3B EE")));
+    EXPECT_FALSE(other(WithCrc("01 03 04 01 2C")));
 }
 
 TEST(MonitorCheck, LongestAnswerInTheReceiveBufferKeepsAllItsWords) {
@@ -204,6 +242,12 @@ INSTANTIATE_TEST_SUITE_P(
         RecorderCase{"InputFail", true, 1, WithCrc("01 03 04 80 00 00 00"), 33, 0, " Input unstable or Device fail"},
         RecorderCase{"AsciiInputFail", false, 1, Ascii(":0103048000000078"), 33, 0,
                      " Input unstable or Device fail"},
+        RecorderCase{"WriteEcho", true, 1, WithCrc("01 06 47 00 00 02 00"), 30, 0, " Received data does not match"},
+        RecorderCase{"AsciiIdentificationAnswer", false, 1, Ascii(":0167060002000103127A"), 30, 0,
+                     " Received data does not match"},
+        RecorderCase{"OneRegister", true, 1, WithCrc("01 03 02 01 2C 00 00"), 30, 0, " Received data does not match"},
+        RecorderCase{"AsciiThreeRegisters", false, 1, Ascii(":010306012C00640001"), 30, 0,
+                     " Received data does not match"},
         RecorderCase{"RtuWrongCrc", true, 1, Hex("01 03 04 01 2C 00 64 3B EE"), 32, 0, "Received checksum error !!!"},
         RecorderCase{"AsciiLowerCaseDigit", false, 1, Ascii(":010304012c006467"), 32, 0,
                      "Received checksum error !!!"},

@@ -297,11 +297,13 @@ void MonitorEngine::Schedule() {
         Send(kFunctionWrite, state_.WriteRegister, state_.WriteValue);
         state_.Unlocked = false;
     } else if (state_.UploadRequested || state_.UploadRunning) {
+        if (state_.UploadRequested) streamIndex_.Restart();
         state_.UploadRunning = true;
         state_.UploadRequested = false;
         requestKind_ = MonitorRequest::Upload;
         Send(kFunctionRead, state_.WriteRegister, 1);
     } else if (state_.RampReadRequested || state_.RampReadRunning) {
+        if (state_.RampReadRequested) streamIndex_.Restart();
         state_.RampReadRunning = true;
         state_.RampReadRequested = false;
         requestKind_ = MonitorRequest::RampRead;
@@ -361,8 +363,8 @@ void MonitorEngine::OnLinkResult(const LinkResult& result) {
         CloseNow();
         return;
     }
-    if (result.Count > 0) state_.TimeoutCount = 0;  // bytes came: the device is there
     if (result.End == LinkEnd::NoAnswer) {
+        if (result.Count > 0) state_.TimeoutCount = 0;  // bytes came: the device is there
         HandleSilence();
     } else {
         HandleAnswer(result);
@@ -394,6 +396,8 @@ void MonitorEngine::HandleAnswer(const LinkResult& result) {
     const bool identifying = requestKind_ == MonitorRequest::Poll && requestFunction_ == kFunctionIdentify;
     const MonitorAnswer answer = CheckMonitorAnswer(link_.IsRtu(), state_.CurrentAddress, identifying, request_.data(),
                                                     requestLength_, result.Bytes.data(), result.Count);
+    // Bytes came, but a late answer to an earlier request does not show that the device answers this one.
+    if (!answer.OtherRequest) state_.TimeoutCount = 0;
 
     const bool formatError = answer.Verdict == MonitorVerdict::FormatError;
     if (answer.Verdict == MonitorVerdict::WrongAddress || (formatError && state_.ConnectedCount == 0)) {
@@ -435,6 +439,10 @@ void MonitorEngine::HandleReadAnswer(const MonitorAnswer& answer) {
         }
         const int offset = (answer.Words[0] >> 8) & 0xFF;
         const int content = answer.Words[0] & 0xFF;
+        if (!streamIndex_.Take(offset)) {
+            state_.ErrorState = kMonitorFormatError;
+            return;
+        }
         if (state_.UploadRunning) {
             hooks_->StoreUploadByte(state_, offset, content);
         } else {
@@ -521,6 +529,7 @@ void MonitorEngine::Report(const MonitorAnswer& answer) {
         return;
     }
 
+    streamIndex_.Restart();  // a stream's device may have moved its index on unseen
     if (valid) ++SlotAt(state_, slot).ErrorCount;
     for (int i = 0; i < kSlotCount; ++i) view_.ShowErrorCount(i, SlotAt(state_, i).ErrorCount);
     if (connected) {

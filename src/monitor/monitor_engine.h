@@ -24,6 +24,7 @@
 #include "monitor/editor_hooks.h"
 #include "monitor/monitor_state.h"
 #include "monitor/monitor_view.h"
+#include "monitor/stream_index_check.h"
 
 namespace tx {
 
@@ -111,6 +112,7 @@ private:
     MonitorRequest requestKind_ = MonitorRequest::Poll;
     int requestSlot_ = kNoSlot;
     int requestStep_ = 0;
+    StreamIndexCheck streamIndex_;  // the index of the running upload or ramp/soak memory stream
 };
 
 }  // namespace tx

@@ -69,6 +69,31 @@ TEST_F(EngineEditor, RampSoakReadStreamsTheParameterMemoryThenTheRampMemory) {
     EXPECT_FALSE(State().RampReadRunning);
 }
 
+TEST_F(EngineEditor, StreamAnswerWithAnIndexOutOfSequenceIsNotStored) {
+    Start(false, {"addr=1,model=C"});
+    Connect(0, 1);
+    Transact(3);
+    State().WriteRegister = 0x474C;
+    State().UploadRequested = true;
+    Transact(4);
+    ASSERT_EQ(hooks_.UploadOffsets, (std::vector<int>{0, 1, 2}));
+    ASSERT_EQ(LastSent(), "@1 r474Cx1");
+    silent_ = true;
+
+    Deliver(ReadAnswer(false, 1, {0x0155}));  // index 1 again: the answer of an earlier read
+    EXPECT_EQ(outcomes_.back().ErrorState, kMonitorFormatError);
+    EXPECT_EQ(hooks_.UploadOffsets.size(), 3u);
+    EXPECT_EQ(State().UploadCount, 3);
+    EXPECT_EQ(LastSent(), "@1 r474Cx1") << "the stream read is sent anew";
+
+    // After a failure the device may have moved on unseen: the next index is taken as it comes.
+    Deliver(ReadAnswer(false, 1, {0x0466}));
+    EXPECT_EQ(outcomes_.back().ErrorState, kMonitorGood);
+    EXPECT_EQ(hooks_.UploadOffsets.back(), 4);
+    Deliver(ReadAnswer(false, 1, {0x0477}));
+    EXPECT_EQ(outcomes_.back().ErrorState, kMonitorFormatError) << "index 5 was due";
+}
+
 TEST_F(EngineEditor, BroadcastItemsCompleteBySilenceWithoutErrors) {
     Start(false, {"addr=1,model=B", "addr=2,model=B"});
     Connect(0, 1);

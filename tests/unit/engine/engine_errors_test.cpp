@@ -131,10 +131,12 @@ std::vector<BadAnswerCase> BadAnswers() {
         {"byte count beyond the frame", true, WithCrc({1, 3, 0xFF, 0, 250, 3, 232, 0, 0, 0, 0}), 80,
          "Rcv format error !!!"},
         {"byte count 0xF0, 130 bytes sent", true, longCount, 81, "Received checksum error !!!"},
-        {"ten words", true, WithCrc({1, 3, 20, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8, 0, 9, 0, 10}), 0, ""},
+        // Answers to another request than this read of four registers.
+        {"ten words", true, WithCrc({1, 3, 20, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8, 0, 9, 0, 10}), 80,
+         "Rcv format error !!!"},
         {"wrong function", true, WithCrc({1, 4, 8, 0, 250, 3, 232, 0, 0, 0, 0}), 82, "Unknow Command   !!!"},
         {"read exception", true, WithCrc({1, 0x83, 3}), 82, " Read error : illegal data     !!!"},
-        {"write exception", true, WithCrc({1, 0xE8, 14}), 82, "Write error : illegal ASCII    !!!"},
+        {"write exception", true, WithCrc({1, 0xE8, 14}), 82, "Unknow Command   !!!"},
         {"unknown exception code", true, WithCrc({1, 0x83, 99}), 82, " Read error : Unknow Error     !!!"},
         {"exception without code", true, WithCrc({1, 0x83}), 80, "Rcv format error !!!"},
         {"garbage before the frame", true, Concat({1, 0x55, 0xAA}, good), 81, "Received checksum error !!!"},
@@ -171,9 +173,8 @@ TEST_P(EngineBadAnswer, EndsInTheSpecifiedOutcome) {
     EXPECT_EQ(outcomes_.back().Text, c.Text) << c.What;
     EXPECT_EQ(Slot(0).ErrorCount, c.ErrorState == 0 ? 0u : 1u) << c.What;
     EXPECT_LE(State().AnswerWordCount, kMonitorAnswerWords);
-    if (std::string(c.What) == "ten words") {
-        EXPECT_EQ(State().AnswerWordCount, 8);
-        EXPECT_EQ(State().AnswerWords[7], 8);
+    if (c.ErrorState != 0) {
+        EXPECT_EQ(State().AnswerWords[0], -1) << c.What << ": nothing of it was decoded";
     }
     EXPECT_TRUE(Waiting()) << "the next request is out";
 }

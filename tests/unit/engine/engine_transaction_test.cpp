@@ -131,5 +131,65 @@ TEST_F(EngineTransaction, AByteBetweenTimeoutsStartsTheCountAgain) {
     EXPECT_EQ(app_.PortOwner, kPortFree);
 }
 
+// A controller slower than the time-out: the answer to the timed-out request lands during the next one.
+TEST_F(EngineTransaction, LateAnswerToAnEarlierReadIsNotTakenForTheNextRequest) {
+    Start(false, {"addr=1,model=B"});
+    Connect(0, 1);
+    Transact(3);
+    const std::string read = LastSent();
+    ASSERT_EQ(read.rfind("@1 r", 0), 0u) << read;
+    const int pvBefore = Slot(0).PvRaw;
+    silent_ = true;
+    ASSERT_TRUE(FireTimeout());
+    ASSERT_EQ(LastSent(), read);
+
+    // Request 1's answer: the identification (another function), then a read of another register count.
+    Deliver(ReadAnswer(false, 1, {2, 1, 0x0312}, kFunctionIdentify));
+    EXPECT_EQ(outcomes_.back().ErrorState, kMonitorExceptionAnswer);
+    EXPECT_EQ(view_.ErrorLine, "Unknow Command   !!!");
+    EXPECT_EQ(LastSent(), read) << "the read is sent anew";
+    Deliver(ReadAnswer(false, 1, {0x0123}));
+    EXPECT_EQ(outcomes_.back().ErrorState, kMonitorFormatError);
+    EXPECT_EQ(LastSent(), read);
+    EXPECT_EQ(Slot(0).PvRaw, pvBefore) << "nothing of the late answers was decoded";
+    EXPECT_EQ(State().TimeoutCount, 1) << "late answers do not show that the device answers";
+}
+
+TEST_F(EngineTransaction, LateReadAnswerDuringAWriteLeavesTheWritePending) {
+    Start(false, {"addr=1,model=B"});
+    Connect(0, 1);
+    Transact(3);
+    silent_ = true;
+    ASSERT_TRUE(FireTimeout());
+    State().WriteRegister = 0x4701;
+    State().WriteValue = 300;
+    State().WritePending = true;
+    ASSERT_TRUE(FireTimeout());
+    ASSERT_EQ(LastSent(), "@1 w4701=300");
+    const int step = State().PollStep;
+
+    Deliver(ReadAnswer(false, 1, {1, 1}));  // the read's answer, after its time-out
+    EXPECT_EQ(outcomes_.back().ErrorState, kMonitorExceptionAnswer);
+    EXPECT_TRUE(State().WritePending);
+    EXPECT_EQ(State().PollStep, step) << "a read answer during a write does not advance the cycle";
+    EXPECT_EQ(LastSent(), "@1 w4701=300");
+}
+
+// Each request times out and its answer comes during the next one: the slot still goes off after four
+// time-outs, instead of showing what the late answers hold.
+TEST_F(EngineTransaction, ADeviceThatAlwaysAnswersLateIsSwitchedOff) {
+    Start(false, {"addr=1,model=B"});
+    Connect(0, 1);
+    Transact(3);
+    silent_ = true;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(FireTimeout());
+        Deliver(ReadAnswer(false, 1, {2, 1, 0x0312}, kFunctionIdentify));
+    }
+    EXPECT_TRUE(Slot(0).Connected);
+    ASSERT_TRUE(FireTimeout());
+    EXPECT_FALSE(Slot(0).Connected);
+}
+
 }  // namespace
 }  // namespace tx::testing

@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "link/answer_check.h"
 #include "link/frame_codec.h"
@@ -50,10 +51,10 @@ protected:
     bool IsRtu() const { return GetParam(); }
     int Base() const { return IsRtu() ? kRtuBase : kAsciiBase; }
 
-    void Open(int baud, bool isRtu) {
+    void Open(int baud, bool isRtu, const std::string& path = {}) {
         link_.reset();
         port_ = std::make_unique<QtComPort>(nullptr);
-        port_->SetDevicePath(sim_->DevicePath());
+        port_->SetDevicePath(path.empty() ? sim_->DevicePath() : path);
         link_ = std::make_unique<SerialLink>(*port_, clock_, LinkTool::Monitor);
         CommSettings settings;
         settings.BaudRate = baud;
@@ -158,6 +159,27 @@ TEST_P(SimTransactionTest, OtherFramingStaysSilent) {
 
 INSTANTIATE_TEST_SUITE_P(Framing, SimTransactionTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Rtu" : "Ascii"; });
+
+// A controller that answers after the time-out: its answer to the timed-out read lands during the next
+// request and must not be taken for that request's answer. ASCII, whose time-out of about one second leaves
+// a wide window between the two time-outs for the late answer.
+class LateAnswerTest : public SimTransactionTest {};
+
+TEST_P(LateAnswerTest, AnswerToATimedOutReadIsNotTakenForTheNext) {
+    // Its own simulator: the delay holds the simulator's whole line.
+    testing::TxsimProcess slow({"addr=1,model=B,delay=1400"});
+    ASSERT_TRUE(slow.Ok()) << slow.Errors();
+    Open(9600, false, slow.DevicePath());
+    ASSERT_EQ(Transact(1, kFunctionRead, 0x4701, 1).Link.End, LinkEnd::NoAnswer);
+    const Exchange next = Transact(1, kFunctionRead, 0x4710, 8);
+    ASSERT_EQ(next.Link.End, LinkEnd::Complete) << "the late answer of one register arrived";
+    EXPECT_EQ(next.Answer.Verdict, MonitorVerdict::FormatError);
+    EXPECT_TRUE(next.Answer.OtherRequest);
+    EXPECT_EQ(next.Answer.WordCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ascii, LateAnswerTest, ::testing::Values(false),
+                         [](const auto&) { return std::string("Ascii"); });
 
 }  // namespace
 }  // namespace tx

@@ -15,6 +15,17 @@ protected:
         for (int i = 0; i < limit && !(Waiting() && LastSent() == request); ++i) Transact(1);
         ASSERT_TRUE(Waiting() && LastSent() == request) << "never sent: " << request;
     }
+
+    // One model B device at address 1 whose SV write of 500 is outstanding.
+    void SvWriteOnTheWire() {
+        Start(false, {"addr=1,model=B"});
+        Connect(0, 1);
+        Transact(4);
+        State().WriteRegister = 0x4701;
+        State().WriteValue = 500;
+        State().WritePending = true;
+        RunUntilOutstanding("@1 w4701=500");
+    }
 };
 
 TEST_F(EngineRouting, SelectingAModelCDeviceInMidSecurityReadNeverLocksItWithTheLevelShownForAnother) {
@@ -112,13 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, BlockOfPreviousSelection,
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(EngineRouting, EchoOfAWriteDoesNotStandForTheUnlockQueuedMeanwhile) {
-    Start(false, {"addr=1,model=B"});
-    Connect(0, 1);
-    Transact(4);
-    State().WriteRegister = 0x4701;
-    State().WriteValue = 500;
-    State().WritePending = true;
-    RunUntilOutstanding("@1 w4701=500");
+    SvWriteOnTheWire();
     // The operator enters a PV offset (a protected register) while the SV write is on the wire.
     State().WriteRegister = 0x471D;
     State().WriteValue = 5;
@@ -131,13 +136,7 @@ TEST_F(EngineRouting, EchoOfAWriteDoesNotStandForTheUnlockQueuedMeanwhile) {
 }
 
 TEST_F(EngineRouting, ChangeQueuedWhileItsPredecessorIsOnTheWireStillGoesOut) {
-    Start(false, {"addr=1,model=B"});
-    Connect(0, 1);
-    Transact(4);
-    State().WriteRegister = 0x4701;
-    State().WriteValue = 500;
-    State().WritePending = true;
-    RunUntilOutstanding("@1 w4701=500");
+    SvWriteOnTheWire();
     State().WriteValue = 600;  // typed again before the echo
     const Strings sent = Transact(2);
     EXPECT_EQ(sent, (Strings{"@1 w4701=500", "@1 w4701=600"}));

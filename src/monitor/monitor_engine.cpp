@@ -18,6 +18,15 @@ constexpr int kMaxAddress = 247;
 // Limit of the read-skipping loop of one scheduling turn; the cycle finds a read within a handful.
 constexpr int kMaxPollSkips = 32;
 constexpr int kMaxConsecutiveFailures = 3;  // one more stops the operation (exceptions) or the slot (time-outs)
+constexpr int kWriteRefusal = kFunctionWrite | kExceptionFlag;  // 0x86
+
+// Byte 2 of an answer (the exception code of an exception answer), or -1 when it did not arrive.
+int ExceptionCodeOf(const LinkResult& result, bool isRtu) {
+    if (isRtu) return result.Count >= 3 ? result.Bytes[2] : -1;
+    std::uint8_t decoded[kReceiveBufferSize];
+    const int length = DecodeAsciiAnswer(result.Bytes.data(), result.Count, decoded, kReceiveBufferSize);
+    return length >= 3 ? decoded[2] : -1;
+}
 
 }  // namespace
 
@@ -121,7 +130,9 @@ void MonitorEngine::SlotConnectionChanged(int slot) {
         view_.ShowPortError(reason);
         return;
     }
-    Schedule();
+    // A request still on the wire (the last slot was switched off just before) ends first, and its end
+    // sends this slot's first request: never two requests at once.
+    if (!state_.WaitingForAnswer) Schedule();
     view_.StartTrendTimer();
 }
 
@@ -131,6 +142,7 @@ void MonitorEngine::AddressChanged(int slot) {
     ReadAddresses();
     if (slot != state_.SelectedSlot) return;
     view_.ResetTrend(slot);
+    state_.SecurityShownSlot = kNoSlot;
     state_.Unlocked = false;
     state_.UnlockPending = false;
     state_.ServiceMode = false;
@@ -146,6 +158,7 @@ void MonitorEngine::SelectSlot(int slot) {
     view_.MarkSelection(slot, true);
     if (IsSlotIndex(previous)) view_.MarkSelection(previous, false);
     state_.SelectedSlot = slot;
+    state_.SecurityShownSlot = kNoSlot;
     state_.WantParameterRead = true;
     state_.ServiceMode = false;
     state_.Unlocked = false;
@@ -219,6 +232,7 @@ void MonitorEngine::ApplySelectionRule(int slot) {
         changed = true;
     }
     if (!changed) return;
+    state_.SecurityShownSlot = kNoSlot;
     state_.WantParameterRead = true;
     state_.Unlocked = false;
     state_.UnlockPending = false;
@@ -252,6 +266,9 @@ void MonitorEngine::Send(int function, int reg, int value) {
     const int address = requestBroadcast_ ? 0 : state_.CurrentAddress;
     requestLength_ = BuildRequest(isRtu, address, function, reg, value, request_.data());
     requestFunction_ = function;
+    requestAddress_ = state_.CurrentAddress;
+    requestRegister_ = reg;
+    requestValue_ = value;
 
     const RequestKind kind = requestBroadcast_                                 ? RequestKind::Broadcast
                              : (state_.UnlockPending || state_.WritePending) ? RequestKind::Write
@@ -394,7 +411,7 @@ void MonitorEngine::HandleSilence() {
 void MonitorEngine::HandleAnswer(const LinkResult& result) {
     state_.ErrorState = kMonitorGood;
     const bool identifying = requestKind_ == MonitorRequest::Poll && requestFunction_ == kFunctionIdentify;
-    const MonitorAnswer answer = CheckMonitorAnswer(link_.IsRtu(), state_.CurrentAddress, identifying, request_.data(),
+    const MonitorAnswer answer = CheckMonitorAnswer(link_.IsRtu(), requestAddress_, identifying, request_.data(),
                                                     requestLength_, result.Bytes.data(), result.Count);
     // Bytes came, but a late answer to an earlier request does not show that the device answers this one.
     if (!answer.OtherRequest) state_.TimeoutCount = 0;
@@ -408,53 +425,95 @@ void MonitorEngine::HandleAnswer(const LinkResult& result) {
         return;
     }
 
+    MonitorAnswer outcome = answer;  // what is reported: a refused write becomes a write error
     switch (answer.Verdict) {
         case MonitorVerdict::Good:
         case MonitorVerdict::EchoMismatch:
             if (answer.IsWriteAnswer) {
-                HandleWriteAnswer(answer);
+                HandleWriteAnswer(outcome, result);
             } else {
                 HandleReadAnswer(answer);
             }
             break;
         case MonitorVerdict::ModelA:
-            ApplyIdentifiedModel(state_, view_, kModelA);
-            AdvanceCycle(state_, view_);
+            if (requestKind_ == MonitorRequest::Poll) HandlePollAnswer(answer);
             break;
         default:
             state_.ErrorState = answer.ErrorState;
             break;
     }
-    Report(answer);
-    Notify(state_.ErrorState == kMonitorGood, OutcomeText(answer));
+    Report(outcome);
+    Notify(state_.ErrorState == kMonitorGood, OutcomeText(outcome));
     Schedule();
 }
 
+// Answers are taken by what was sent, never by what is current: an operator action while the request was
+// on the wire may have cancelled a stream, moved the selection or re-pointed the slot. Such a stale
+// answer still ends its transaction as checked (a good one counts as good for the slot it was sent to),
+// but nothing of it is decoded or stored.
+bool MonitorEngine::RequestSlotUnchanged() const {
+    return IsConnectedSlot(state_, requestSlot_) && SlotAt(state_, requestSlot_).Address == requestAddress_;
+}
+
+bool MonitorEngine::ForSelectedDevice() const {
+    return requestSlot_ == state_.SelectedSlot && RequestSlotUnchanged();
+}
+
 void MonitorEngine::HandleReadAnswer(const MonitorAnswer& answer) {
-    if (state_.UploadRunning || state_.RampReadRunning) {
-        // A stream answer carries one (index, byte) pair in its first register.
-        if (answer.WordCount < 1) {
-            state_.ErrorState = kMonitorFormatError;
-            return;
-        }
-        const int offset = (answer.Words[0] >> 8) & 0xFF;
-        const int content = answer.Words[0] & 0xFF;
-        if (!streamIndex_.Take(offset)) {
-            state_.ErrorState = kMonitorFormatError;
-            return;
-        }
-        if (state_.UploadRunning) {
-            hooks_->StoreUploadByte(state_, offset, content);
+    switch (requestKind_) {
+        case MonitorRequest::Upload:
+        case MonitorRequest::RampRead: HandleStreamAnswer(answer); break;
+        case MonitorRequest::Poll: HandlePollAnswer(answer); break;
+        default: break;  // a read answer to a write has nothing to give
+    }
+}
+
+void MonitorEngine::HandleStreamAnswer(const MonitorAnswer& answer) {
+    const bool upload = requestKind_ == MonitorRequest::Upload;
+    // Cancelled while the read was on the wire (selection change, switch-off, fourth exception): the byte
+    // belongs to no image any more.
+    if (!(upload ? state_.UploadRunning : state_.RampReadRunning) || !ForSelectedDevice()) return;
+    // A stream answer carries one (index, byte) pair in its first register.
+    if (answer.WordCount < 1) {
+        state_.ErrorState = kMonitorFormatError;
+        return;
+    }
+    const int offset = (answer.Words[0] >> 8) & 0xFF;
+    const int content = answer.Words[0] & 0xFF;
+    if (!streamIndex_.Take(offset)) {
+        state_.ErrorState = kMonitorFormatError;
+        return;
+    }
+    if (upload) {
+        hooks_->StoreUploadByte(state_, offset, content);
+    } else {
+        hooks_->StoreRampByte(state_, offset, content);
+    }
+}
+
+void MonitorEngine::HandlePollAnswer(const MonitorAnswer& answer) {
+    const int step = requestStep_;
+    // The cycle was started afresh meanwhile (the only slot went off and another came on): its new first
+    // request goes out next, and this answer concerns none of it.
+    if (state_.PollStep != step || (step < kStepParameterFirst && state_.PolledSlot != requestSlot_)) return;
+    if (requestSlot_ != PollAddressedSlot(state_) || !RequestSlotUnchanged()) {
+        // The slot went off or names another address, or the block's device is no longer selected.
+        if (step >= kStepParameterFirst) {
+            LeaveSelectedBlock(state_, view_);
         } else {
-            hooks_->StoreRampByte(state_, offset, content);
+            AdvanceCycle(state_, view_);
         }
+        return;
+    }
+    if (answer.Verdict == MonitorVerdict::ModelA) {
+        ApplyIdentifiedModel(state_, view_, kModelA);
+        AdvanceCycle(state_, view_);
         return;
     }
 
     state_.AnswerWordCount = std::min(answer.WordCount, kMonitorAnswerWords);
     state_.AnswerWords.fill(0);
     std::copy_n(answer.Words.begin(), state_.AnswerWordCount, state_.AnswerWords.begin());
-    const int step = state_.PollStep;
     if (step == kStepIdentify) {
         DecodeIdentification(state_, view_);
     } else if (step == kStepFeatures) {
@@ -469,9 +528,9 @@ void MonitorEngine::HandleReadAnswer(const MonitorAnswer& answer) {
     AdvanceCycle(state_, view_);
 }
 
-void MonitorEngine::HandleWriteAnswer(const MonitorAnswer& answer) {
-    const bool selectedModelC =
-        IsSlotIndex(state_.SelectedSlot) && SlotAt(state_, state_.SelectedSlot).Model == kModelC;
+void MonitorEngine::HandleWriteAnswer(MonitorAnswer& answer, const LinkResult& result) {
+    const bool forSelected = ForSelectedDevice();
+    const bool selectedModelC = forSelected && SlotAt(state_, state_.SelectedSlot).Model == kModelC;
     if (selectedModelC && state_.LevelKeyWrite) {
         // The device changes its security level: identify it again and read what it now shows.
         state_.LevelKeyWrite = false;
@@ -481,17 +540,29 @@ void MonitorEngine::HandleWriteAnswer(const MonitorAnswer& answer) {
         state_.WantParameterRead = true;
         return;
     }
+    if (answer.Function == kWriteRefusal) {
+        // The controller refused the write and says why: a write error with its reason, repeated like
+        // any exception, not a failed comparison.
+        answer.Verdict = MonitorVerdict::WriteException;
+        answer.ErrorState = kMonitorExceptionAnswer;
+        if (answer.ExceptionCode < 0) answer.ExceptionCode = ExceptionCodeOf(result, link_.IsRtu());
+        state_.ErrorState = kMonitorExceptionAnswer;
+        return;
+    }
     if (answer.Verdict == MonitorVerdict::EchoMismatch) {
         state_.ErrorState = kMonitorEchoMismatch;
+        if (!forSelected) return;  // the selection moved on: its pending writes are another device's
         state_.WritePending = false;
         state_.UnlockPending = false;
         state_.WantParameterRead = true;
         return;
     }
-    if (state_.UnlockPending) {
+    if (!forSelected) return;
+    if (requestKind_ == MonitorRequest::Unlock) {
+        if (!state_.UnlockPending) return;
         state_.UnlockPending = false;
         state_.Unlocked = true;
-    } else if (state_.WritePending) {
+    } else if (requestKind_ == MonitorRequest::Write && state_.WritePending) {
         if (state_.DownloadRunning) {
             hooks_->DownloadStepDone(state_);
         } else if (state_.RampWriteRunning) {
@@ -499,7 +570,8 @@ void MonitorEngine::HandleWriteAnswer(const MonitorAnswer& answer) {
         } else {
             state_.WantParameterRead = true;
         }
-        state_.WritePending = false;
+        // A change queued while this write was on the wire replaced it; that one still goes out.
+        if (state_.WriteRegister == requestRegister_ && state_.WriteValue == requestValue_) state_.WritePending = false;
     }
 }
 

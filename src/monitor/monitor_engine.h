@@ -87,7 +87,12 @@ private:
     void HandleSilence();
     void HandleAnswer(const LinkResult& result);
     void HandleReadAnswer(const MonitorAnswer& answer);
-    void HandleWriteAnswer(const MonitorAnswer& answer);
+    void HandleStreamAnswer(const MonitorAnswer& answer);
+    void HandlePollAnswer(const MonitorAnswer& answer);
+    // May turn `answer` into the write error it stands for (a refused write).
+    void HandleWriteAnswer(MonitorAnswer& answer, const LinkResult& result);
+    bool RequestSlotUnchanged() const;
+    bool ForSelectedDevice() const;
     void Report(const MonitorAnswer& answer);
     void Notify(bool good, std::string text);
     std::string OutcomeText(const MonitorAnswer& answer) const;
@@ -112,6 +117,9 @@ private:
     MonitorRequest requestKind_ = MonitorRequest::Poll;
     int requestSlot_ = kNoSlot;
     int requestStep_ = 0;
+    int requestAddress_ = 0;  // CurrentAddress when it was built
+    int requestRegister_ = 0;
+    int requestValue_ = 0;
     StreamIndexCheck streamIndex_;  // the index of the running upload or ramp/soak memory stream
 };
 

@@ -68,6 +68,9 @@ struct MonitorState {
     // What the parameter panel shows, remembered here because the decoders decide on it.
     bool ProgramDisplayShown = false;  // ProgDisp shown in place of the SV edit (a program runs)
     int SecurityLevelShown = 0;        // item of SLevel
+    // Slot whose own security read SecurityLevelShown comes from; kNoSlot once the selection or the
+    // selected slot's address changed, until that device's security is read.
+    int SecurityShownSlot = kNoSlot;
     std::array<int, 3> RememberedKeyStates{};  // Pass1..Pass3 as last shown or chosen
     CalibrationDisplay Calibration;
 };

@@ -201,4 +201,10 @@ void AdvanceCycle(MonitorState& state, MonitorView& view) {
     }
 }
 
+void LeaveSelectedBlock(MonitorState& state, MonitorView& view) {
+    state.WantParameterRead = true;
+    state.PollStep = kStepCalibrationLinear;  // the last step of either block: the cycle goes back to the pass
+    AdvanceCycle(state, view);
+}
+
 }  // namespace tx

@@ -54,4 +54,9 @@ bool IsPolledSlot(const MonitorState& state, int slot);
 // and after the fourth consecutive exception or time-out.
 void AdvanceCycle(MonitorState& state, MonitorView& view);
 
+// The answer of a parameter or calibration block read came for a device that is no longer the selected
+// one: the block is left unfinished, the pass starts again, and the selected device's block is read at
+// its end (or its identification first, when it is to be restarted).
+void LeaveSelectedBlock(MonitorState& state, MonitorView& view);
+
 }  // namespace tx

@@ -337,6 +337,7 @@ void ShowSecurity(MonitorState& state, MonitorView& view) {
     d.ValuesShown = !state.LevelKeyWrite;
     if (d.ValuesShown) {
         state.SecurityLevelShown = SecurityLevelItem(slot.SecurityLevelBits);
+        state.SecurityShownSlot = index;
         for (std::size_t i = 0; i < state.RememberedKeyStates.size(); ++i) {
             state.RememberedKeyStates[i] = (slot.KeyEnableBits >> i) & 1;
         }
@@ -347,7 +348,9 @@ void ShowSecurity(MonitorState& state, MonitorView& view) {
 }
 
 void RunLevelCheck(MonitorState& state, MonitorView& view) {
-    if (!IsSlotIndex(state.SelectedSlot)) return;
+    // The shown level must be this device's own: a level shown for another device (or for the device that
+    // answered at this address before) would lock or unlock this one unasked.
+    if (!IsSlotIndex(state.SelectedSlot) || state.SecurityShownSlot != state.SelectedSlot) return;
     const DeviceSlot& slot = SlotAt(state, state.SelectedSlot);
     const int level = state.SecurityLevelShown;
     const int bits = slot.SecurityLevelBits;

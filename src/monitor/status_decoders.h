@@ -35,7 +35,8 @@ void ShowLamps(MonitorState& state, MonitorView& view);
 void ShowSecurity(MonitorState& state, MonitorView& view);
 
 // Step 7 on the selected model C slot: when the shown level differs from the device's and its key is
-// enabled, ask for the key (password dialog) or, for All Lock, queue the lock write.
+// enabled, ask for the key (password dialog) or, for All Lock, queue the lock write. Only when the shown
+// level was read from this same slot (SecurityShownSlot).
 void RunLevelCheck(MonitorState& state, MonitorView& view);
 
 }  // namespace tx

@@ -69,6 +69,51 @@ TEST_F(EngineErrors, WriteWhoseEchoDiffersIsDroppedAndTheParametersReadAgain) {
     EXPECT_TRUE(State().WantParameterRead);
 }
 
+// A controller that refuses a write (exception 0x86) says why: the write error with its reason, counted
+// as a write exception and repeated; the fourth refusal in a row drops the write.
+struct RefusalCase {
+    const char* Name;
+    bool Rtu;
+    int Code;
+    const char* Text;
+};
+
+class WriteRefused : public EngineTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(WriteRefused, ShowsTheWriteErrorWithItsReasonUntilTheFourthDropsIt) {
+    const RefusalCase& c = GetParam();
+    Start(c.Rtu, {"addr=1,model=B"});
+    override_ = [&c](const Bytes& request) -> std::optional<Bytes> {
+        if (Describe(request, c.Rtu) != "@1 w4701=900") return std::nullopt;
+        return AnswerFrame(c.Rtu, 1, {0x86, static_cast<std::uint8_t>(c.Code)});
+    };
+    Connect(0, 1);
+    Transact(3);
+    State().WriteRegister = 0x4701;  // queued while a poll read is on the wire
+    State().WriteValue = 900;
+    State().WritePending = true;
+    Transact(2);
+    EXPECT_EQ(view_.ErrorLine, c.Text);
+    EXPECT_EQ(outcomes_.back().Text, c.Text);
+    EXPECT_EQ(outcomes_.back().ErrorState, kMonitorExceptionAnswer);
+    EXPECT_EQ(State().WriteErrorCount, 1);
+    EXPECT_TRUE(State().WritePending);
+    EXPECT_EQ(LastSent(), "@1 w4701=900") << "repeated";
+
+    Transact(3);
+    EXPECT_FALSE(State().WritePending) << "dropped after the fourth refusal";
+    EXPECT_EQ(State().WriteErrorCount, 0);
+    EXPECT_EQ(Slot(0).ErrorCount, 4u);
+    EXPECT_NE(LastSent(), "@1 w4701=900");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, WriteRefused,
+    ::testing::Values(RefusalCase{"IllegalDataAscii", false, 3, "Write error : illegal data     !!!"},
+                      RefusalCase{"IllegalCommandRtu", true, 4, "Write error : illegal command  !!!"},
+                      RefusalCase{"UnknownCodeAscii", false, 99, "Write error : Unknow Error     !!!"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(EngineErrors, OutcomeIsChargedToTheSlotTheRequestWentTo) {
     Start(false, {"addr=1,model=B", "addr=2,model=B"});
     Connect(0, 1);

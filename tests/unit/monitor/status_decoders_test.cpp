@@ -363,6 +363,7 @@ TEST_P(LevelCheck, AsksForTheKeyOrLocksWhenTheShownLevelDiffers) {
     slot.ExecCount = 0x12345;
     state.ConnectedCount = 1;
     state.SecurityLevelShown = c.ShownLevel;
+    state.SecurityShownSlot = 3;  // read from this device before
     state.PolledSlot = 3;
     state.PollStep = 7;
     state.AnswerWords[0] = (c.LevelBits << 3) | c.KeyBits;
@@ -402,6 +403,20 @@ TEST_F(Decoders, SecurityGroupFollowsOnlyTheSelectedSlot) {
     EXPECT_EQ(Slot(1).SecurityLevelBits, 1);
     EXPECT_EQ(Slot(1).KeyEnableBits, 7);
     EXPECT_FALSE(state.WritePending);
+}
+
+TEST_F(Decoders, LevelCheckIgnoresALevelShownForAnotherSlot) {
+    state.SelectedSlot = 0;
+    Connect(0, kModelC);
+    Connect(1, kModelC);
+    Status(0, 7, {(1 << 3) | 1});  // All Lock shown for slot 0
+    state.SelectedSlot = 1;
+    Status(1, 7, {(8 << 3) | 1});
+    EXPECT_FALSE(state.WritePending);
+    EXPECT_FALSE(state.LevelKeyWrite);
+    EXPECT_EQ(view.Count("ShowPasswordDialog"), 0);
+    EXPECT_EQ(state.SecurityLevelShown, 0) << "its own level is shown now";
+    EXPECT_EQ(state.SecurityShownSlot, 1);
 }
 
 TEST_F(Decoders, SecurityGroupKeepsItsValuesWhileALevelKeyWriteIsUnderWay) {

@@ -173,13 +173,17 @@ void PvTrend::ScaleAndGrid(const TrendBuffer& buffer, Canvas& canvas) {
     scaleBase_ = scaleMode_ == TrendScaleMode::Expand ? mid - halfHeight / scaleFactor_ : mid - halfHeight * scaleFactor_;
     gridStep_ = GridStepFor(scaleMode_, scaleFactor_);
 
+    const int labelRoom = g.Left - ScaleByWidth(kGridLabelGap, windowWidth_) - 1;
     std::int32_t value = FloorDiv(scaleBase_, gridStep_) * gridStep_;
     for (;;) {
         value += gridStep_;
         const int y = Y(value);
         if (y <= 0) break;
         canvas.Line({g.Left, y}, {g.Right + kGridOvershootRight, y}, colour::kSilver, LineStyle::Solid);
-        const std::string label = std::to_string(value / 10) + ".0";
+        // Grid values are whole units: a label too wide for the margin drops its ".0".
+        const std::string whole = std::to_string(value / 10);
+        std::string label = whole + ".0";
+        if (canvas.TextWidth(label) > labelRoom) label = whole;
         const int x = g.Left - ScaleByWidth(kGridLabelGap, windowWidth_) - canvas.TextWidth(label);
         canvas.Text({std::max(1, x), y + ScaleByWidth(kGridLabelOffsetY, windowWidth_)}, label, colour::kWhite);
     }

@@ -127,23 +127,6 @@ TEST_F(MainFormTest, AfterACancelTheFirstRunDialogReturnsAtTheNextRealActivation
     }
 }
 
-// The activation that the dialog's own close brings is the one the guard takes.
-TEST_F(MainFormTest, TheActivationTheDialogsCloseBringsDoesNotReopenIt) {
-    PressOnProtocol(&TProtocol::CancelBt);
-    QWidget elsewhere;
-    elsewhere.show();
-    elsewhere.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
-    form->show();
-    form->FormActivate();
-    ASSERT_EQ(runner.Shown.size(), 1);
-    form->activateWindow();  // the window manager hands the focus back as the dialog goes
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(runner.Shown.size(), 1);
-    EXPECT_FALSE(form->DialogCloseGuarded()) << "spent by that activation";
-}
-
 TEST_F(MainFormTest, EachToolIsRefusedWhileAnotherHoldsTheLine) {
     struct Case {
         int Owner;

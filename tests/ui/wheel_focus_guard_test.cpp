@@ -58,10 +58,13 @@ TEST_F(WheelFocusGuardTest, EachKindTakesTheWheelOnlyWithTheFocus) {
     auto* layout = new QVBoxLayout(&form);
     auto* spin = new QSpinBox;
     spin->setRange(0, 100);
+    spin->setValue(50);  // room both ways
     auto* combo = new QComboBox;
     combo->addItems({"a", "b", "c"});
+    combo->setCurrentIndex(1);
     auto* slider = new QSlider(Qt::Horizontal);
     slider->setRange(0, 100);
+    slider->setValue(50);
     auto* list = new QListWidget;
     for (int i = 0; i < 200; ++i) list->addItem(QString::number(i));
     list->setFixedHeight(60);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QScrollBar>
 
 namespace tx {
 
@@ -13,6 +14,8 @@ namespace {
 
 // The control a wheel event over `widget` would change: the widget itself, or the list whose viewport it is.
 QWidget* WheelTaker(QWidget* widget) {
+    // A scroll bar only scrolls; a list passes its own wheel on to its scroll bar once it has taken it.
+    if (qobject_cast<QScrollBar*>(widget) != nullptr) return nullptr;
     if (qobject_cast<QAbstractSpinBox*>(widget) != nullptr || qobject_cast<QComboBox*>(widget) != nullptr ||
         qobject_cast<QAbstractSlider*>(widget) != nullptr || qobject_cast<QAbstractItemView*>(widget) != nullptr) {
         return widget;

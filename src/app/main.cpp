@@ -14,6 +14,7 @@
 #include "app/qt/message_box_prompter.h"
 #include "app/qt/quit_on_signal.h"
 #include "app/qt/tx_application.h"
+#include "app/qt/wheel_focus_guard.h"
 #include "core/app_config.h"
 #include "core/app_state.h"
 #include "core/port_inventory.h"
@@ -43,6 +44,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Telva TX4300/TX4100 communication utility"));
     QApplication::setQuitOnLastWindowClosed(false);
     tx::QuitOnTerminationSignals(&app);
+    tx::InstallWheelFocusGuard();
 
     tx::UtilityOptions options;
     std::string error;

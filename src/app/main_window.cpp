@@ -25,10 +25,16 @@ namespace tx {
 namespace {
 
 constexpr int kTimer1IntervalMs = 1500;
+// Long enough for a window manager to hand the focus back after a dialog, short against an operator's click.
+constexpr int kDialogCloseSettleMs = 400;
 constexpr int kButtonWidth = 39;
 constexpr int kButtonHeight = 38;
 constexpr int kSeparatorWidth = 20;
 constexpr int kDesignFontPoints = 8;
+// Menu, tool bar and the logos' diagonal with its margins: the height the 808-pixel design needs.
+constexpr int kDesignHeight = 500;
+// The tool bar images in the order of ToolButton1 to ToolButton4.
+constexpr std::array<int, 4> kButtonImages{0, 2, 3, 5};
 
 // Where the ten logos sit on the 808-pixel design, along a diagonal.
 QRect LogoDesignRect(int index) {
@@ -63,6 +69,9 @@ TMainForm::TMainForm(MainFormParts parts, QWidget* parent)
     timer1_.setObjectName(QStringLiteral("Timer1"));
     timer1_.setInterval(kTimer1IntervalMs);
     connect(&timer1_, &QTimer::timeout, this, &TMainForm::Timer1Timer);
+    dialogCloseSettle_.setSingleShot(true);
+    dialogCloseSettle_.setInterval(kDialogCloseSettleMs);
+    connect(&dialogCloseSettle_, &QTimer::timeout, this, [this] { dialogCloseGuard_ = false; });
 
     openDialog1_ = new QFileDialog(this);
     openDialog1_->setObjectName(QStringLiteral("OpenDialog1"));
@@ -86,29 +95,39 @@ void TMainForm::BuildToolBar() {
     toolBar1_->setObjectName(QStringLiteral("ToolBar1"));
     toolBar1_->setMovable(false);
     toolBar1_->setFloatable(false);
-    toolBar1_->setIconSize(QSize(kToolBarImageSize, kToolBarImageSize));
     toolBar1_->setContextMenuPolicy(Qt::PreventContextMenu);
 
-    const std::array<QPixmap, 6> imageList1 = ToolBarImages();
-    auto addButton = [&](const char* name, int image, const char* hint, void (TMainForm::*handler)()) {
+    std::size_t next = 0;
+    auto addButton = [&](const char* name, const char* hint, void (TMainForm::*handler)()) {
         auto* button = new QToolButton(toolBar1_);
         button->setObjectName(QString::fromLatin1(name));
-        button->setIcon(QIcon(imageList1[static_cast<std::size_t>(image)]));
-        button->setIconSize(QSize(kToolBarImageSize, kToolBarImageSize));
-        button->setFixedSize(kButtonWidth, kButtonHeight);
         button->setAutoRaise(true);
         if (hint != nullptr) button->setToolTip(QString::fromLatin1(hint));
         connect(button, &QToolButton::clicked, this, handler);
         toolBar1_->addWidget(button);
+        toolButtons_[next++] = button;
     };
-    addButton("ToolButton1", 0, "Set communication protocol of PC", &TMainForm::PROTOCOL1Click);
-    addButton("ToolButton2", 2, "Monitor program", &TMainForm::MONITOR1Click);
-    addButton("ToolButton3", 3, "Recorder program", &TMainForm::ToolButton3Click);
-    auto* separator = new QWidget(toolBar1_);
-    separator->setObjectName(QStringLiteral("ToolButton5"));
-    separator->setFixedSize(kSeparatorWidth, kButtonHeight);
-    toolBar1_->addWidget(separator);
-    addButton("ToolButton4", 5, nullptr, &TMainForm::EXIT1Click);
+    addButton("ToolButton1", "Set communication protocol of PC", &TMainForm::PROTOCOL1Click);
+    addButton("ToolButton2", "Monitor program", &TMainForm::MONITOR1Click);
+    addButton("ToolButton3", "Recorder program", &TMainForm::ToolButton3Click);
+    toolButton5_ = new QWidget(toolBar1_);
+    toolButton5_->setObjectName(QStringLiteral("ToolButton5"));
+    toolBar1_->addWidget(toolButton5_);
+    addButton("ToolButton4", nullptr, &TMainForm::EXIT1Click);
+    ScaleToolBar(kDesignWidth);
+}
+
+void TMainForm::ScaleToolBar(int w) {
+    const int imageSize = std::max(1, ScaleByWidth(kToolBarImageSize, w));
+    const std::array<QPixmap, 6> imageList1 = ToolBarImages(imageSize);
+    toolBar1_->setIconSize(QSize(imageSize, imageSize));
+    for (std::size_t i = 0; i < toolButtons_.size(); ++i) {
+        QToolButton* button = toolButtons_[i];
+        button->setIcon(QIcon(imageList1[static_cast<std::size_t>(kButtonImages[i])]));
+        button->setIconSize(QSize(imageSize, imageSize));
+        button->setFixedSize(ScaleByWidth(kButtonWidth, w), ScaleByWidth(kButtonHeight, w));
+    }
+    toolButton5_->setFixedSize(ScaleByWidth(kSeparatorWidth, w), ScaleByWidth(kButtonHeight, w));
 }
 
 void TMainForm::BuildMenu() {
@@ -151,9 +170,12 @@ void TMainForm::BuildClientArea() {
     setCentralWidget(clientArea_);
 }
 
-// Contents and font follow the width, from the design values each time, so repeated showings never compound.
+// Contents, tool bar and font follow the window's size, from the design values each time, so repeated
+// showings never compound: by W / 808 where the height allows it, otherwise by what the height allows.
 void TMainForm::ScaleToWidth() {
-    const int w = width();
+    const int w = FittingWidth(width(), height(), kDesignHeight);
+    if (w != scaledWidth_) ScaleToolBar(w);
+    scaledWidth_ = w;
     for (std::size_t i = 0; i < images_.size(); ++i) {
         const QRect design = LogoDesignRect(static_cast<int>(i));
         images_[i]->setGeometry(ScaleByWidth(design.x(), w), ScaleByWidth(design.y(), w),
@@ -186,16 +208,14 @@ void TMainForm::changeEvent(QEvent* event) {
         // Run after the activation has been processed: the settings dialog may open a nested event loop.
         QMetaObject::invokeMethod(this, &TMainForm::FormActivate, Qt::QueuedConnection);
     } else if (!runningDialog_) {
-        promptJustClosed_ = false;
+        dialogCloseGuard_ = false;
     }
 }
 
 void TMainForm::FormActivate() {
     if (activating_) return;
     activating_ = true;
-    // The activation that merely follows the closing of the settings dialog does not bring it back at once;
-    // the operator could otherwise never leave it while the file cannot be written.
-    const bool promptAllowed = !std::exchange(promptJustClosed_, false);
+    const bool promptAllowed = !std::exchange(dialogCloseGuard_, false);
     if (LoadSettingsAtActivation(state_, settingsPath_) == ActivationResult::ProtocolDialogNeeded && promptAllowed) {
         RunProtocolDialog();
     }
@@ -210,7 +230,8 @@ void TMainForm::RunProtocolDialog() {
         runner_.Run(protocol);
     }
     runningDialog_ = false;
-    promptJustClosed_ = true;
+    dialogCloseGuard_ = true;
+    dialogCloseSettle_.start();
 }
 
 bool TMainForm::MayStart(Tool tool) {

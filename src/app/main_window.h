@@ -13,6 +13,7 @@
 #include "core/app_state.h"
 #include "core/main_form_logic.h"
 #include "core/settings_file.h"
+#include "core/window_scale.h"
 #include "link/serial_link.h"
 #include "protocol/protocol_line.h"
 
@@ -71,6 +72,9 @@ public:
     }
     void SetMessageWindowClose(std::function<void()> close) { closeMessageWindow_ = std::move(close); }
 
+    // The protocol dialog has just closed and the activation its close brings is still to come.
+    bool DialogCloseGuarded() const { return dialogCloseGuard_; }
+
 signals:
     void Closed();
 
@@ -85,6 +89,7 @@ private:
     void BuildMenu();
     void BuildClientArea();
     void ScaleToWidth();
+    void ScaleToolBar(int w);
     void RunProtocolDialog();
     bool MayStart(Tool tool);  // "COM Port In Use !!!" when another tool holds the line
     void ComPortMainTrigger(const LinkResult& result);
@@ -106,6 +111,9 @@ private:
     QFileDialog* openDialog1_ = nullptr;
     QFileDialog* saveDialog1_ = nullptr;
     QToolBar* toolBar1_ = nullptr;
+    std::array<QToolButton*, 4> toolButtons_{};  // ToolButton1 to ToolButton4
+    QWidget* toolButton5_ = nullptr;              // the separator
+    int scaledWidth_ = kDesignWidth;              // W the contents were last laid out for
     QWidget* clientArea_ = nullptr;
     std::array<QLabel*, 10> images_{};
 
@@ -115,9 +123,14 @@ private:
     std::function<void(const LinkResult&)> recorderAnswer_;
     std::function<void()> closeMessageWindow_;
 
-    bool activating_ = false;        // inside FormActivate (its dialog runs a nested event loop)
-    bool runningDialog_ = false;     // a modal tool of this window is up
-    bool promptJustClosed_ = false;  // the last activation came from closing this window's own protocol dialog
+    bool activating_ = false;     // inside FormActivate (its dialog runs a nested event loop)
+    bool runningDialog_ = false;  // a modal tool of this window is up
+    // The activation that the closing of the protocol dialog brings must not open it again at once, or the
+    // operator could never leave it while no file can be written. Armed when the dialog closes; spent by
+    // that activation, or gone once the close has settled without one (the window manager gave the focus
+    // elsewhere, or this window kept it), so that the operator's next activation brings the dialog back.
+    bool dialogCloseGuard_ = false;
+    QTimer dialogCloseSettle_;
 };
 
 }  // namespace tx

@@ -27,6 +27,9 @@ struct AppState {
     std::int32_t CommSettingsWord = 0;
     tx::CommSettings CommSettings;
     bool SettingsFileFound = false;
+    // The operator confirmed CommSettingsWord but its file could not be written: it stays the word in use
+    // rather than the default until a file is read or written.
+    bool UnsavedSettingsChosen = false;
     AppConfig Config;
 };
 

@@ -22,9 +22,10 @@ bool MayStartTool(Tool tool, int portOwner) {
 ActivationResult LoadSettingsAtActivation(AppState& state, const std::string& settingsPath) {
     if (LoadSettingsWord(settingsPath, state.CommSettingsWord)) {
         state.SettingsFileFound = true;
+        state.UnsavedSettingsChosen = false;
         return ActivationResult::SettingsLoaded;
     }
-    state.CommSettingsWord = DefaultCommSettingsWord(state.PortPresent);
+    if (!state.UnsavedSettingsChosen) state.CommSettingsWord = DefaultCommSettingsWord(state.PortPresent);
     state.SettingsFileFound = false;
     state.DeviceMode = false;
     return ActivationResult::ProtocolDialogNeeded;

@@ -16,7 +16,8 @@ bool MayStartTool(Tool tool, int portOwner);
 enum class ActivationResult { SettingsLoaded, ProtocolDialogNeeded };
 
 // Reads CommSettingsWord from the settings file and sets SettingsFileFound. Without a file: the default word
-// for the first present port, SettingsFileFound and DeviceMode off, and the protocol dialog is asked for.
+// for the first present port (or the word the operator chose when its file could not be written),
+// SettingsFileFound and DeviceMode off, and the protocol dialog is asked for.
 // The caller decodes the word once that dialog, if any, has closed.
 ActivationResult LoadSettingsAtActivation(AppState& state, const std::string& settingsPath);
 

@@ -35,6 +35,8 @@ public:
     virtual void Line(CanvasPoint from, CanvasPoint to, Rgb colour, LineStyle style) = 0;
     // Text whose top left corner is at `at`, on a transparent background.
     virtual void Text(CanvasPoint at, const std::string& text, Rgb colour) = 0;
+    // How many pixels wide Text would write `text`.
+    virtual int TextWidth(const std::string& text) const = 0;
     // Copies the pixels of `source` so that its top left corner lands on `to`; the areas may overlap.
     virtual void CopyRect(const CanvasRect& source, CanvasPoint to) = 0;
 };

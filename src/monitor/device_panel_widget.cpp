@@ -7,6 +7,7 @@
 
 #include "core/message_texts.h"
 #include "monitor/monitor_controls_widget.h"
+#include "monitor/status_texts.h"
 
 namespace tx {
 
@@ -167,17 +168,29 @@ void DevicePanelWidget::BuildOutputs() {
     };
     makeOutput(msg::kOut1, "O1Lb", "OUT1", colour::kRed, 84, o1Lb_, out1_);
     makeOutput(msg::kOut2, "O2Lb", "OUT2", colour::kBlue, 98, o2Lb_, out2_);
+
+    // Where the outputs are while the slot is on: why it was switched off, until it is switched on again.
+    dropNotice_ = new QLabel(QString::fromLatin1(kSlotDroppedNotice), this);
+    dropNotice_->setObjectName(Name("DropNotice"));
+    dropNotice_->setFont(ScaledFont(kSmallFontPoints, width_, true));
+    dropNotice_->setWordWrap(true);
+    dropNotice_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetTextColour(dropNotice_, colour::kRed);
+    PlaceScaled(dropNotice_, 2, 83, kDevicePanelWidth - 2, kDevicePanelHeight - 83, width_);
+    dropNotice_->hide();
 }
 
 int DevicePanelWidget::Address() const { return comAddr_->value(); }
 
 void DevicePanelWidget::ShowOn() {
+    dropNotice_->hide();
     runBt_->setText(QString::fromLatin1(msg::kSlotCancelCaption));
     SetColours(adrLb_, colour::kSkyBlue, colour::kBlack);
     runLed_->SetBrush(colour::kLime);
 }
 
 void DevicePanelWidget::ShowOff() {
+    dropNotice_->hide();
     runBt_->setText(QString::fromLatin1(msg::kConnectCaption));
     SetColours(adrLb_, colour::kGray, colour::kBlack);
     runLed_->SetBrush(colour::kGray);
@@ -197,6 +210,8 @@ void DevicePanelWidget::ShowOff() {
     ct_->setText(QString::fromLatin1(kCtZero));
     selPanel_->SetPen(colour::kSilver, 2);
 }
+
+void DevicePanelWidget::ShowDropped() { dropNotice_->show(); }
 
 void DevicePanelWidget::MarkSelected(bool on) {
     selPanel_->SetPen(on ? colour::kYellow : colour::kSilver, 2);

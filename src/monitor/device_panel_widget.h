@@ -35,6 +35,7 @@ public:
 
     void ShowOn();
     void ShowOff();
+    void ShowDropped();  // the slot went off because its device stopped answering
     void MarkSelected(bool on);
     void SetRunLamp(Rgb colour);
     void ShowModel(ModelCode model);
@@ -74,6 +75,7 @@ private:
     GaugeWidget* out1_ = nullptr;
     QLabel* o2Lb_ = nullptr;
     GaugeWidget* out2_ = nullptr;
+    QLabel* dropNotice_ = nullptr;
 };
 
 }  // namespace tx

@@ -635,6 +635,7 @@ void MonitorEngine::Report(const MonitorAnswer& answer) {
         if (connected) {
             SwitchSlotOff(slot);
             SlotConnectionChanged(slot);
+            view_.ShowSlotDropped(slot);
         }
         AdvanceCycle(state_, view_);
     }

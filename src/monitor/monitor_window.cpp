@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
 
 #include <algorithm>
@@ -35,18 +36,20 @@ constexpr char kNoErrorInitial[] = "NO Error !!!";
 // Where the device panels sit: slots 0 and 1 in the left column, 2 and 3 in the right one.
 constexpr std::array<std::array<int, 2>, kSlotCount> kPanelPlaces{{{259, 32}, {259, 144}, {523, 32}, {523, 144}}};
 
-int ScreenWidth() {
+QSize AvailableArea() {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->availableGeometry().width() : kDesignWidth;
+    return screen != nullptr ? screen->availableGeometry().size() : QSize(kDesignWidth, kDesignWindowHeight);
 }
 
 }  // namespace
+
+int MonitorWidthFor(QSize area) { return FittingWidth(area.width(), area.height(), kDesignWindowHeight); }
 
 TPMonitor::TPMonitor(MonitorWindowParts parts, QWidget* parent)
     : QMainWindow(parent),
       app_(parts.State),
       prompter_(parts.Prompt),
-      width_(parts.Width > 0 ? parts.Width : ScreenWidth()),
+      width_(parts.Width > 0 ? parts.Width : MonitorWidthFor(parts.Area.isEmpty() ? AvailableArea() : parts.Area)),
       port_(std::move(parts.Port)) {
     setObjectName(QStringLiteral("PMonitor"));
     setWindowTitle(QStringLiteral("Monitor"));
@@ -63,7 +66,8 @@ TPMonitor::TPMonitor(MonitorWindowParts parts, QWidget* parent)
     drawIme_->SetState(&engine_->State());
 
     // Opened maximised; the normal size is the design size, centred on the screen.
-    resize(ScaleByWidth(kDesignClientWidth, width_), ScaleByWidth(kDesignWindowHeight, width_));
+    resize(ScaleByWidth(kDesignClientWidth, width_),
+           ScaleByWidth(kDesignClientHeight, width_) + menuBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
@@ -146,10 +150,17 @@ void TPMonitor::BuildMenus() {
 }
 
 void TPMonitor::BuildClientArea(const ParameterPanelFactory& makeParameterPanel) {
-    auto* client = new QWidget(this);
+    // The laid-out contents keep their size; a window manager may still make the window smaller, and then
+    // they scroll instead of holding the window at their size.
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("ClientScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    auto* client = new QWidget(scroller);
     client->setObjectName(QStringLiteral("ClientArea"));
-    client->setMinimumSize(ScaleByWidth(kDesignClientWidth, width_), ScaleByWidth(kDesignClientHeight, width_));
-    setCentralWidget(client);
+    client->resize(ScaleByWidth(kDesignClientWidth, width_), ScaleByWidth(kDesignClientHeight, width_));
+    scroller->setWidget(client);
+    setCentralWidget(scroller);
 
     debugPL_ = new DiagnosticsStripWidget(width_, client);
     PlaceScaled(debugPL_, 8, 3, kDiagnosticsWidth, kDiagnosticsHeight, width_);

@@ -7,8 +7,9 @@
 // MonitorView calls of the engine and the decoders are painted onto the controls. The window lives for the
 // whole run; every showing resets the engine, closing it stops the engine and frees the port.
 //
-// Laid out once, at creation, for its width W then: every position, size and font of the 808-pixel design
-// is scaled by W / 808.
+// Laid out once, at creation, for a width W: every position, size and font of the 808-pixel design is
+// scaled by W / 808. W is the one that fits the screen's available area in both directions, so that a
+// widescreen display shows the whole window; a window made smaller than that scrolls its contents.
 #include <QMainWindow>
 #include <QTimer>
 
@@ -49,9 +50,13 @@ struct MonitorWindowParts {
     Prompter& Prompt;
     Clock& LinkClock;
     std::unique_ptr<ComPort> Port;  // the monitor's own serial port
-    int Width = 0;                  // 0: the width of the screen's available area
+    int Width = 0;                  // W; 0: the width that fits Area
     ParameterPanelFactory MakeParameterPanel;  // empty: a placeholder panel
+    QSize Area = {};                // the screen area to fit; empty: the primary screen's available area
 };
+
+// W for a monitor window that is to fit an area of the screen, title bar and menu included.
+int MonitorWidthFor(QSize area);
 
 inline constexpr int kTrendTimerMs = 1000;
 inline constexpr std::size_t kMonitorMenuCount = static_cast<std::size_t>(MonitorMenu::PvRecord) + 1;
@@ -85,6 +90,7 @@ public:
     // --- MonitorView ---
     void ShowSlotOn(int slot) override;
     void ShowSlotOff(int slot) override;
+    void ShowSlotDropped(int slot) override;
     void MarkSelection(int slot, bool on) override;
     void SetRunLamp(int slot, Rgb colour) override;
     void ShowSlotModel(int slot, ModelCode model) override;

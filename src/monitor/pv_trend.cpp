@@ -17,12 +17,16 @@ constexpr int kAxisOvershootLeft = 15;
 constexpr int kAxisOvershootRight = 10;
 constexpr int kAxisOvershootDown = 15;
 constexpr int kGridOvershootRight = 5;
-constexpr int kGridLabelOffsetX = -32;
+// Design pixels of an 808-pixel-wide window, scaled like the labels' font, so that the labels keep clear of
+// the y axis at every width: a grid label ends this far left of the axis, whatever its length.
+constexpr int kGridLabelGap = 3;
 constexpr int kGridLabelOffsetY = -4;
 constexpr int kMinuteMarkTopGap = 5;
 constexpr int kValueLabelOffsetX = -33;
 constexpr int kValueLabelOffsetY = 3;
 constexpr int kFirstLabelledSample = 40;  // a full redraw labels the minute marks of later samples only
+constexpr int kCaptionOffsetX = 10;       // the caption, right of the y axis and under the time axis
+constexpr int kCaptionOffsetY = 4;
 
 std::int32_t FloorDiv(std::int32_t value, std::int32_t divisor) {
     std::int32_t quotient = value / divisor;
@@ -63,7 +67,11 @@ std::string TrendValueLabel(std::int32_t tenths) {
     return text;
 }
 
-PvTrend::PvTrend(int windowWidth) : geometry_(TrendGeometryForWidth(windowWidth)) {}
+std::string TrendCaption(int slot, int address) {
+    return "PV of DEVICE " + std::to_string(slot + 1) + ", address " + std::to_string(address);
+}
+
+PvTrend::PvTrend(int windowWidth) : windowWidth_(windowWidth), geometry_(TrendGeometryForWidth(windowWidth)) {}
 
 void PvTrend::ResetAll() {
     for (TrendBuffer& buffer : buffers_) buffer.Restart();
@@ -165,14 +173,19 @@ void PvTrend::ScaleAndGrid(const TrendBuffer& buffer, Canvas& canvas) {
     scaleBase_ = scaleMode_ == TrendScaleMode::Expand ? mid - halfHeight / scaleFactor_ : mid - halfHeight * scaleFactor_;
     gridStep_ = GridStepFor(scaleMode_, scaleFactor_);
 
+    const int labelRoom = g.Left - ScaleByWidth(kGridLabelGap, windowWidth_) - 1;
     std::int32_t value = FloorDiv(scaleBase_, gridStep_) * gridStep_;
     for (;;) {
         value += gridStep_;
         const int y = Y(value);
         if (y <= 0) break;
         canvas.Line({g.Left, y}, {g.Right + kGridOvershootRight, y}, colour::kSilver, LineStyle::Solid);
-        canvas.Text({g.Left + kGridLabelOffsetX, y + kGridLabelOffsetY}, std::to_string(value / 10) + ".0",
-                    colour::kWhite);
+        // Grid values are whole units: a label too wide for the margin drops its ".0".
+        const std::string whole = std::to_string(value / 10);
+        std::string label = whole + ".0";
+        if (canvas.TextWidth(label) > labelRoom) label = whole;
+        const int x = g.Left - ScaleByWidth(kGridLabelGap, windowWidth_) - canvas.TextWidth(label);
+        canvas.Text({std::max(1, x), y + ScaleByWidth(kGridLabelOffsetY, windowWidth_)}, label, colour::kWhite);
     }
 }
 
@@ -180,7 +193,9 @@ void PvTrend::MinuteMark(Canvas& canvas, CanvasPoint point, int top, bool withLa
     const int x = point.X;
     const int y = point.Y;
     canvas.Line({x, top}, {x, geometry_.Bottom}, colour::kWhite, LineStyle::Dotted);
-    if (withLabel) canvas.Text({x + kValueLabelOffsetX, y + kValueLabelOffsetY}, TrendValueLabel(value), colour::kWhite);
+    if (!withLabel) return;
+    canvas.Text({x + ScaleByWidth(kValueLabelOffsetX, windowWidth_), y + ScaleByWidth(kValueLabelOffsetY, windowWidth_)},
+                TrendValueLabel(value), colour::kWhite);
 }
 
 void PvTrend::FullRedraw(int selectedSlot, Canvas& canvas) {
@@ -202,9 +217,20 @@ void PvTrend::FullRedraw(int selectedSlot, Canvas& canvas) {
         if (i > 1) canvas.Line(last_, point, colour::kWhite, LineStyle::Solid);
         last_ = point;
         if (IsMinute(newestTicks - count + i)) {
-            MinuteMark(canvas, point, g.Top + kMinuteMarkTopGap, i > kFirstLabelledSample, value);
+            MinuteMark(canvas, point, g.Top + kMinuteMarkTopGap, i > ScaleByWidth(kFirstLabelledSample, windowWidth_),
+                       value);
         }
     }
+}
+
+void PvTrend::DrawCaption(const MonitorState& state, Canvas& canvas) const {
+    if (!IsConnectedSlot(state, state.SelectedSlot)) return;
+    const TrendGeometry& g = geometry_;
+    // Between the time axis (and the y axis' overshoot) and the frame: nothing else is drawn there.
+    const CanvasRect strip{g.Left + 1, g.Bottom + 1, g.Right + 1, g.Height - 1};
+    canvas.FillRect(strip, colour::kBlack);
+    canvas.Text({g.Left + ScaleByWidth(kCaptionOffsetX, windowWidth_), g.Bottom + ScaleByWidth(kCaptionOffsetY, windowWidth_)},
+                TrendCaption(state.SelectedSlot, SlotAt(state, state.SelectedSlot).Address), colour::kYellow);
 }
 
 void PvTrend::Step(const TrendBuffer& buffer, Canvas& canvas) {

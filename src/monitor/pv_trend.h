@@ -61,6 +61,9 @@ enum class TrendScaleMode { Expand, Compress };  // pixels per tenth, or tenths 
 // "-25.0" for -250: tenths with one decimal.
 std::string TrendValueLabel(std::int32_t tenths);
 
+// Which controller the chart shows: "PV of DEVICE 2, address 5".
+std::string TrendCaption(int slot, int address);
+
 class PvTrend {
 public:
     explicit PvTrend(int windowWidth);
@@ -80,6 +83,8 @@ public:
     bool Tick(const MonitorState& state, Canvas& canvas);
     // Clears the chart and draws the selected slot's trend in full (only the frame and axes for none).
     void FullRedraw(int selectedSlot, Canvas& canvas);
+    // Writes which controller the chart shows under its time axis, over what was there; nothing for none.
+    void DrawCaption(const MonitorState& state, Canvas& canvas) const;
     // The next drawing of the chart is a full one.
     void InvalidateChart() { chartSlot_ = kNoSlot; }
 
@@ -100,6 +105,7 @@ private:
     void Step(const TrendBuffer& buffer, Canvas& canvas);
     void MinuteMark(Canvas& canvas, CanvasPoint point, int top, bool withLabel, std::int32_t value) const;
 
+    int windowWidth_;
     TrendGeometry geometry_;
     std::array<TrendBuffer, kSlotCount> buffers_{};
 

@@ -60,6 +60,7 @@ public:
         At(SlotOn, slot) = false;
         At(RunLamps, slot) = colour::kGray;
     }
+    void ShowSlotDropped(int slot) override { Log("ShowSlotDropped", slot); }
     void MarkSelection(int slot, bool on) override {
         Log("MarkSelection", slot, on);
         At(Selected, slot) = on;

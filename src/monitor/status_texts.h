@@ -4,6 +4,10 @@
 
 namespace tx {
 
+// Shown with a slot that was switched off after repeated time-outs.
+inline constexpr char kSlotDroppedNotice[] =
+    "No answer, switched off. Check the address, the line settings (PROTOCOL) and the wiring.";
+
 // PV text for an input status: the low 4 bits choose "Waiting...", "No connect", "Input error",
 // "Over range", "Memory fail" or nothing.
 std::string PvStatusText(int pvStatus);

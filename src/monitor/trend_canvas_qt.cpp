@@ -52,6 +52,10 @@ void ImageCanvas::Text(CanvasPoint at, const std::string& text, Rgb colour) {
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, line);
 }
 
+int ImageCanvas::TextWidth(const std::string& text) const {
+    return QFontMetrics(font_).horizontalAdvance(QString::fromStdString(text));
+}
+
 // The source is copied out first, so overlapping areas move as a block.
 void ImageCanvas::CopyRect(const CanvasRect& source, CanvasPoint to) {
     const QImage block = image_.copy(ToQRect(source));

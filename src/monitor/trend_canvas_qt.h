@@ -22,6 +22,7 @@ public:
     void FrameRect(const CanvasRect& rect, Rgb colour) override;
     void Line(CanvasPoint from, CanvasPoint to, Rgb colour, LineStyle style) override;
     void Text(CanvasPoint at, const std::string& text, Rgb colour) override;
+    int TextWidth(const std::string& text) const override;
     void CopyRect(const CanvasRect& source, CanvasPoint to) override;
 
     bool Drew() const { return painter_ != nullptr; }

@@ -29,6 +29,7 @@ void TrendViewWidget::Tick() {
     if (state_ == nullptr) return;
     ImageCanvas canvas(image_, labelFont_);
     if (!trend_.Tick(*state_, canvas)) return;
+    trend_.DrawCaption(*state_, canvas);
     ownUpdatePending_ = true;
     update();
 }
@@ -43,6 +44,7 @@ void TrendViewWidget::Redraw() {
 void TrendViewWidget::DrawWholeChart() {
     ImageCanvas canvas(image_, labelFont_);
     trend_.FullRedraw(state_->SelectedSlot, canvas);
+    trend_.DrawCaption(*state_, canvas);
     ++wholeChartDrawings_;
 }
 

@@ -50,7 +50,9 @@ void ParameterEditor::ChooseItem(Control control, int index) {
 void ParameterEditor::EnterText(Control control, std::string_view text) {
     if (!HasSelectedDevice() || IsList(control)) return;
     panel_[control].Text = std::string(text);
-    ApplyWriteDecision(EntryRule(SelectedDevice(), control, text), state_, view_);
+    const WriteDecision decision = EntryRule(SelectedDevice(), control, text);
+    ApplyWriteDecision(decision, state_, view_);
+    if (!decision.EntryNote.empty() && panelView_ != nullptr) panelView_->ShowEntryNote(control, decision.EntryNote);
 }
 
 void ParameterEditor::ShowCalibrationControls(bool on, bool withModelBcControls) {

@@ -3,6 +3,7 @@
 // selected device, decodes the parameter block when the monitor engine hands it over, applies the layout
 // rules, and turns the operator's changes into requests on the engine. No Qt: the panel widget paints the
 // state it is given and reports the operator's changes here.
+#include <string>
 #include <string_view>
 
 #include "monitor/monitor_state.h"
@@ -17,6 +18,8 @@ class ParameterPanelView {
 public:
     virtual ~ParameterPanelView() = default;
     virtual void ShowPanelState(const ParameterPanelState& state) = 0;
+    // The panel refused the entry of `control`: `note` says why, briefly, beside the box.
+    virtual void ShowEntryNote(Control control, const std::string& note) = 0;
 };
 
 class ParameterEditor {

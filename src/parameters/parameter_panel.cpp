@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include "monitor/monitor_controls_widget.h"
 #include "monitor/monitor_engine.h"
@@ -22,6 +23,7 @@ constexpr int kEntryMaxLength = 5;
 // Entry boxes wide enough for five characters, such as "-99.9" or "100.0".
 constexpr int kValueBoxWidth = 44;
 constexpr int kLimitBoxWidth = 38;
+constexpr int kEntryNoteMs = 5000;  // how long a refused entry's note stays
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
@@ -181,6 +183,30 @@ void ParameterPanel::Build() {
         AddControl(left[i], adjust, 4, y, 62, 48);
         AddControl(right[i], adjust, 126, y, 72, 48);
     }
+}
+
+void ParameterPanel::ShowEntryNote(Control control, const std::string& note) {
+    QWidget* box = At(control).Input;
+    if (!entryNote_) {
+        entryNote_ = new QLabel(this);
+        entryNote_->setObjectName(QStringLiteral("EntryNote"));
+        SetColours(entryNote_, colour::kYellow, colour::kRed);
+        entryNote_->setMargin(1);
+        entryNoteTimer_ = new QTimer(this);
+        entryNoteTimer_->setSingleShot(true);
+        entryNoteTimer_->setInterval(kEntryNoteMs);
+        connect(entryNoteTimer_, &QTimer::timeout, entryNote_, &QLabel::hide);
+    }
+    entryNote_->setText(Text(note));
+    entryNote_->adjustSize();
+    // Right of the box where the panel has room, otherwise left of it; over whatever is there meanwhile.
+    const QRect where(box->mapTo(this, QPoint(0, 0)), box->size());
+    int x = where.right() + 2;
+    if (x + entryNote_->width() > width()) x = where.left() - 2 - entryNote_->width();
+    entryNote_->move(x, where.top() + (where.height() - entryNote_->height()) / 2);
+    entryNote_->show();
+    entryNote_->raise();
+    entryNoteTimer_->start();
 }
 
 QWidget* ParameterPanel::ControlWidget(Control control) const {

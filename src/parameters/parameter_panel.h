@@ -15,6 +15,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QTimer;
 
 namespace tx {
 
@@ -47,6 +48,9 @@ public:
 
     // --- ParameterPanelView ---
     void ShowPanelState(const ParameterPanelState& state) override;
+    void ShowEntryNote(Control control, const std::string& note) override;
+
+    QLabel* EntryNote() const { return entryNote_; }  // beside the box of a refused entry, for a while
 
 private:
     struct ControlWidgets {
@@ -72,6 +76,8 @@ private:
     QLabel* downCaption_ = nullptr;  // "Down" over the alarm down limits
     QLabel* fwVersion_ = nullptr;
     QGroupBox* securityPL_ = nullptr;
+    QLabel* entryNote_ = nullptr;
+    QTimer* entryNoteTimer_ = nullptr;
 };
 
 }  // namespace tx

@@ -15,9 +15,10 @@ constexpr int kWordMin = std::numeric_limits<std::int16_t>::min();
 constexpr int kSignedMax = std::numeric_limits<std::int16_t>::max();
 constexpr int kUnsignedMax = std::numeric_limits<std::uint16_t>::max();
 
-WriteDecision Reread() {
+WriteDecision Reread(const char* note = "") {
     WriteDecision d;
     d.WantParameterRead = true;
+    d.EntryNote = note;
     return d;
 }
 
@@ -66,10 +67,10 @@ WriteDecision EntryRule(const WriteContext& device, Control control, std::string
     const Encoding encoding = RowOf(control).For(device.Model).Enc;
     const std::string copy(text);
     const int parsed = ParseScaled(copy.c_str(), EntryPlaces(encoding));
-    if (parsed == ParseError) return Reread();
+    if (parsed == ParseError) return Reread(kEntryNotANumber);
     const int value = Scaled(device, encoding, parsed);
     // A value the register cannot hold would arrive as another number.
-    if (value < kWordMin || value > (IsSigned(encoding) ? kSignedMax : kUnsignedMax)) return Reread();
+    if (value < kWordMin || value > (IsSigned(encoding) ? kSignedMax : kUnsignedMax)) return Reread(kEntryOutOfRange);
 
     WriteDecision d;
     d.Unlock = NeedsUnlock(control);

@@ -20,6 +20,10 @@ struct WriteContext {
     int InputType = 0;        // from the parameter buffer: temperature sensors below 13, linear inputs above
 };
 
+// What the panel says beside an entry it refuses.
+inline constexpr char kEntryNotANumber[] = "not a number";
+inline constexpr char kEntryOutOfRange[] = "out of range";
+
 struct WriteDecision {
     std::optional<int> Register;  // with Value: the single write to queue
     int Value = 0;                // the 16-bit word, 0..65535
@@ -27,6 +31,7 @@ struct WriteDecision {
     bool WantParameterRead = false;
     std::optional<int> DecimalPoint;  // model C: the slot's new display resolution, nothing sent
     std::string ErrorText;            // for the error line; empty when nothing is shown
+    std::string EntryNote;            // why the panel refused an entry, shown beside its box; empty: none
 
     friend bool operator==(const WriteDecision&, const WriteDecision&) = default;
 };
@@ -39,8 +44,9 @@ bool NeedsUnlock(Control control);
 WriteDecision ListChoiceRule(const WriteContext& device, Control control, int index);
 
 // Enter in an entry box with `text`: parsed with one implied decimal (two for Coeff) and scaled by the box's
-// class. Unreadable text, or a value that does not fit the register's 16 bits, sends nothing and asks for a
-// fresh read that restores the box. PDOffset takes no entry.
+// class. Unreadable text ("not a number"), or a value that does not fit the register's 16 bits ("out of
+// range"), sends nothing, says so in EntryNote, and asks for a fresh read that restores the box. PDOffset
+// takes no entry.
 WriteDecision EntryRule(const WriteContext& device, Control control, std::string_view text);
 
 // Queues the decision on the engine: WriteRegister, WriteValue and WritePending (a queued write that has not

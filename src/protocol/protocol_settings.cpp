@@ -52,7 +52,8 @@ ConfirmResult ConfirmProtocolSettings(AppState& state, const LineSelections& lin
                                                       line.FormatIndex);
     if (word == state.CommSettingsWord && state.SettingsFileFound) return ConfirmResult::Unchanged;
     state.CommSettingsWord = word;
-    if (SaveSettingsWord(settingsPath, word)) return ConfirmResult::Saved;
+    state.UnsavedSettingsChosen = !SaveSettingsWord(settingsPath, word);
+    if (!state.UnsavedSettingsChosen) return ConfirmResult::Saved;
     prompter.ShowMessage(msg::kDataCanNotSave);
     return ConfirmResult::NotSaved;
 }

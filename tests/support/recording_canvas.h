@@ -34,6 +34,9 @@ public:
     void Text(CanvasPoint at, const std::string& text, Rgb colour) override {
         Calls.push_back(Call{.What = Kind::Text, .From = at, .Colour = colour, .Text = text});
     }
+    // Every character is kCharWidth pixels wide.
+    static constexpr int kCharWidth = 6;
+    int TextWidth(const std::string& text) const override { return static_cast<int>(text.size()) * kCharWidth; }
     void CopyRect(const CanvasRect& source, CanvasPoint to) override {
         Calls.push_back(Call{.What = Kind::Copy, .Rect = source, .From = to});
     }

@@ -104,6 +104,29 @@ TEST_F(MainFormTest, ACancelledFirstRunDialogReturnsAtALaterActivationNotTheOneI
     EXPECT_FALSE(QFile::exists(QString::fromStdString(settingsPath)));
 }
 
+// With real window activation: the dialog's close does not bring it back at once, whether or not the main
+// window gets the focus back from it, and the operator's next activation does.
+TEST_F(MainFormTest, AfterACancelTheFirstRunDialogReturnsAtTheNextRealActivation) {
+    PressOnProtocol(&TProtocol::CancelBt);
+    QWidget elsewhere;
+    elsewhere.show();
+    auto activate = [](QWidget* window) {
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        QCoreApplication::processEvents();  // the activation's own handler runs queued
+    };
+    form->show();
+    activate(form.get());
+    ASSERT_EQ(runner.Shown.size(), 1);
+    for (int round = 2; round <= 3; ++round) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->DialogCloseGuarded(); }));
+        EXPECT_EQ(runner.Shown.size(), round - 1) << "closing it did not bring it back";
+        activate(&elsewhere);
+        activate(form.get());
+        EXPECT_EQ(runner.Shown.size(), round) << "the operator came back to the main window";
+    }
+}
+
 TEST_F(MainFormTest, EachToolIsRefusedWhileAnotherHoldsTheLine) {
     struct Case {
         int Owner;
@@ -227,14 +250,36 @@ TEST_F(MainFormTest, WindowTextsHintsAndComponents) {
 }
 
 TEST_F(MainFormTest, ContentsScaleWithTheWidth) {
-    form->resize(1616, 700);
+    form->resize(1616, 1000);
     form->show();
     QLabel* image1 = Find<QLabel>("Image1");
     QLabel* image10 = Find<QLabel>("Image10");
     EXPECT_EQ(image1->size(), QSize(234, 34));
     EXPECT_EQ(image10->pos(), QPoint(1256, 816));
-    form->resize(1000, 600);
+    form->resize(1000, 700);
     EXPECT_EQ(image1->size(), QSize(144, 21));  // 117 * 1000 / 808 and 17 * 1000 / 808, truncated
+}
+
+TEST_F(MainFormTest, AWidescreenWindowScalesByWhatItsHeightAllowsToolBarIncluded) {
+    form->resize(1920, 1000);  // the height allows the scale of a 1616-pixel width, not of 1920
+    form->show();
+    EXPECT_EQ(Find<QLabel>("Image1")->size(), QSize(234, 34));
+    EXPECT_EQ(Find<QToolButton>("ToolButton1")->size(), QSize(78, 76));
+    EXPECT_EQ(Find<QToolButton>("ToolButton4")->iconSize(), QSize(64, 64));
+    EXPECT_EQ(Find<QWidget>("ToolButton5")->width(), 40);
+}
+
+TEST_F(MainFormTest, TheLogosAndTheToolBarFitEveryCommonScreen) {
+    for (const QSize screen : {QSize(1600, 1000), QSize(1920, 1080), QSize(1366, 768), QSize(1280, 1024)}) {
+        form->resize(screen);
+        form->show();
+        QCoreApplication::processEvents();
+        const QRect client = form->centralWidget()->geometry();
+        const QRect last = Find<QLabel>("Image10")->geometry();
+        EXPECT_LE(last.bottom(), client.height()) << screen.width() << "x" << screen.height();
+        EXPECT_LE(last.right(), client.width()) << screen.width() << "x" << screen.height();
+        EXPECT_GT(Find<QToolButton>("ToolButton1")->width(), 39) << "the tool bar grows with the window";
+    }
 }
 
 TEST_F(MainFormTest, Timer1ClosesTheMessageWindowOnlyInDeviceMode) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -109,6 +110,33 @@ TEST_F(MonitorWindowDisplayTest, LaidOutAndScaledForItsWidth) {
     EXPECT_EQ(wide->DrawIme().Trend().Geometry().PlotWidth, 1440);
 }
 
+// W fits the available area in both directions: a widescreen display is limited by its height, and the
+// window sets no minimum size that would keep a window manager from making it smaller.
+TEST_F(MonitorWindowDisplayTest, FitsEveryCommonScreenInBothDirections) {
+    constexpr int kTitleBar = 30;  // what a window manager's title bar takes beside the area given
+    struct Screen {
+        QSize Area;
+        int W;
+    };
+    const Screen screens[] = {{{1600, 1000}, 1383}, {{1920, 1080}, 1494}, {{1366, 768}, 1062}, {{1280, 1024}, 1280}};
+    for (const Screen& screen : screens) {
+        const std::string name = std::to_string(screen.Area.width()) + "x" + std::to_string(screen.Area.height());
+        auto port = std::make_unique<ScriptedComPort>();
+        TPMonitor fitted(MonitorWindowParts{app, prompter, clock, std::move(port), 0, {}, screen.Area});
+        EXPECT_EQ(fitted.DesignWidth(), screen.W) << name;
+        const QWidget* client = fitted.findChild<QWidget*>(QStringLiteral("ClientArea"));
+        ASSERT_NE(client, nullptr);
+        EXPECT_LE(client->width(), screen.Area.width()) << name;
+        EXPECT_LE(fitted.menuBar()->sizeHint().height() + client->height() + kTitleBar, screen.Area.height()) << name;
+        for (const char* lowest : {"DrawIme", "ParaPL", "DevicePanel1", "DevicePanel3"}) {
+            const QWidget* control = fitted.findChild<QWidget*>(QString::fromLatin1(lowest));
+            EXPECT_LE(control->geometry().bottom(), client->height()) << name << " " << lowest;
+        }
+        EXPECT_LT(fitted.minimumSizeHint().height(), 200) << name;
+        EXPECT_EQ(fitted.minimumSize(), QSize(0, 0)) << name;
+    }
+}
+
 TEST_F(MonitorWindowDisplayTest, MenusStartAsTheyShould) {
     auto enabled = [this](MonitorMenu item) { return window->MenuItem(item)->isEnabled(); };
     EXPECT_FALSE(enabled(MonitorMenu::File));
@@ -160,6 +188,27 @@ TEST_F(MonitorWindowDisplayTest, ConnectAndCancelFromButtonAndMenu) {
     EXPECT_EQ(app.PortOwner, kPortFree);
     EXPECT_FALSE(port->IsOpen());
     EXPECT_FALSE(window->MenuItem(MonitorMenu::View)->isEnabled());
+}
+
+// A device that stops answering is switched off with words in its own panel that say what to check; a
+// slot the operator switches off himself shows none, and switching the slot on again clears it.
+TEST_F(MonitorWindowDisplayTest, ASlotDroppedByTimeOutsSaysWhyInItsPanel) {
+    window->show();
+    auto* notice = Find<QLabel>(QStringLiteral("DropNotice1"));
+    Find<QPushButton>(QStringLiteral("RunBt1"))->click();
+    EXPECT_TRUE(notice->isHidden());
+    for (int i = 0; i < 4 && SlotAt(window->Engine().State(), 1).Connected; ++i) port->FireArmedTimer();
+    ASSERT_FALSE(SlotAt(window->Engine().State(), 1).Connected);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("address")));
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("PROTOCOL")));
+    EXPECT_TRUE(Find<QLabel>(QStringLiteral("ErrMessage"))->isHidden()) << "the notice does not need the strip";
+
+    Find<QPushButton>(QStringLiteral("RunBt1"))->click();
+    EXPECT_TRUE(notice->isHidden());
+    Find<QPushButton>(QStringLiteral("RunBt1"))->click();
+    EXPECT_TRUE(notice->isHidden()) << "switched off by the operator";
+    EXPECT_TRUE(Find<QLabel>(QStringLiteral("DropNotice0"))->isHidden());
 }
 
 TEST_F(MonitorWindowDisplayTest, AddressPanelSelectsAConnectedSlotOnly) {

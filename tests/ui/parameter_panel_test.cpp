@@ -129,6 +129,35 @@ TEST_F(ParameterPanelTest, ModelBSetValueIsWrittenReadBackAndHeld) {
     EXPECT_EQ(Bus().Peek(0, 0x4701), 123);
 }
 
+// An entry the panel refuses says why beside its box, and the box gets the device's value back.
+TEST_F(ParameterPanelTest, ARefusedEntrySaysWhyBesideItsBox) {
+    Start("model=B");
+    OpenWindowAndConnect();
+    ASSERT_TRUE(PanelShown());
+    struct Case {
+        Control Box;
+        const char* Typed;
+        const char* Note;
+    };
+    for (const Case& c : {Case{C::Pb, "abc", "not a number"}, Case{C::SV, "9999", "out of range"}}) {
+        QLineEdit* box = Box(c.Box);
+        const QString held = box->text();
+        box->clear();
+        QTest::keyClicks(box, QString::fromLatin1(c.Typed));
+        const std::size_t before = reports_.size();
+        QTest::keyClick(box, Qt::Key_Return);
+        QLabel* note = Panel().EntryNote();
+        ASSERT_NE(note, nullptr) << c.Typed;
+        EXPECT_TRUE(note->isVisible()) << c.Typed;
+        EXPECT_EQ(note->text(), QString::fromLatin1(c.Note));
+        const QRect boxPlace(box->mapTo(&Panel(), QPoint(0, 0)), box->size());
+        EXPECT_FALSE(note->geometry().intersects(boxPlace)) << "beside the box, not over it";
+        EXPECT_LE(std::abs(note->geometry().center().y() - boxPlace.center().y()), 2);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return BlockReadsSince(before) > 0; }, kWaitMs));
+        EXPECT_EQ(box->text(), held) << "the device's value is back";
+    }
+}
+
 TEST_F(ParameterPanelTest, ModelAWithCommunicationWriteDisabledRefusesEntries) {
     Start("model=A");
     ASSERT_TRUE(Bus().Poke(0, 0x471A, 0));  // communication write disabled at the device

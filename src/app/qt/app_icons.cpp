@@ -133,19 +133,23 @@ void DrawExit(QPainter& p) {
 
 using Drawer = void (*)(QPainter&);
 
-QPixmap DrawToolBarImage(Drawer draw) {
-    QPixmap pixmap = Blank(kToolBarImageSize, kToolBarImageSize);
+QPixmap DrawToolBarImage(Drawer draw, int size) {
+    QPixmap pixmap = Blank(size, size);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
+    const qreal scale = static_cast<qreal>(size) / kToolBarImageSize;
+    painter.scale(scale, scale);
     draw(painter);
     return pixmap;
 }
 
 }  // namespace
 
-std::array<QPixmap, 6> ToolBarImages() {
-    return {DrawToolBarImage(DrawSerialPlug), DrawToolBarImage(DrawControllerFace), DrawToolBarImage(DrawMonitor),
-            DrawToolBarImage(DrawRecorder),   DrawToolBarImage(DrawDisk),           DrawToolBarImage(DrawExit)};
+std::array<QPixmap, 6> ToolBarImages(int size) {
+    size = std::max(1, size);
+    return {DrawToolBarImage(DrawSerialPlug, size), DrawToolBarImage(DrawControllerFace, size),
+            DrawToolBarImage(DrawMonitor, size),    DrawToolBarImage(DrawRecorder, size),
+            DrawToolBarImage(DrawDisk, size),       DrawToolBarImage(DrawExit, size)};
 }
 
 QPixmap LogoPicture() {

@@ -13,7 +13,8 @@ inline constexpr int kLogoHeight = 17;
 
 // Index 0 protocol (a serial plug), 1 device setting (a controller face), 2 monitor (a screen with a trend),
 // 3 recorder (a chart with two pens), 4 file (a disk), 5 exit (a door).
-std::array<QPixmap, 6> ToolBarImages();
+// Drawn at `size` pixels square (32 in the design), so that a scaled tool bar stays sharp.
+std::array<QPixmap, 6> ToolBarImages(int size = kToolBarImageSize);
 
 QPixmap LogoPicture();
 

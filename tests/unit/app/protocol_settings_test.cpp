@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/main_form_logic.h"
 #include "core/message_texts.h"
 #include "core/settings_file.h"
 #include "support/recording_prompter.h"
@@ -126,6 +127,16 @@ TEST_F(ConfirmSettings, AFileThatCannotBeWrittenIsReportedAndTheWordKept) {
     EXPECT_EQ(state.CommSettingsWord, 690);
     ASSERT_EQ(prompter.Messages.size(), 1U);
     EXPECT_EQ(prompter.Messages[0], msg::kDataCanNotSave);
+
+    // The next activation finds no file, and keeps the chosen word rather than the default.
+    EXPECT_EQ(LoadSettingsAtActivation(state, blocked), ActivationResult::ProtocolDialogNeeded);
+    EXPECT_EQ(state.CommSettingsWord, 690);
+    // Once a file is read, its word rules again and a later missing file means the default.
+    test::ScratchDir::Write(path, "292");
+    EXPECT_EQ(LoadSettingsAtActivation(state, path), ActivationResult::SettingsLoaded);
+    std::filesystem::remove(path);
+    EXPECT_EQ(LoadSettingsAtActivation(state, path), ActivationResult::ProtocolDialogNeeded);
+    EXPECT_NE(state.CommSettingsWord, 690);
 }
 
 }  // namespace

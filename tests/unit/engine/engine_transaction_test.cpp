@@ -108,6 +108,8 @@ TEST_F(EngineTransaction, FourthConsecutiveTimeoutSwitchesTheSlotOffAndTheOtherG
     EXPECT_EQ(State().ConnectedCount, 1);
     EXPECT_EQ(Slot(1).ErrorCount, 4u);
     EXPECT_FALSE(view_.SlotOn[1]) << "its panel is back in the Connect state";
+    EXPECT_EQ(view_.Count("ShowSlotDropped(1"), 1) << "the operator is told why";
+    EXPECT_EQ(view_.Count("ShowSlotDropped(0"), 0);
     EXPECT_EQ(State().TimeoutCount, 0);
     EXPECT_TRUE(engine_->PortOpen());
     const Strings after = Transact(6);

@@ -21,6 +21,8 @@ public:
         ++Shows;
         Last = state;
     }
+    std::vector<std::pair<Control, std::string>> Notes;
+    void ShowEntryNote(Control control, const std::string& note) override { Notes.emplace_back(control, note); }
 };
 
 class Editor : public ::testing::Test {

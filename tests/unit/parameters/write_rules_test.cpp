@@ -22,11 +22,12 @@ struct Expect {
     bool Unlock = false;
     bool Refused = false;  // "illegal function on wrong modle"
     bool Reread = false;
+    const char* Note = "";  // said beside the entry box
 
     static Expect Write(int reg, int value, bool unlock = false) { return {reg, value, unlock, false, false}; }
     static Expect Refusal(bool unlock = false) { return {kNothing, 0, unlock, true, false}; }
     static Expect Silent(bool unlock = false) { return {kNothing, 0, unlock, false, false}; }
-    static Expect Restore() { return {kNothing, 0, false, false, true}; }
+    static Expect Restore(const char* note) { return {kNothing, 0, false, false, true, note}; }
 };
 
 void Check(const WriteDecision& d, const Expect& e) {
@@ -37,6 +38,7 @@ void Check(const WriteDecision& d, const Expect& e) {
     EXPECT_EQ(d.Unlock, e.Unlock);
     EXPECT_EQ(d.ErrorText, e.Refused ? std::string(msg::kWrongModelFunction) : std::string());
     EXPECT_EQ(d.WantParameterRead, e.Reread);
+    EXPECT_EQ(d.EntryNote, e.Note);
 }
 
 // --- list choices ---
@@ -168,13 +170,13 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{kModelA, C::Hyst2, "1", 1, 0, Expect::Refusal()},
         EntryCase{kModelA, C::UpLimit3, "1", 1, 0, Expect::Refusal()},
         // unreadable text, or a value the register cannot hold: nothing sent, the next read restores the box
-        EntryCase{kModelB, C::Pb, "abc", 1, 0, Expect::Restore()},
-        EntryCase{kModelB, C::PVTune, "1x", 1, 0, Expect::Restore()},  // no unlock either
-        EntryCase{kModelA, C::SV, "3276.8", 1, 0, Expect::Restore()},  // signed register: 32768 does not fit
+        EntryCase{kModelB, C::Pb, "abc", 1, 0, Expect::Restore("not a number")},
+        EntryCase{kModelB, C::PVTune, "1x", 1, 0, Expect::Restore("not a number")},  // no unlock either
+        EntryCase{kModelA, C::SV, "3276.8", 1, 0, Expect::Restore("out of range")},  // signed register: 32768 does not fit
         EntryCase{kModelA, C::SV, "3276.7", 1, 0, Expect::Write(0x4701, 32767)},
         EntryCase{kModelA, C::SV, "-3276.8", 1, 0, Expect::Write(0x4701, 0x8000)},
         EntryCase{kModelB, C::Pb, "6553.5", 1, 0, Expect::Write(0x470C, 65535)},  // unsigned register
-        EntryCase{kModelB, C::Pb, "6553.6", 1, 0, Expect::Restore()},
+        EntryCase{kModelB, C::Pb, "6553.6", 1, 0, Expect::Restore("out of range")},
         // PD offset takes no entry
         EntryCase{kModelB, C::PDOffset, "5", 1, 0, Expect::Silent()}));
 

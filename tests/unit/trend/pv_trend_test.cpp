@@ -263,5 +263,62 @@ TEST_F(PvTrendTest, TicksContinueAt120After12000) {
     EXPECT_LT(trend.Buffer(0).SampleIndex, 720 + 1);
 }
 
+// Grid labels end left of the y axis and minute labels right of it, however wide the window and whatever the
+// scale: the labels' font grows with the window, so their offsets must too.
+TEST(TrendLabelsTest, ClearTheYAxisAtEveryWidthAndScale) {
+    const std::vector<std::vector<int>> scales = {
+        {1000, 1000},                       // expand, small values
+        {0, 0, 1000},                       // compress
+        {-1999, -1999, 0xFFFF & -30000},    // negative, wide labels
+        {30000, 30000, 32000},              // the largest values
+    };
+    for (const int width : {808, 1062, 1280, 1383, 1494, 1920}) {
+        for (const std::vector<int>& samples : scales) {
+            PvTrend trend(width);
+            MonitorState state;
+            SlotAt(state, 0).Connected = true;
+            state.SelectedSlot = 0;
+            state.TrendViewActive = true;
+            test::RecordingCanvas canvas;
+            std::vector<int> feed = samples;
+            feed.resize(200, samples.back());  // minute marks with labels as well
+            for (int value : feed) {
+                canvas.Clear();
+                SlotAt(state, 0).PvRaw = value & 0xFFFF;
+                trend.Tick(state, canvas);
+            }
+            canvas.Clear();
+            trend.FullRedraw(0, canvas);
+            const int left = trend.Geometry().Left;
+            ASSERT_FALSE(canvas.Of(Kind::Text).empty());
+            for (const auto& text : canvas.Of(Kind::Text)) {
+                const int start = text.From.X;
+                const int end = start + canvas.TextWidth(text.Text);
+                if (start < left) {  // a grid label
+                    EXPECT_LT(end, left) << width << " " << text.Text;
+                } else {
+                    EXPECT_GT(start, left) << width << " " << text.Text;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(PvTrendTest, TheCaptionNamesTheSelectedControllerUnderTheTimeAxis) {
+    SlotAt(state, 0).Address = 17;
+    Feed({1000, 1000});
+    canvas.Clear();
+    trend.DrawCaption(state, canvas);
+    ASSERT_EQ(canvas.Texts(), std::vector<std::string>{"PV of DEVICE 1, address 17"});
+    const auto caption = canvas.Of(Kind::Text)[0];
+    EXPECT_GT(caption.From.Y, trend.Geometry().Bottom) << "below the plot, out of the scrolled area";
+    EXPECT_GT(caption.From.X, trend.Geometry().Left);
+
+    state.SelectedSlot = kNoSlot;
+    canvas.Clear();
+    trend.DrawCaption(state, canvas);
+    EXPECT_TRUE(canvas.Calls.empty());
+}
+
 }  // namespace
 }  // namespace tx

@@ -6,6 +6,7 @@
 
 #include "core/app_config.h"
 #include "core/comm_settings.h"
+#include "recorder/recorder_data.h"
 
 namespace tx {
 
@@ -28,6 +29,7 @@ struct AppState {
     tx::CommSettings CommSettings;
     bool SettingsFileFound = false;
     AppConfig Config;
+    RecorderData Recorder;  // the recorder's channels, acquisition and chart, kept between its windows
 };
 
 }  // namespace tx

@@ -228,17 +228,18 @@ void RecorderChart::FullRedraw(std::int32_t lastSample, Canvas& canvas) {
     chart_.DrawX = 0;
 }
 
-void RecorderChart::DrawStep(std::int32_t sample, Canvas& canvas) {
+void RecorderChart::Step(std::int32_t sample, Canvas& canvas, bool shown) {
     const ChartGeometry& g = chart_.Geometry;
     const auto slot = static_cast<std::size_t>(Slot(sample));
-    chart_.TimeLabel = TimeLabelText(chart_.Times[slot]);
-    view_.ShowTimeLabel(chart_.TimeLabel);
+    const bool timeLine = sample % kTimeLineSamples == 0;
+    if (shown || timeLine) chart_.TimeLabel = TimeLabelText(chart_.Times[slot]);
+    if (shown) view_.ShowTimeLabel(chart_.TimeLabel);
 
     const int x = g.Left + chart_.DrawX;
     for (int c = 0; c < kRecorderChannels; ++c) {
         const auto ch = static_cast<std::size_t>(c);
         const std::int32_t v = chart_.Values[ch][slot];
-        view_.ShowValueBox(c, ValueBoxText(v));
+        if (shown) view_.ShowValueBox(c, ValueBoxText(v));
         if (v == kFailureMarker) data_.Channels[ch].Address = 0;  // drawn no more
         if (!Drawn(c)) continue;
         const int y = std::clamp(ValueToY(v), g.Top, g.Bottom);
@@ -246,7 +247,7 @@ void RecorderChart::DrawStep(std::int32_t sample, Canvas& canvas) {
         chart_.LastY[ch] = y;
     }
 
-    if (sample % kTimeLineSamples == 0) {
+    if (timeLine) {
         canvas.Line({x, g.Top}, {x, g.Bottom}, chart_.Foreground, LineStyle::Dotted);
         if (chart_.DrawX > 30) canvas.Text({x - 35, g.Bottom + 4}, chart_.TimeLabel, chart_.Foreground);
         for (int c = 0; c < kRecorderChannels; ++c) {
@@ -268,7 +269,7 @@ void RecorderChart::RedrawAll(std::int32_t lastSample, Canvas& canvas) {
     const int pw = chart_.Geometry.PlotWidth;
     const std::int32_t first = lastSample < pw ? 0 : lastSample - pw;
     FullRedraw(lastSample, canvas);
-    for (std::int32_t i = first + 1; i <= lastSample; ++i) DrawStep(i, canvas);
+    for (std::int32_t i = first + 1; i <= lastSample; ++i) Step(i, canvas, i == lastSample);
 }
 
 void RecorderChart::BGColorChange(int colourIndex, Canvas& canvas) {

@@ -62,7 +62,7 @@ public:
     int ValueToY(std::int32_t value) const;
     int GridStep() const;
     void FullRedraw(std::int32_t lastSample, Canvas& canvas);
-    void DrawStep(std::int32_t sample, Canvas& canvas);
+    void DrawStep(std::int32_t sample, Canvas& canvas) { Step(sample, canvas, true); }
     void RedrawAll(std::int32_t lastSample, Canvas& canvas);
     // The paint of the chart: everything up to the last completed sample.
     void Repaint(Canvas& canvas) { RedrawAll(data_.State.SampleCount - 1, canvas); }
@@ -76,6 +76,8 @@ private:
     int Slot(std::int32_t sample) const { return static_cast<int>(sample % chart_.Geometry.PlotWidth); }
     bool Drawn(int channel) const;  // shown and with an address
     void ReadFixedRange();
+    // One step; `shown`: the value boxes and the time label show it (only the last step of a redraw).
+    void Step(std::int32_t sample, Canvas& canvas, bool shown);
 
     RecorderData& data_;
     ChartData& chart_;

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -201,9 +202,10 @@ void TPRecord::FormShow() {
     recdIme_->Invalidate();  // the first paint shows the last acquisition again
 }
 
+// Only the showing of the window itself: a window restored from the task bar keeps its acquisition running.
 void TPRecord::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormShow();
+    if (!event->spontaneous()) FormShow();
 }
 
 // A maximised window reaches its final width only after it was shown.

@@ -105,8 +105,10 @@ ControllerReply ControllerModel::Handle(int function, const std::uint8_t* data, 
 }
 
 bool ControllerModel::TakesTurn() {
-    if (++requestsSeen_ % answerEvery_ != 0) return false;
-    if (answerLimit_ >= 0 && answersGiven_ >= answerLimit_) return false;
+    requestsSeen_ = (requestsSeen_ + 1) % answerEvery_;  // kept small: a simulator may run for days
+    if (requestsSeen_ != 0) return false;
+    if (answerLimit_ < 0) return true;
+    if (answersGiven_ >= answerLimit_) return false;
     ++answersGiven_;
     return true;
 }

@@ -46,6 +46,7 @@ TEST_F(RecorderEngineTest, OneSweepAsksEachUsedChannelInOrderAndCompletesTheSamp
     engine_.Timer1Timer();
     engine_.Timer1Timer();
     EXPECT_EQ(port_.SentBlocks().size(), 3u);
+    EXPECT_EQ(port_.ArmedTicks(port_.ArmedHandle()), 15);  // the ASCII answer time-out
     Settle();
     EXPECT_EQ(Data().State.SampleCount, 2);
 }

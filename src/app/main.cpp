@@ -15,6 +15,7 @@
 #include "app/qt/quit_on_signal.h"
 #include "app/qt/tx_application.h"
 #include "app/qt/wheel_focus_guard.h"
+#include "app/recorder_wiring.h"
 #include "core/app_config.h"
 #include "core/app_state.h"
 #include "core/port_inventory.h"
@@ -102,6 +103,7 @@ int main(int argc, char* argv[]) {
     tx::TMainForm mainForm(tx::MainFormParts{state, prompter, runner, clock, std::make_unique<tx::QtComPort>(resolve),
                                              std::make_unique<tx::QtComPort>(resolve)});
     QObject::connect(&mainForm, &tx::TMainForm::Closed, &app, &QApplication::quit);
+    tx::InstallRecorder(mainForm, state, prompter, clock);
     // The long-lived tool windows follow the main window, in this order.
     tx::TPMonitor pMonitor(tx::MonitorWindowParts{state, prompter, clock, std::make_unique<tx::QtComPort>(resolve),
                                                   /*Width=*/0, tx::ParameterPanel::Factory()});

@@ -33,19 +33,25 @@ void ImageCanvas::FrameRect(const CanvasRect& rect, Rgb colour) {
     if (area.width() < 1 || area.height() < 1) return;
     QPainter& painter = Painter();
     painter.setPen(QPen(ToQColor(colour), 0));
+    linePen_.reset();
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(area.adjusted(0, 0, -1, -1));  // a one-pixel pen covers width + 1 pixels
 }
 
 void ImageCanvas::Line(CanvasPoint from, CanvasPoint to, Rgb colour, LineStyle style) {
     QPainter& painter = Painter();
-    painter.setPen(QPen(ToQColor(colour), 0, style == LineStyle::Dotted ? Qt::DotLine : Qt::SolidLine));
+    // Charts draw runs of lines in one colour; setting the pen costs as much as a short line.
+    if (!linePen_ || linePen_->Colour != colour || linePen_->Style != style) {
+        painter.setPen(QPen(ToQColor(colour), 0, style == LineStyle::Dotted ? Qt::DotLine : Qt::SolidLine));
+        linePen_ = LinePen{colour, style};
+    }
     painter.drawLine(from.X, from.Y, to.X, to.Y);
 }
 
 void ImageCanvas::Text(CanvasPoint at, const std::string& text, Rgb colour) {
     QPainter& painter = Painter();
     painter.setPen(ToQColor(colour));
+    linePen_.reset();
     const QString line = QString::fromStdString(text);
     const QFontMetrics metrics(painter.font());
     painter.drawText(QRect(at.X, at.Y, metrics.horizontalAdvance(line) + 1, metrics.height()),

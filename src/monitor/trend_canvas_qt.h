@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <memory>
+#include <optional>
 
 #include "monitor/canvas.h"
 
@@ -33,6 +34,11 @@ private:
     QImage& image_;
     QFont font_;
     std::unique_ptr<QPainter> painter_;
+    struct LinePen {
+        Rgb Colour;
+        LineStyle Style;
+    };
+    std::optional<LinePen> linePen_;  // the pen last set by Line
 };
 
 }  // namespace tx

@@ -58,6 +58,8 @@ ControllerModel::ControllerModel(const DeviceSpec& spec, std::uint16_t unlockCod
       unlockCode_(unlockCode),
       line_(spec.Line),
       delayMs_(spec.DelayMs),
+      answerEvery_(spec.AnswerEvery < 1 ? 1 : spec.AnswerEvery),
+      answerLimit_(spec.AnswerLimit),
       inputFault_(spec.InputFault & 0xFF),
       security_(spec.KeyEnableBits, spec.SecurityLevel, spec.LevelKeys),
       lastMs_(nowMs),
@@ -100,6 +102,15 @@ ControllerReply ControllerModel::Handle(int function, const std::uint8_t* data, 
         reply.Pdu.clear();
     }
     return reply;
+}
+
+bool ControllerModel::TakesTurn() {
+    requestsSeen_ = (requestsSeen_ + 1) % answerEvery_;  // kept small: a simulator may run for days
+    if (requestsSeen_ != 0) return false;
+    if (answerLimit_ < 0) return true;
+    if (answersGiven_ >= answerLimit_) return false;
+    ++answersGiven_;
+    return true;
 }
 
 ControllerReply ControllerModel::Identify(int reg, int count) const {

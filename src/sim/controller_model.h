@@ -37,6 +37,8 @@ public:
     const LineSettings& Line() const { return line_; }
     void SetLine(const LineSettings& line) { line_ = line; }
     int DelayMs() const { return delayMs_; }
+    // Whether the request addressed to it that has just arrived is answered (every=N, answers=N); counts it.
+    bool TakesTurn();
 
     // One request addressed to this controller (or broadcast): function and the bytes after it.
     ControllerReply Handle(int function, const std::uint8_t* data, int dataCount, bool broadcast,
@@ -79,6 +81,10 @@ private:
     std::uint16_t unlockCode_;
     LineSettings line_;
     int delayMs_;
+    int answerEvery_;
+    int answerLimit_;
+    int requestsSeen_ = 0;
+    int answersGiven_ = 0;
     int inputFault_;
     SecurityState security_;
     std::vector<std::uint16_t> values_;  // parallel to layout_->Registers

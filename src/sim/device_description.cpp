@@ -58,6 +58,12 @@ std::string ApplyItem(std::string_view key, std::string_view value, DeviceSpec& 
     } else if (key == "fault") {
         if (!number || *number < 0 || *number > 255) return "fault must be 0 to 255";
         spec.InputFault = *number;
+    } else if (key == "every") {
+        if (!number || *number < 1 || *number > 1000) return "every must be 1 to 1000";
+        spec.AnswerEvery = *number;
+    } else if (key == "answers") {
+        if (!number || *number < 0) return "answers must be 0 or more";
+        spec.AnswerLimit = *number;
     } else if (key == "keys") {
         if (!number || *number < 0 || *number > 7) return "keys must be 0 to 7";
         spec.KeyEnableBits = *number;

@@ -64,6 +64,7 @@ void SimBus::Dispatch(const ScannedFrame& frame, int baudRate, std::int64_t nowM
         const LineSettings before = controller.Line();
         if (before.IsRtu != frame.IsRtu || before.BaudRate != baudRate) continue;
         if (!broadcast && before.Address != address) continue;
+        if (!broadcast && !controller.TakesTurn()) continue;  // a line that fails on purpose
         const ControllerReply reply = controller.Handle(frame.Bytes[1], frame.Bytes.data() + 2, frame.Count - 2,
                                                         broadcast, nowMs);
         // The answer goes out with the settings the request came in with; new ones apply after it.

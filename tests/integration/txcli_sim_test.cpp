@@ -1,4 +1,4 @@
-// txcli read, write and identify as a user runs them: the program against the simulated bus.
+// txcli read, write, identify and record as a user runs them: the program against the simulated bus.
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -42,7 +42,8 @@ protected:
     static void SetUpTestSuite() {
         sim_ = std::make_unique<testing::TxsimProcess>(std::vector<std::string>{
             "addr=1,model=A", "addr=2,model=B", "addr=3,model=C", "addr=11,model=A,framing=rtu",
-            "addr=12,model=B,framing=rtu", "addr=13,model=C,framing=rtu", "addr=20,model=B,baud=19200"});
+            "addr=12,model=B,framing=rtu", "addr=13,model=C,framing=rtu", "addr=20,model=B,baud=19200",
+            "addr=31,model=B,framing=rtu,answers=1"});
     }
     static void TearDownTestSuite() { sim_.reset(); }
     void SetUp() override { ASSERT_TRUE(sim_->Ok()) << sim_->Errors(); }
@@ -131,6 +132,38 @@ TEST_F(TxcliSimTest, PortProblemsAreOneLineWithExitCodeOne) {
     const CliResult busy = Txcli("identify", 2, {});
     EXPECT_EQ(busy.Code, 1);
     EXPECT_EQ(busy.Err, "txcli identify: Cannot open " + sim_->DevicePath() + ": the port is in use by another program\n");
+}
+
+TEST_F(TxcliSimTest, RecordPrintsOneLinePerSampleWithEachControllersValue) {
+    const CliResult record = RunTxcli({"record", "--port", sim_->DevicePath(), "--address", "2", "--address", "3",
+                                       "--interval", "0", "--samples", "3"});
+    EXPECT_EQ(record.Code, 0) << record.Err;
+    const QStringList lines = QString::fromStdString(record.Out).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << record.Out;
+    const QRegularExpression line(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d  -?\\d+\\.\\d  -?\\d+\\.\\d$"));
+    for (const QString& text : lines) EXPECT_TRUE(line.match(text).hasMatch()) << text.toStdString();
+}
+
+TEST_F(TxcliSimTest, RecordShowsADroppedControllerAsErrAndEndsWithExitCodeOne) {
+    // Address 31 answers once, then falls silent: dropped at its third time-out in a row.
+    const CliResult record = RunTxcli({"record", "--port", sim_->DevicePath(), "--rtu", "--address", "12",
+                                       "--address", "31", "--interval", "0", "--samples", "3"});
+    EXPECT_EQ(record.Code, 1);
+    const QStringList lines = QString::fromStdString(record.Out).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << record.Out;
+    EXPECT_FALSE(lines[0].endsWith(QStringLiteral("Err")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("  Err"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("  Err"))) << lines[2].toStdString();
+
+    const CliResult alone = RunTxcli({"record", "--port", sim_->DevicePath(), "--rtu", "--address", "99",
+                                      "--interval", "0", "--samples", "2"});
+    EXPECT_EQ(alone.Code, 1);
+    EXPECT_TRUE(QString::fromStdString(alone.Out).endsWith(QStringLiteral("stopped after 1 of 2 samples\n")))
+        << alone.Out;
+
+    EXPECT_EQ(RunTxcli({"record", "--port", sim_->DevicePath(), "--interval", "1", "--samples", "2"}).Code, 2);
+    EXPECT_EQ(RunTxcli({"record", "--port", sim_->DevicePath(), "--address", "1", "--interval", "100",
+                        "--samples", "2"}).Code, 2);
 }
 
 }  // namespace

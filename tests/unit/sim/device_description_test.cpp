@@ -50,6 +50,8 @@ TEST(DeviceSpec, ErrorsNameTheSpecAndTheReason) {
         {"addr=1,model", "'model' is not key=value"},
         {"addr=1,key1=12345", "key1 must be four hexadecimal digits"},
         {"addr=1,level=3", "level must be"},
+        {"addr=1,every=0", "every must be 1 to 1000"},
+        {"addr=1,answers=-1", "answers must be 0 or more"},
     };
     for (const auto& [text, reason] : cases) {
         DeviceSpec spec;

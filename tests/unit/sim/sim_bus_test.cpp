@@ -31,6 +31,18 @@ TEST_F(SimBusTest, ControllersStaySilentToFramesNotForThem) {
     EXPECT_FALSE(Send(Request(true, 2, 3, 0x4700, 2), 19200).empty());
 }
 
+TEST_F(SimBusTest, FailingLinesAnswerEveryNthRequestOrFallSilentAfterNAnswers) {
+    Make({"addr=1,every=3", "addr=2,answers=2", "addr=3,every=2,answers=1"});
+    auto answered = [this](int address) {
+        std::string pattern;
+        for (int i = 0; i < 7; ++i) pattern += Send(Request(false, address, 3, 0x4700, 2)).empty() ? '.' : 'A';
+        return pattern;
+    };
+    EXPECT_EQ(answered(1), "..A..A.");
+    EXPECT_EQ(answered(2), "AA.....");
+    EXPECT_EQ(answered(3), ".A.....");
+}
+
 TEST_F(SimBusTest, BroadcastWriteIsAppliedByEveryMatchingControllerWithoutAnswer) {
     Make({"addr=1,model=B", "addr=2,model=C", "addr=3,model=B,baud=4800"});
     EXPECT_TRUE(Send(Request(false, 0, 6, 0x4701, 777)).empty());

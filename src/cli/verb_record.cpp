@@ -1,0 +1,146 @@
+// txcli record: the recorder's acquisition on a serial port without windows, one line per completed sample.
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_args.h"
+#include "cli/port_options.h"
+#include "cli/record_console.h"
+#include "cli/verb_registry.h"
+#include "link/qt/qt_com_port.h"
+#include "link/serial_link.h"
+#include "link/steady_clock.h"
+#include "recorder/recorder_engine.h"
+
+namespace tx::cli {
+namespace {
+
+constexpr int kMaxSamples = 1000000;
+constexpr int kRecordChartWidth = 808;
+// Every transaction ends by its time-out at the latest; a line that keeps sending without ever ending a
+// frame must still not hold the command forever.
+constexpr int kLongestTransactionMs = 10000;
+
+constexpr char kRecordHelp[] =
+    "usage: txcli record --port PATH [line options] --address A [--address B ...] --interval S --samples N\n"
+    "Samples the process value of up to ten controllers as the recorder window does (one sweep of\n"
+    "requests every S seconds, 0 for half a second; a controller failing three times in a row is\n"
+    "dropped) and prints one line per completed sample: the time of day, then each address's value\n"
+    "with one decimal, or Err once that controller has been dropped:\n"
+    "  12:05:07  25.0  24.8\n"
+    "  12:05:08  25.1  Err\n"
+    "Exit code 0 when every sample had a value from every controller; 1 otherwise, when every\n"
+    "controller was dropped before N samples, or when the port cannot be opened; 2 for bad arguments.\n"
+    "line options:\n";
+
+// QCoreApplication keeps a reference to its argument count, so both live as long as the program.
+int gRecordArgc = 1;
+char gRecordName[] = "txcli";
+char* gRecordArgv[] = {gRecordName, nullptr};
+
+struct RecordArgs {
+    std::vector<int> Addresses;
+    int Interval = -1;
+    int Samples = 0;
+    PortOptions Port;
+};
+
+RecordArgs ParseRecordArgs(const std::vector<std::string>& arguments) {
+    RecordArgs parsed;
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
+        if (arg != "--address" && arg != "--interval" && arg != "--samples") {
+            rest.push_back(arg);
+            continue;
+        }
+        if (i + 1 >= arguments.size()) throw UsageError(arg + " needs a value");
+        const std::string& value = arguments[++i];
+        if (arg == "--address") {
+            parsed.Addresses.push_back(static_cast<int>(ParseNumber(value, 1, 247, "--address")));
+        } else if (arg == "--interval") {
+            if (parsed.Interval >= 0) throw UsageError("--interval is given twice");
+            parsed.Interval = static_cast<int>(ParseNumber(value, 0, kMaxSampleTime, "--interval"));
+        } else {
+            if (parsed.Samples > 0) throw UsageError("--samples is given twice");
+            parsed.Samples = static_cast<int>(ParseNumber(value, 1, kMaxSamples, "--samples"));
+        }
+    }
+    parsed.Port = TakePortOptions(rest);
+    const Options options(rest, {}, {});
+    if (!options.Positional().empty()) throw UsageError("unexpected argument '" + options.Positional()[0] + "'");
+    if (parsed.Addresses.empty()) throw UsageError("--address is missing");
+    if (parsed.Addresses.size() > static_cast<std::size_t>(kRecorderChannels)) {
+        throw UsageError("at most " + std::to_string(kRecorderChannels) + " addresses");
+    }
+    if (parsed.Interval < 0) throw UsageError("--interval is missing");
+    if (parsed.Samples == 0) throw UsageError("--samples is missing");
+    return parsed;
+}
+
+int RunRecord(const std::vector<std::string>& arguments, std::ostream& out) {
+    const RecordArgs args = ParseRecordArgs(arguments);
+    const int channels = static_cast<int>(args.Addresses.size());
+
+    std::unique_ptr<QCoreApplication> app;
+    if (QCoreApplication::instance() == nullptr) {
+        app = std::make_unique<QCoreApplication>(gRecordArgc, gRecordArgv);
+    }
+    SystemClock clock;
+    QtComPort port(nullptr);
+    port.SetDevicePath(args.Port.Path);
+    SerialLink link(port, clock, LinkTool::Recorder);
+    auto data = std::make_unique<RecorderData>();
+    ConsoleRecorderView view(args.Addresses, args.Interval, *data);
+    RecorderEngine engine(*data, link, clock, args.Port.Settings, view);
+
+    QEventLoop loop;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    const int watchdogMs = SamplingIntervalOf(args.Interval) + kLongestTransactionMs;
+    QObject::connect(&watchdog, &QTimer::timeout, &loop, &QEventLoop::quit);
+    link.SetAnswerHandler([&](const LinkResult& result) {
+        watchdog.start(watchdogMs);
+        engine.AnswerHandler(result);
+    });
+    view.SetTimerHandlers([&] { engine.Timer1Timer(); }, [&] { engine.GapElapsed(); });
+    int samples = 0;
+    bool allGood = true;
+    view.SetSampleHandler([&] {
+        out << SampleLine(data->State.RecordBuffer, channels) << '\n' << std::flush;
+        allGood = allGood && SampleComplete(data->State.RecordBuffer, channels);
+        if (++samples >= args.Samples) {
+            engine.StartBtClick();  // Stop: nothing more is sent
+            loop.quit();
+        }
+    });
+    view.SetIdleHandler([&] { loop.quit(); });
+
+    engine.FormShow(kRecordChartWidth);
+    engine.StartBtClick();
+    if (!view.PortError().empty()) throw VerbFailure(view.PortError());
+    if (data->State.Acquiring) {
+        watchdog.start(watchdogMs);
+        loop.exec();
+    }
+    engine.FormClose();
+    if (samples < args.Samples) {
+        out << "stopped after " << samples << " of " << args.Samples << " samples\n";
+        return kExitFailure;
+    }
+    return allGood ? 0 : kExitFailure;
+}
+
+const std::string kRecordHelpText = std::string(kRecordHelp) + kPortOptionsHelp;
+
+[[maybe_unused]] const bool kRecordVerb = RegisterVerb(
+    {"record", "sample the PV of up to ten controllers and print one line per sample", kRecordHelpText,
+     RunRecord});
+
+}  // namespace
+}  // namespace tx::cli

@@ -1,0 +1,94 @@
+#pragma once
+// The recorder's data: its ten channels, the state of the acquisition and the chart's rings and scale. One
+// set lives in AppState for the whole run, so a reopened recorder window finds the last acquisition.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "link/frame_codec.h"
+#include "monitor/display_colours.h"
+
+namespace tx {
+
+inline constexpr int kRecorderChannels = 10;
+inline constexpr int kChartRingSize = 1800;        // samples per channel kept for the chart
+inline constexpr int kRecordSize = 25;             // one completed sample in a record file
+inline constexpr int kRecordTimeOffset = 20;       // hour, minute, second, low byte of the millisecond
+inline constexpr std::uint8_t kRecordEnd = 'Z';
+inline constexpr std::uint8_t kMarkerHigh = 0x80;  // a dropped channel's bytes in a record: 0x80 0xA5
+inline constexpr std::uint8_t kMarkerLow = 0xA5;
+inline constexpr std::int32_t kFailureMarker = -32603;  // the same pattern as a signed value
+inline constexpr int kMaxSampleTime = 99;
+inline constexpr int kRecorderValueRegister = 0x4700;
+inline constexpr int kRecorderRegisterCount = 2;
+
+// Drawing colours of the channels, also the colours of their device panels.
+inline constexpr std::array<Rgb, kRecorderChannels> kChannelColours = {
+    0x808000, 0x000080, 0x800080, 0x008080, 0x808080, 0x0000FF, 0x800000, 0x008000, 0xA0A0A4, 0xA6CAF0};
+
+struct RecorderChannel {
+    std::uint8_t Address = 0;  // 1 to 247; 0: unused, or dropped after failing
+    bool Shown = true;
+    int FailCount = 0;
+    std::int32_t FailedAt = -1;  // SampleCount when the channel was dropped; -1 while healthy
+};
+
+struct RecorderState {
+    bool Acquiring = false;
+    bool AnswerPending = false;
+    // The answer to the previous channel of the sweep has been handled and the next request waits for the
+    // RTU gap; no other request may leave meanwhile.
+    bool GapPending = false;
+    int CurrentChannel = 0;
+    std::int32_t SampleCount = 0;
+    int StatusCode = 0;
+    int AnswerTimeout = 15;
+    std::array<std::uint8_t, kRequestBufferSize> RequestBuffer{};
+    int RequestLength = 0;
+    std::array<std::uint8_t, kRecordSize> RecordBuffer{};
+    bool AnyChannelShown = false;
+    int SamplingInterval = 1000;  // ms
+};
+
+enum class ScaleMode { ScaleExpand, ScaleCompress };
+
+// Pixel geometry of the chart for a window width W.
+struct ChartGeometry {
+    int PaintHeight = 0;
+    int PaintWidth = 0;
+    int Top = 0;
+    int Left = 0;
+    int Bottom = 0;
+    int Right = 0;
+    int PlotWidth = 1;  // samples in view, at most kChartRingSize
+};
+
+struct ChartData {
+    ChartGeometry Geometry;
+    // value ring [channel][slot] and time ring [slot], slot = sample mod PlotWidth
+    std::vector<std::array<std::int32_t, kChartRingSize>> Values =
+        std::vector<std::array<std::int32_t, kChartRingSize>>(kRecorderChannels);
+    std::vector<std::array<std::uint8_t, 4>> Times = std::vector<std::array<std::uint8_t, 4>>(kChartRingSize);
+    std::array<std::int32_t, kRecorderChannels> ChannelMax{};
+    std::array<std::int32_t, kRecorderChannels> ChannelMin{};
+    std::int32_t DisplayMax = 100;
+    std::int32_t DisplayMin = 0;
+    int ScaleFactor = 1;
+    tx::ScaleMode Mode = ScaleMode::ScaleExpand;
+    std::int32_t ScaleBase = 0;
+    bool AutoScale = true;
+    int DrawX = 0;
+    std::array<int, kRecorderChannels> LastY{};
+    std::string TimeLabel;
+    Rgb Background = colour::kWhite;
+    Rgb Foreground = colour::kBlack;
+};
+
+struct RecorderData {
+    std::array<RecorderChannel, kRecorderChannels> Channels{};
+    RecorderState State;
+    ChartData Chart;
+};
+
+}  // namespace tx

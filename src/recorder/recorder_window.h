@@ -1,0 +1,131 @@
+#pragma once
+// TPRecord, "Recorder Program": the ten device panels with their address boxes and value boxes, the
+// sampling time, Start/Stop, the sample counter, the chart with its display and background controls, and
+// EXIT. Opened modally and maximised by the main window's RECODER, created anew at every opening; the
+// acquisition runs on the main window's ComPort1, whose answers the main window hands to ComPort1Answer.
+// The record file and replay buttons are in place but disabled.
+#include <QDialog>
+#include <QTimer>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/app_state.h"
+#include "link/clock.h"
+#include "link/serial_link.h"
+#include "recorder/recorder_engine.h"
+#include "recorder/recorder_view.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
+
+namespace tx {
+
+class Prompter;
+class RecorderChartBox;
+
+struct RecorderWindowParts {
+    AppState& State;
+    Prompter& Prompt;
+    SerialLink& ComPort1;  // the main window's second port, in its recorder mode
+    Clock& LinkClock;
+};
+
+class TPRecord : public QDialog, private RecorderView {
+    Q_OBJECT
+public:
+    explicit TPRecord(RecorderWindowParts parts, QWidget* parent = nullptr);
+    ~TPRecord() override;
+
+    // ComPort1's answer or time-out, from the main window's trigger handler.
+    void ComPort1Answer(const LinkResult& result) { engine_.AnswerHandler(result); }
+
+    // Handlers.
+    void FormShow();
+    void FormClose();
+    void StartBtClick() { engine_.StartBtClick(); }
+    void DevicePL0Click(int tag) { engine_.DevicePL0Click(tag); }
+    void SampleTimeChange();
+    void Timer1Timer() { engine_.Timer1Timer(); }
+    void DisplayMdChange();
+    void BGColorChange();
+
+    RecorderEngine& Engine() { return engine_; }
+    RecorderChartBox* ChartBox() const { return recdIme_; }
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // --- RecorderView ---
+    std::string MaxScaleText() override;
+    std::string MinScaleText() override;
+    void ShowScaleRange(std::int32_t max, std::int32_t min) override;
+    void ShowAutoMode() override;
+    void ShowValueBox(int channel, const std::string& text) override;
+    void ShowTimeLabel(const std::string& text) override;
+    int AddressBoxValue(int channel) override;
+    int SampleTimeValue() override;
+    void SetAddressBoxColour(int channel, Rgb colour) override;
+    void ShowRunControls(const RunControls& controls) override;
+    void ShowCounter(const std::string& text) override;
+    void ShowStatus(const std::string& text) override;
+    void ShowPortError(const std::string& text) override;
+    void DrawChart(const std::function<void(Canvas&)>& draw) override;
+    void StartSamplingTimer(int intervalMs) override;
+    void StopSamplingTimer() override;
+    void ScheduleGapEnd(int ms) override;
+    void CancelGapEnd() override;
+
+    struct Placed {
+        QWidget* Widget;
+        int X, Y, Width, Height;  // on the 808-pixel design
+        int FontPoints;
+    };
+    void Build();
+    template <typename T>
+    T* Add(QWidget* parent, const char* name, int x, int y, int width, int height, int fontPoints = 8);
+    void ScaleToWidth(int windowWidth);  // every control and font by width / 808, from the design values
+    void FlushValueBoxes();
+
+    Prompter& prompter_;
+    RecorderEngine engine_;
+    QTimer timer1_;
+    QTimer gapTimer_;
+    bool closed_ = false;
+    int scaledWidth_ = 0;
+
+    std::vector<Placed> placed_;
+    QToolButton* saveBt_ = nullptr;
+    QToolButton* rePlayBt_ = nullptr;
+    QToolButton* exitBt3_ = nullptr;
+    QWidget* comAddrPL_ = nullptr;
+    std::array<QPushButton*, kRecorderChannels> devicePL_{};
+    std::array<QSpinBox*, kRecorderChannels> comAddr_{};
+    std::array<QLineEdit*, kRecorderChannels> pv_{};
+    std::array<std::string, kRecorderChannels> pendingValues_{};
+    std::array<bool, kRecorderChannels> valueChanged_{};
+    QSpinBox* sampleTime_ = nullptr;
+    QLineEdit* sampleEdit_ = nullptr;
+    QWidget* backGndP_ = nullptr;
+    QPushButton* startBt_ = nullptr;
+    QLineEdit* loopCnt_ = nullptr;
+    QLabel* errMess_ = nullptr;
+    RecorderChartBox* recdIme_ = nullptr;
+    QComboBox* displayMd_ = nullptr;
+    QLineEdit* maxScale_ = nullptr;
+    QLineEdit* minScale_ = nullptr;
+    QComboBox* bgColor_ = nullptr;
+};
+
+}  // namespace tx

@@ -1,0 +1,203 @@
+// The strip chart on a recording canvas: scale and grid in Auto, Compress and Fix mode, the scroll once the
+// plot is full, the time lines every 60 samples, the background's foreground rule and the value boxes.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "recorder/recorder_chart.h"
+#include "recorder_test_support.h"
+#include "support/recording_canvas.h"
+
+namespace tx::testing {
+namespace {
+
+using Kind = test::RecordingCanvas::Kind;
+
+class RecorderChartTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        chart_.SetWidth(808);
+        data_.Channels[0].Address = 1;
+        data_.State.AnyChannelShown = true;
+    }
+    // Samples 0 .. values.size()-1 of channel 0, each completed as during an acquisition.
+    void Acquire(const std::vector<std::int32_t>& values) {
+        for (const std::int32_t v : values) {
+            chart_.StoreValue(0, v);
+            chart_.ChartUpdate(view_.Canvas);
+            ++data_.State.SampleCount;
+        }
+    }
+    bool HasText(const std::string& text, CanvasPoint at) const {
+        for (const auto& call : view_.Canvas.Of(Kind::Text)) {
+            if (call.Text == text && call.From == at) return true;
+        }
+        return false;
+    }
+
+    RecorderData data_;
+    RecordingRecorderView view_;
+    RecorderChart chart_{data_, view_};
+};
+
+TEST_F(RecorderChartTest, GeometryFollowsTheWidthAndNeverOutgrowsTheRing) {
+    const ChartGeometry g = ChartGeometryForWidth(808);
+    EXPECT_EQ(g.PaintHeight, 365);
+    EXPECT_EQ(g.PaintWidth, 795);
+    EXPECT_EQ(g.Top, 5);
+    EXPECT_EQ(g.Left, 35);
+    EXPECT_EQ(g.Bottom, 345);
+    EXPECT_EQ(g.Right, 755);
+    EXPECT_EQ(g.PlotWidth, 720);
+    EXPECT_EQ(ChartGeometryForWidth(4000).PlotWidth, kChartRingSize);
+    EXPECT_GE(ChartGeometryForWidth(0).PlotWidth, 1);
+}
+
+TEST_F(RecorderChartTest, AutoScaleOfValuesFrom200To300) {
+    Acquire({200, 300});  // the second sample widens the range: the whole chart is drawn anew
+    EXPECT_EQ(data_.Chart.Mode, ScaleMode::ScaleExpand);
+    EXPECT_EQ(data_.Chart.ScaleFactor, 3);
+    EXPECT_EQ(chart_.GridStep(), 20);
+    EXPECT_EQ(data_.Chart.ScaleBase, 193);
+    EXPECT_EQ(view_.ScaleRange, (std::pair<std::int32_t, std::int32_t>{307, 193}));
+    // First grid line at 200: y = 345 - 7 x 3, labelled 30 pixels left of the plot.
+    const auto grid = view_.Canvas.Lines(colour::kBlack, LineStyle::Solid);
+    EXPECT_NE(std::find_if(grid.begin(), grid.end(),
+                           [](const auto& c) { return c.From == CanvasPoint{35, 324} && c.To == CanvasPoint{775, 324}; }),
+              grid.end());
+    EXPECT_TRUE(HasText("200", {5, 318}));
+    EXPECT_EQ(chart_.ValueToY(300), 345 - 107 * 3);
+}
+
+TEST_F(RecorderChartTest, RangeWiderThanThePlotCompresses) {
+    Acquire({-2000, 2000});
+    EXPECT_EQ(data_.Chart.Mode, ScaleMode::ScaleCompress);
+    EXPECT_EQ(data_.Chart.ScaleFactor, 12);  // 4002 / 12 = 333 fits in 335
+    EXPECT_EQ(chart_.GridStep(), 600);
+    EXPECT_EQ(chart_.ValueToY(data_.Chart.ScaleBase + 25), 345 - 2);  // truncating toward zero
+}
+
+TEST_F(RecorderChartTest, FixModeFallsBackToAutoOnUnreadableOrEmptyRange) {
+    struct Case {
+        const char* Max;
+        const char* Min;
+        bool StaysFixed;
+    };
+    for (const Case& c : {Case{"abc", "0", false}, Case{"100", "x1", false}, Case{"100", "100", false},
+                          Case{"50", "60", false}, Case{" 400 ", "-10", true}}) {
+        SCOPED_TRACE(std::string(c.Max) + " / " + c.Min);
+        data_.Chart.AutoScale = false;
+        view_.MaxText = c.Max;
+        view_.MinText = c.Min;
+        view_.AutoFallbacks = 0;
+        chart_.FullRedraw(0, view_.Canvas);
+        EXPECT_EQ(data_.Chart.AutoScale, !c.StaysFixed);
+        EXPECT_EQ(view_.AutoFallbacks, c.StaysFixed ? 0 : 1);
+    }
+    // The fixed range 400 / -10: span 412 does not fit 335 pixels, one value unit per pixel.
+    EXPECT_EQ(data_.Chart.Mode, ScaleMode::ScaleCompress);
+    EXPECT_EQ(data_.Chart.ScaleFactor, 1);
+}
+
+TEST_F(RecorderChartTest, FixModeClampsAValueBeyondTheRangeToTheEdge) {
+    data_.Chart.AutoScale = false;
+    view_.MaxText = "100";
+    view_.MinText = "0";
+    Acquire({50, 5000});
+    EXPECT_FALSE(data_.Chart.AutoScale);
+    EXPECT_EQ(data_.Chart.LastY[0], 5);  // clamped to the top T
+}
+
+TEST_F(RecorderChartTest, Sample720StartsTheScrollAtWidth808) {
+    std::vector<std::int32_t> values(720, 250);
+    Acquire(values);
+    EXPECT_TRUE(view_.Canvas.Of(Kind::Copy).empty());
+    EXPECT_EQ(data_.Chart.DrawX, 719);
+    Acquire({250});
+    const auto copies = view_.Canvas.Of(Kind::Copy);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].Rect, (CanvasRect{36, 5, 770, 365}));
+    EXPECT_EQ(copies[0].From, (CanvasPoint{35, 5}));
+    EXPECT_EQ(data_.Chart.DrawX, 719);
+    Acquire({250});
+    EXPECT_EQ(view_.Canvas.Of(Kind::Copy).size(), 2u);
+}
+
+TEST_F(RecorderChartTest, EverySixtiethSampleDrawsADottedTimeLineWithLabelsClearOfTheLeftEdge) {
+    struct Case {
+        int DrawX;
+        bool TimeLabel;
+        bool ValueLabel;
+    };
+    Acquire({200, 300});
+    data_.Chart.Times[60] = {9, 8, 7, 0};
+    data_.Chart.Values[0][60] = 250;
+    for (const Case& c : {Case{15, false, false}, Case{25, false, true}, Case{40, true, true}}) {
+        SCOPED_TRACE(c.DrawX);
+        view_.Canvas.Clear();
+        data_.Chart.DrawX = c.DrawX;
+        chart_.DrawStep(60, view_.Canvas);
+        const int x = 35 + c.DrawX;
+        const auto dotted = view_.Canvas.Lines(colour::kBlack, LineStyle::Dotted);
+        ASSERT_EQ(dotted.size(), 1u);
+        EXPECT_EQ(dotted[0].From, (CanvasPoint{x, 5}));
+        EXPECT_EQ(dotted[0].To, (CanvasPoint{x, 345}));
+        EXPECT_EQ(HasText("9:8:7", {x - 35, 349}), c.TimeLabel);
+        const int y = chart_.ValueToY(250);
+        EXPECT_EQ(HasText("250", {x - 20, y + 2}), c.ValueLabel);
+    }
+    view_.Canvas.Clear();
+    chart_.DrawStep(61, view_.Canvas);
+    EXPECT_TRUE(view_.Canvas.Lines(colour::kBlack, LineStyle::Dotted).empty());
+    EXPECT_EQ(view_.TimeLabels.back(), "0:0:0");
+}
+
+TEST_F(RecorderChartTest, DarkBackgroundTurnsTheForegroundWhite) {
+    chart_.BGColorChange(4, view_.Canvas);  // navy
+    EXPECT_EQ(data_.Chart.Background, 0x000080u);
+    EXPECT_EQ(data_.Chart.Foreground, colour::kWhite);
+    EXPECT_EQ(view_.Canvas.Of(Kind::Fill).front().Colour, 0x000080u);
+    EXPECT_FALSE(view_.Canvas.Lines(colour::kWhite, LineStyle::Solid).empty());
+    chart_.BGColorChange(8, view_.Canvas);  // silver
+    EXPECT_EQ(data_.Chart.Foreground, colour::kBlack);
+    chart_.BGColorChange(16, view_.Canvas);  // no such colour: nothing changes
+    EXPECT_EQ(data_.Chart.Background, 0xC0C0C0u);
+}
+
+TEST_F(RecorderChartTest, ValueBoxesShowTenthsAndTheMarkerAsErr) {
+    EXPECT_EQ(ValueBoxText(-205), "-20.5");
+    EXPECT_EQ(ValueBoxText(-5), "-0.5");
+    EXPECT_EQ(ValueBoxText(0), "0.0");
+    EXPECT_EQ(ValueBoxText(1234), "123.4");
+    EXPECT_EQ(ValueBoxText(kFailureMarker), "Err");
+    EXPECT_EQ(ValueBoxText(std::numeric_limits<std::int32_t>::min()), "-214748364.8");
+}
+
+TEST_F(RecorderChartTest, MarkerInTheRingShowsErrAndStopsTheChannelsLine) {
+    Acquire({200, 300});
+    data_.Chart.Values[0][2] = kFailureMarker;
+    data_.State.SampleCount = 2;
+    view_.Canvas.Clear();
+    chart_.DrawStep(2, view_.Canvas);
+    EXPECT_EQ(view_.ValueBoxes[0], "Err");
+    EXPECT_EQ(data_.Channels[0].Address, 0);
+    EXPECT_TRUE(view_.Canvas.Lines(kChannelColours[0], LineStyle::Solid).empty());
+}
+
+TEST_F(RecorderChartTest, EmptyChartPaintsAxesAndGridOnly) {
+    chart_.Repaint(view_.Canvas);
+    EXPECT_EQ(view_.Canvas.Of(Kind::Fill).size(), 1u);
+    EXPECT_FALSE(view_.Canvas.Lines(colour::kBlack, LineStyle::Solid).empty());
+    for (Rgb c : kChannelColours) EXPECT_TRUE(view_.Canvas.Lines(c, LineStyle::Solid).empty());
+}
+
+TEST_F(RecorderChartTest, ScaleTextsAreWholeNumbersOnly) {
+    EXPECT_EQ(ParseScaleText(" -120 "), -120);
+    EXPECT_EQ(ParseScaleText("+7"), 7);
+    EXPECT_FALSE(ParseScaleText("").has_value());
+    EXPECT_FALSE(ParseScaleText("1.5").has_value());
+    EXPECT_FALSE(ParseScaleText("99999999999").has_value());
+}
+
+}  // namespace
+}  // namespace tx::testing

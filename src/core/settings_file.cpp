@@ -19,6 +19,7 @@ namespace tx {
 namespace {
 
 constexpr int kMaxLinkHops = 40;  // as many as the system itself follows
+
 bool IsScanfSpace(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }

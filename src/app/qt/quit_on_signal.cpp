@@ -22,7 +22,9 @@ void EndBySignal(int signal) {
     ::raise(signal);
 }
 
-void OnGraceOver(int) { EndBySignal(caughtSignal.load()); }
+void OnGraceOver(int) {
+    if (const int signal = caughtSignal.load(); signal != 0) EndBySignal(signal);
+}
 
 void OnSignal(int signal) {
     int none = 0;

@@ -13,12 +13,14 @@
 #include "app/qt/dialog_runner.h"
 #include "app/qt/message_box_prompter.h"
 #include "app/qt/quit_on_signal.h"
+#include "app/qt/slot_addresses.h"
 #include "app/qt/tx_application.h"
 #include "app/qt/wheel_focus_guard.h"
 #include "app/recorder_wiring.h"
 #include "core/app_config.h"
 #include "core/app_state.h"
 #include "core/port_inventory.h"
+#include "core/printable_text.h"
 #include "core/utility_options.h"
 #include "link/qt/qt_com_port.h"
 #include "link/qt/serial_port_list.h"
@@ -32,9 +34,15 @@ std::vector<std::string> Arguments(int argc, char* argv[]) {
     return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
 }
 
+// One line on stderr, whatever the text holds.
+void Complain(const std::string& text) {
+    std::fprintf(stderr, "txutil: %s\n", tx::PrintableText(text, tx::kMessageLineLimit).c_str());
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    tx::CatchTerminationSignals();
     // The help needs no window system, so it comes before the application object.
     if (tx::AsksForHelp(Arguments(argc, argv))) {
         std::fputs(tx::UtilityHelpText().c_str(), stdout);
@@ -50,28 +58,28 @@ int main(int argc, char* argv[]) {
     tx::UtilityOptions options;
     std::string error;
     if (!tx::ParseUtilityOptions(Arguments(argc, argv), options, error)) {
-        std::fprintf(stderr, "txutil: %s\n", error.c_str());
+        Complain(error);
         return 1;
     }
 
     // The demo works in a folder of its own, so the operator's settings file is never read or written.
     QTemporaryDir scratch(QDir::temp().filePath(QStringLiteral("txutil-demo-XXXXXX")));
     if (options.Demo && (!scratch.isValid() || !QDir::setCurrent(scratch.path()))) {
-        std::fprintf(stderr, "txutil: no scratch folder for the demo: %s\n", qPrintable(scratch.errorString()));
+        Complain("no scratch folder for the demo: " + scratch.errorString().toStdString());
         return 1;
     }
 
     tx::AppState state;
     std::vector<std::string> warnings;
     state.Config = tx::LoadAppConfig(tx::kAppConfigFileName, &warnings);
-    for (const std::string& warning : warnings) std::fprintf(stderr, "txutil: %s\n", warning.c_str());
+    for (const std::string& warning : warnings) Complain(warning);
 
     // The simulator outlives the windows, whose ports may still be open on it.
     std::unique_ptr<tx::sim::PtyServer> demoBus;
     if (options.Demo) {
-        demoBus = tx::StartDemoBus(state.Config.UnlockCode, error);
+        demoBus = tx::StartDemoBus(state.Config.UnlockCode, error, options.WireTime);
         if (!demoBus) {
-            std::fprintf(stderr, "txutil: demo bus: %s\n", error.c_str());
+            Complain("demo bus: " + error);
             return 1;
         }
         // Given last, the demo takes COM1 whatever else was asked; the system's ports follow it.
@@ -90,7 +98,7 @@ int main(int argc, char* argv[]) {
 #endif
     if (demoBus) state.Ports[tx::kDemoComNumber].Description = "simulated bus of the demo";
     for (const tx::PortInfo& left : ports.Left) {
-        std::fprintf(stderr, "txutil: no COM number left for %s\n", left.DevicePath.c_str());
+        Complain("no COM number left for " + left.DevicePath);
     }
     auto resolve = [&state](int number) {
         return number >= 0 && number < tx::kPortCount ? state.Ports[static_cast<std::size_t>(number)].DevicePath
@@ -108,6 +116,7 @@ int main(int argc, char* argv[]) {
     tx::TPMonitor pMonitor(tx::MonitorWindowParts{state, prompter, clock, std::make_unique<tx::QtComPort>(resolve),
                                                   /*Width=*/0, tx::ParameterPanel::Factory()});
     mainForm.SetMonitorWindow(&pMonitor);
+    if (demoBus) tx::PresetSlotAddresses(pMonitor, tx::kDemoSlotAddresses);
     mainForm.showMaximized();
     QApplication::exec();
     return 0;

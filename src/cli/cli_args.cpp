@@ -5,11 +5,10 @@
 #include <climits>
 
 #include "core/conversions.h"
+#include "core/printable_text.h"
 
 namespace tx::cli {
 namespace {
-
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -19,6 +18,8 @@ int HexDigit(char c) {
 }
 
 }  // namespace
+
+std::string Quoted(std::string_view text) { return "'" + PrintableText(text) + "'"; }
 
 long long ParseNumber(std::string_view text, long long min, long long max, std::string_view what) {
     const auto fail = [&](const char* problem) {
@@ -99,7 +100,7 @@ Options::Options(const std::vector<std::string>& args, std::initializer_list<std
             if (!values_.emplace(arg, args[i + 1]).second) throw UsageError(arg + " given twice");
             ++i;
         } else {
-            throw UsageError("unknown option " + arg);
+            throw UsageError("unknown option " + PrintableText(arg));
         }
     }
 }

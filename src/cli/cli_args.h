@@ -16,6 +16,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// An argument quoted in an error text: '...', made printable and cut short.
+std::string Quoted(std::string_view text);
+
 // "42", "-7" or "0x2A" (also "0X2a"); `what` names the argument in the error text.
 long long ParseNumber(std::string_view text, long long min, long long max, std::string_view what);
 

@@ -18,13 +18,13 @@ int ParseParity(const std::string& text) {
     if (text == "none") return 0;
     if (text == "even") return 1;
     if (text == "odd") return 2;
-    throw UsageError("--parity: '" + text + "' is not none, even or odd");
+    throw UsageError("--parity: " + Quoted(text) + " is not none, even or odd");
 }
 
 int ParseChoice(const std::string& text, int first, int second, std::string_view what) {
     const auto value = static_cast<int>(ParseNumber(text, first, second, what));
     if (value != first && value != second) {
-        throw UsageError(std::string(what) + ": '" + text + "' is not " + std::to_string(first) + " or " +
+        throw UsageError(std::string(what) + ": " + Quoted(text) + " is not " + std::to_string(first) + " or " +
                          std::to_string(second));
     }
     return value;
@@ -63,7 +63,7 @@ PortOptions TakePortOptions(std::vector<std::string>& args) {
     if (const std::string* baud = options.Value("--baud")) {
         const auto rate = static_cast<int>(ParseNumber(*baud, 0, 1000000, "--baud"));
         if (std::find(kBaudRates.begin(), kBaudRates.end(), rate) == kBaudRates.end()) {
-            throw UsageError("--baud: '" + *baud + "' is not 2400, 4800, 9600, 19200 or 38400");
+            throw UsageError("--baud: " + Quoted(*baud) + " is not 2400, 4800, 9600, 19200 or 38400");
         }
         port.Settings.BaudRate = rate;
     }

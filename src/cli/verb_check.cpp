@@ -91,7 +91,7 @@ int CheckRecorder(bool isRtu, int address, const Frame& answer, std::ostream& ou
 int RunCheck(const std::vector<std::string>& args, std::ostream& out) {
     const Options options(args, {"--ascii", "--rtu", "--monitor", "--recorder"},
                           {"--address", "--request", "--answer"});
-    if (!options.Positional().empty()) throw UsageError("unexpected argument '" + options.Positional()[0] + "'");
+    if (!options.Positional().empty()) throw UsageError("unexpected argument " + Quoted(options.Positional()[0]));
     const bool isRtu = options.Choose("--rtu", "--ascii");
     const bool monitor = options.Choose("--monitor", "--recorder");
     const Frame request = ReadFrame(options.Require("--request"), isRtu, kRequestBufferSize, "--request");

@@ -4,6 +4,7 @@
 #include "cli/cli_args.h"
 #include "cli/verb_registry.h"
 #include "core/conversions.h"
+#include "core/printable_text.h"
 #include "link/frame_codec.h"
 
 namespace tx::cli {
@@ -17,7 +18,7 @@ constexpr char kCrcHelp[] =
 int RunCrc(const std::vector<std::string>& args, std::ostream& out) {
     std::string joined;
     for (const std::string& arg : args) {
-        if (arg.starts_with("--")) throw UsageError("unknown option " + arg);
+        if (arg.starts_with("--")) throw UsageError("unknown option " + PrintableText(arg));
         joined += arg + ' ';
     }
     const std::vector<std::uint8_t> bytes = ParseHexBytes(joined, "HEXBYTE");

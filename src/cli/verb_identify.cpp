@@ -38,7 +38,7 @@ int RunIdentify(const std::vector<std::string>& arguments, std::ostream& out) {
     std::vector<std::string> args = arguments;
     const PortOptions port = TakePortOptions(args);
     const Options options(args, {}, {});
-    if (!options.Positional().empty()) throw UsageError("unexpected argument '" + options.Positional()[0] + "'");
+    if (!options.Positional().empty()) throw UsageError("unexpected argument " + Quoted(options.Positional()[0]));
 
     CliLink link(port);
     const MonitorAnswer id = link.Require(kFunctionIdentify, kIdentificationRegister, kIdentificationWords);

@@ -72,7 +72,7 @@ MonitorArgs ParseMonitorArgs(const std::vector<std::string>& arguments) {
     }
     parsed.Port = TakePortOptions(rest);
     const Options options(rest, {}, {});
-    if (!options.Positional().empty()) throw UsageError("unexpected argument '" + options.Positional()[0] + "'");
+    if (!options.Positional().empty()) throw UsageError("unexpected argument " + Quoted(options.Positional()[0]));
     if (parsed.Addresses.empty()) throw UsageError("--address is missing");
     if (parsed.Addresses.size() > static_cast<std::size_t>(kSlotCount)) {
         throw UsageError("at most " + std::to_string(kSlotCount) + " addresses");

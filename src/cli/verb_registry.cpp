@@ -4,6 +4,9 @@
 #include <exception>
 #include <iomanip>
 
+#include "cli/cli_args.h"
+#include "core/printable_text.h"
+
 namespace tx::cli {
 namespace {
 
@@ -46,7 +49,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     const auto& verbs = Verbs();
     const auto verb = std::find_if(verbs.begin(), verbs.end(), [&](const Verb& v) { return v.Name == args[0]; });
     if (verb == verbs.end()) {
-        err << "txcli: unknown verb '" << args[0] << "' (txcli --help lists them)\n";
+        err << "txcli: unknown verb " << Quoted(args[0]) << " (txcli --help lists them)\n";
         return kExitUsage;
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());
@@ -58,10 +61,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return verb->Run(rest, out);
     } catch (const VerbFailure& e) {
         out.flush();  // what the verb printed before it failed comes first
-        err << "txcli " << verb->Name << ": " << e.what() << '\n';
+        err << "txcli " << verb->Name << ": " << PrintableText(e.what(), kMessageLineLimit) << '\n';
         return kExitFailure;
     } catch (const std::exception& e) {  // UsageError and anything unforeseen: one line, never a crash
-        err << "txcli " << verb->Name << ": " << e.what() << '\n';
+        err << "txcli " << verb->Name << ": " << PrintableText(e.what(), kMessageLineLimit) << '\n';
     }
     return kExitUsage;
 }

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <filesystem>
-#include <fstream>
 #include <string_view>
+
+#include "core/printable_text.h"
+#include "core/regular_file.h"
 
 namespace tx {
 
@@ -47,7 +48,7 @@ public:
         if (line.empty() || line.front() == ';' || line.front() == '#') return;
         if (line.front() == '[') {
             if (line.back() != ']') {
-                Warn("\"" + std::string(line) + "\" is not a section header");
+                Warn("\"" + PrintableText(line) + "\" is not a section header");
                 inSecurity_ = false;
                 return;
             }
@@ -57,7 +58,7 @@ public:
         if (!inSecurity_) return;  // other sections belong to other parts of the program
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) {
-            Warn("\"" + std::string(line) + "\" is not of the form key = value");
+            Warn("\"" + PrintableText(line) + "\" is not of the form key = value");
             return;
         }
         Setting(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)));
@@ -67,7 +68,8 @@ public:
 
     void Warn(const std::string& text) {
         if (warnings_ == nullptr) return;
-        warnings_->push_back(path_ + (line_ > 0 ? ":" + std::to_string(line_) : std::string()) + ": " + text);
+        warnings_->push_back(PrintableText(path_, kMessageLineLimit) +
+                             (line_ > 0 ? ":" + std::to_string(line_) : std::string()) + ": " + text);
     }
 
 private:
@@ -75,7 +77,7 @@ private:
         if (SameName(key, "unlock_code")) {
             if (!ParseUnlockCode(value, config_.UnlockCode)) {
                 config_.UnlockCode = kDefaultUnlockCode;
-                Warn("unlock_code \"" + std::string(value) +
+                Warn("unlock_code \"" + PrintableText(value) +
                      "\" is not a number from 0 to 65535 (decimal or 0x hexadecimal); the default is used");
             }
         } else if (SameName(key, "service_access_code")) {
@@ -86,7 +88,7 @@ private:
                 config_.ServiceAccessCode = std::string(value);
             }
         } else {
-            Warn("unknown setting \"" + std::string(key) + "\" is ignored");
+            Warn("unknown setting \"" + PrintableText(key) + "\" is ignored");
         }
     }
 
@@ -101,19 +103,23 @@ private:
 
 AppConfig LoadAppConfig(const std::string& path, std::vector<std::string>* warnings) {
     Reader reader(path, warnings);
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) return reader.Result();
-
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path, error)) {
-        reader.Warn("cannot be read; the built-in settings are used");
-        return reader.Result();
+    std::string content;
+    switch (ReadRegularFile(path, content)) {
+        case FileRead::Missing: return reader.Result();
+        case FileRead::NotRegular:
+            reader.Warn("is not a regular file; the built-in settings are used");
+            return reader.Result();
+        case FileRead::Unreadable:
+            reader.Warn("cannot be read; the built-in settings are used");
+            return reader.Result();
+        case FileRead::Read: break;
     }
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        std::string_view text = line;
-        if (number == 1 && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // UTF-8 mark of some editors
-        reader.Line(number, text);
+    std::string_view rest = content;
+    if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);  // UTF-8 mark of some editors
+    for (int number = 1; !rest.empty(); ++number) {
+        const std::size_t end = rest.find('\n');
+        reader.Line(number, rest.substr(0, end));
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     }
     return reader.Result();
 }

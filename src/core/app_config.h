@@ -17,8 +17,9 @@ struct AppConfig {
 
 // Reads the [security] section of an INI file (keys before any section count too): unlock_code, decimal or
 // 0x-hexadecimal from 0 to 65535, and service_access_code, any non-empty text. Lines starting with ; or # are
-// comments. A missing file gives the defaults; every value that cannot be used keeps its default and adds one
-// line to warnings, when given.
+// comments. A missing file gives the defaults; one that is no regular file (a named pipe, a device) is never
+// opened. Every value that cannot be used keeps its default and adds one line to warnings, when given, with
+// any text quoted from the file made printable and cut short.
 AppConfig LoadAppConfig(const std::string& path, std::vector<std::string>* warnings = nullptr);
 
 }  // namespace tx

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/printable_text.h"
+
 namespace tx {
 
 namespace {
@@ -42,17 +44,18 @@ bool ParsePortOption(const std::string& text, int& number, std::string& path, st
     const bool digitsOk = name.size() >= 4 && name.size() <= 5 &&
                           std::all_of(name.begin() + 3, name.end(), IsDigit);
     if (equals == std::string::npos || name.compare(0, 3, "COM") != 0 || !digitsOk) {
-        error = "\"" + text + "\" is not of the form COMn=PATH, for example COM1=/dev/ttyUSB0";
+        error = "\"" + PrintableText(text) + "\" is not of the form COMn=PATH, for example COM1=/dev/ttyUSB0";
         return false;
     }
     const int value = std::stoi(name.substr(3));
     if (value >= kPortCount) {
-        error = "\"" + text + "\": the COM number must be from 0 to 12";
+        error = "\"" + PrintableText(text) + "\": the COM number must be from 0 to 12";
         return false;
     }
     const std::string device = text.substr(equals + 1);
     if (device.empty() || device.front() != '/') {
-        error = "\"" + text + "\": the device must be given by its absolute path, for example /dev/ttyUSB0";
+        error = "\"" + PrintableText(text) +
+                "\": the device must be given by its absolute path, for example /dev/ttyUSB0";
         return false;
     }
     number = value;

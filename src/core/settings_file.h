@@ -7,11 +7,13 @@ namespace tx {
 
 inline constexpr const char* kSettingsFileName = "SETTX.$$$";
 
-// True when the file could be opened (a folder of that name is no file). A file that does not begin with a
-// decimal integer, or whose number does not fit in 32 bits, leaves word as it was.
+// True when the file could be read; only a regular file counts (a folder, named pipe or device of that name is
+// not found, and is never opened for reading). A file that does not begin with a decimal integer, or whose
+// number does not fit in 32 bits, leaves word as it was.
 bool LoadSettingsWord(const std::string& path, std::int32_t& word);
 
 // Writes the word atomically (temporary file in the same folder, synced, then renamed over the old one).
+// Through a symbolic link it writes the file the link names and keeps the link; the file's permissions stay.
 // False when it cannot be written; an existing file is then left untouched.
 bool SaveSettingsWord(const std::string& path, std::int32_t word);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/printable_text.h"
+
 namespace tx {
 
 namespace {
@@ -30,6 +32,8 @@ bool ParseUtilityOptions(const std::vector<std::string>& args, UtilityOptions& o
         const std::string& arg = args[i];
         if (arg == "--demo") {
             options.Demo = true;
+        } else if (arg == "--no-wire-time") {
+            options.WireTime = false;
         } else if (IsHelp(arg)) {
             options.Help = true;
         } else if (arg == "--port") {
@@ -41,7 +45,7 @@ bool ParseUtilityOptions(const std::vector<std::string>& args, UtilityOptions& o
         } else if (arg.rfind(portPrefix, 0) == 0) {
             if (!AddPort(arg.substr(portPrefix.size()), options, error)) return false;
         } else {
-            error = "unknown option " + arg + " (--help lists the options)";
+            error = "unknown option " + PrintableText(arg) + " (--help lists the options)";
             return false;
         }
     }
@@ -59,7 +63,10 @@ std::string UtilityHelpText() {
            "Options:\n"
            "  --demo            Start on a simulated bus of three controllers (addresses 1 to 3), shown as\n"
            "                    COM1, in a scratch folder that is removed at the end; the operator's own\n"
-           "                    settings file is never touched.\n"
+           "                    settings file is never touched. The monitor's slots point at addresses\n"
+           "                    1 to 4 (nobody answers at 4).\n"
+           "  --no-wire-time    With --demo: answer as fast as the simulator can, not at the pace of a\n"
+           "                    real line of the chosen baud rate.\n"
            "  --port COMn=PATH  Show the serial device PATH as COMn (n from 0 to 12, PATH absolute). May be\n"
            "                    given more than once; devices the system lists take the free numbers after.\n"
            "  -h, --help        Show this text.\n";

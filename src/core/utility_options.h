@@ -1,5 +1,5 @@
 #pragma once
-// The command line of the desktop utility: --demo, --port COMn=PATH (repeatable) and --help.
+// The command line of the desktop utility: --demo, --no-wire-time, --port COMn=PATH (repeatable) and --help.
 #include <string>
 #include <vector>
 
@@ -9,6 +9,7 @@ namespace tx {
 
 struct UtilityOptions {
     bool Demo = false;
+    bool WireTime = true;  // the demo's answers take the time of a real line
     bool Help = false;
     std::vector<PortOption> Ports;  // in the order given
 };

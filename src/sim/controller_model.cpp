@@ -63,7 +63,8 @@ ControllerModel::ControllerModel(const DeviceSpec& spec, std::uint16_t unlockCod
       inputFault_(spec.InputFault & 0xFF),
       security_(spec.KeyEnableBits, spec.SecurityLevel, spec.LevelKeys),
       lastMs_(nowMs),
-      process_(static_cast<std::uint32_t>(spec.Line.Address) * 2654435761u ^ static_cast<std::uint32_t>(spec.Model)) {
+      process_(static_cast<std::uint32_t>(spec.Line.Address) * 2654435761u ^ static_cast<std::uint32_t>(spec.Model),
+               spec.Process) {
     for (const RegisterDef& def : layout_->Registers) values_.push_back(def.Initial);
     memoryLink_.fill(-1);
     for (std::size_t i = 0; i < layout_->MemoryLinks.size(); ++i) {
@@ -182,7 +183,11 @@ bool ControllerModel::Accepts(const RegisterDef& def, std::uint16_t value) const
     default: break;
     }
     const int number = def.Min < 0 ? static_cast<std::int16_t>(value) : value;
-    return number >= def.Min && number <= def.Max;
+    if (number < def.Min || number > def.Max) return false;
+    // Like the real controller, the set value stays within the range set for the input.
+    const NamedRegisters& n = layout_->Named;
+    if (def.Reg == n.Sv) return number >= SignedStored(n.RangeLow) && number <= SignedStored(n.RangeHigh);
+    return true;
 }
 
 void ControllerModel::Apply(const RegisterDef& def, std::uint16_t value, ControllerReply& reply) {

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <optional>
 
+#include "core/printable_text.h"
+
 namespace tx::sim {
 namespace {
 
@@ -72,12 +74,18 @@ std::string ApplyItem(std::string_view key, std::string_view value, DeviceSpec& 
             return "level must be 1, 2, 4 or 8";
         }
         spec.SecurityLevel = *number;
+    } else if (key == "lag") {
+        if (!number || *number < 1 || *number > kMaxLagSeconds) return "lag must be 1 to 3600 (seconds)";
+        spec.Process.LagSeconds = *number;
+    } else if (key == "noise") {
+        if (!number || *number < 0 || *number > kMaxNoiseTenths) return "noise must be 0 to 50 (tenths of a degree)";
+        spec.Process.NoiseTenths = *number;
     } else if (key == "key1" || key == "key2" || key == "key3") {
         const std::optional<int> key16 = value.size() == 4 ? ParseInt(value, 16) : std::nullopt;
         if (!key16) return std::string(key) + " must be four hexadecimal digits";
         spec.LevelKeys[static_cast<std::size_t>(key[3] - '1')] = static_cast<std::uint16_t>(*key16);
     } else {
-        return "unknown key '" + std::string(key) + "'";
+        return "unknown key '" + PrintableText(key) + "'";
     }
     return {};
 }
@@ -96,7 +104,7 @@ bool ParseDeviceSpec(std::string_view text, DeviceSpec& spec, std::string& error
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
         const std::size_t equals = item.find('=');
         if (equals == std::string_view::npos) {
-            reason = "'" + std::string(item) + "' is not key=value";
+            reason = "'" + PrintableText(item) + "' is not key=value";
         } else {
             reason = ApplyItem(Lower(item.substr(0, equals)), item.substr(equals + 1), parsed, dataGiven,
                                addressGiven);
@@ -108,7 +116,7 @@ bool ParseDeviceSpec(std::string_view text, DeviceSpec& spec, std::string& error
         if (parsed.Line.DataBits == 7) reason = "RTU framing needs 8 data bits";
     }
     if (!reason.empty()) {
-        error = "device \"" + std::string(text) + "\": " + reason;
+        error = "device \"" + PrintableText(text) + "\": " + reason;
         return false;
     }
     spec = parsed;

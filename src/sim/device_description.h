@@ -6,12 +6,14 @@
 // keys=0..7 (level keys enabled), level=1|2|4|8 (security level; always 8 while no key is enabled),
 // key1/key2/key3=HHHH (the level keys, default 1111, 2222, 3333). For failing lines: every=N (answers
 // only every Nth request addressed to it, the Nth, 2Nth, ...), answers=N (falls silent after N answers).
+// The process behind it: lag=SECONDS (how fast PV follows), noise=TENTHS (how far the reading wanders).
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "sim/line_settings.h"
+#include "sim/process_model.h"
 
 namespace tx::sim {
 
@@ -28,6 +30,7 @@ struct DeviceSpec {
     std::array<std::uint16_t, 3> LevelKeys = kDefaultLevelKeys;
     int AnswerEvery = 1;  // answers only every Nth request addressed to it
     int AnswerLimit = -1;  // answers this many requests, then stays silent; -1: no limit
+    ProcessTraits Process;
 };
 
 // Parses one --device text; on failure returns false and sets error to a one-line reason naming the text.

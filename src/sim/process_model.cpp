@@ -6,9 +6,8 @@
 namespace tx::sim {
 namespace {
 
-constexpr double kControlLagSeconds = 30.0;
-constexpr double kManualLagSeconds = 60.0;
-constexpr double kCoolingLagSeconds = 120.0;
+constexpr double kManualLagFactor = 2.0;   // of the control lag
+constexpr double kCoolingLagFactor = 4.0;
 constexpr double kTenthsPerOutputTenth = 4.0;  // full output holds 400.0 degrees above ambient
 constexpr double kOutputGain = 10.0;           // output tenths of % per tenth of degree of error
 constexpr std::int64_t kMaxStepMs = 1000;
@@ -23,7 +22,9 @@ int Drive(OutputUse use, int heat, int cool) {
 
 }  // namespace
 
-ProcessModel::ProcessModel(std::uint32_t seed) : rng_(seed == 0 ? 0x2545F491u : seed) {}
+ProcessModel::ProcessModel(std::uint32_t seed, ProcessTraits traits)
+    : traits_{std::clamp(traits.LagSeconds, 1, kMaxLagSeconds), std::clamp(traits.NoiseTenths, 0, kMaxNoiseTenths)},
+      rng_(seed == 0 ? 0x2545F491u : seed) {}
 
 void ProcessModel::Advance(std::int64_t ms, const ProcessInputs& in) {
     if (ms <= 0) return;
@@ -32,15 +33,17 @@ void ProcessModel::Advance(std::int64_t ms, const ProcessInputs& in) {
         Step(static_cast<double>(step) / 1000.0, in);
         ms -= step;
     }
-    rng_ ^= rng_ << 13;  // xorshift32: deterministic noise of -1, 0 or +1 tenth
+    rng_ ^= rng_ << 13;  // xorshift32: deterministic noise of up to NoiseTenths either way
     rng_ ^= rng_ >> 17;
     rng_ ^= rng_ << 5;
-    noise_ = static_cast<int>(rng_ % 3) - 1;
+    const auto span = static_cast<std::uint32_t>(2 * traits_.NoiseTenths + 1);
+    noise_ = static_cast<int>(rng_ % span) - traits_.NoiseTenths;
 }
 
 void ProcessModel::Step(double seconds, const ProcessInputs& in) {
+    const double controlLag = traits_.LagSeconds;
     double target = kAmbientTenths;
-    double lag = kCoolingLagSeconds;
+    double lag = kCoolingLagFactor * controlLag;
     if (in.Manual) {
         out1_ = std::clamp(in.ManualOut1, 0, 1000);
         out2_ = std::clamp(in.ManualOut2, 0, 1000);
@@ -48,7 +51,7 @@ void ProcessModel::Step(double seconds, const ProcessInputs& in) {
             return use == OutputUse::Heat ? level : (use == OutputUse::Cool ? -level : 0);
         };
         target += kTenthsPerOutputTenth * (heating(in.Out1, out1_) + heating(in.Out2, out2_));
-        lag = kManualLagSeconds;
+        lag = kManualLagFactor * controlLag;
     } else if (in.Controlling) {
         const double error = in.SetValue - temperature_;
         const double hold = (in.SetValue - kAmbientTenths) / kTenthsPerOutputTenth;
@@ -61,7 +64,7 @@ void ProcessModel::Step(double seconds, const ProcessInputs& in) {
         out1_ = Drive(in.Out1, heat, cool);
         out2_ = Drive(in.Out2, heat, cool);
         target = in.SetValue;
-        lag = kControlLagSeconds;
+        lag = controlLag;
     } else {
         out1_ = 0;
         out2_ = 0;

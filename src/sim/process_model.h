@@ -10,6 +10,16 @@ inline constexpr int kAmbientTenths = 250;
 
 enum class OutputUse { None, Heat, Cool };
 
+// What makes one process differ from another: how fast the temperature follows the controller (the time
+// constant of the lag while controlling; the manual and cooling-off lags scale with it) and how far the
+// reading wanders around the true temperature.
+struct ProcessTraits {
+    int LagSeconds = 30;
+    int NoiseTenths = 1;
+};
+inline constexpr int kMaxLagSeconds = 3600;
+inline constexpr int kMaxNoiseTenths = 50;
+
 struct ProcessInputs {
     bool Controlling = false;  // running toward the set value
     bool Manual = false;       // outputs held at the manual levels
@@ -23,7 +33,7 @@ struct ProcessInputs {
 
 class ProcessModel {
 public:
-    explicit ProcessModel(std::uint32_t seed);
+    ProcessModel(std::uint32_t seed, ProcessTraits traits = {});
 
     void Advance(std::int64_t ms, const ProcessInputs& in);
 
@@ -34,6 +44,7 @@ public:
 private:
     void Step(double seconds, const ProcessInputs& in);
 
+    ProcessTraits traits_;
     double temperature_ = kAmbientTenths;
     int noise_ = 0;
     std::uint32_t rng_;

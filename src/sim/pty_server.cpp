@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "link/steady_clock.h"
+#include "sim/wire_time.h"
 
 namespace tx::sim {
 namespace {
@@ -139,11 +140,11 @@ int PtyServer::LineBaudRate() {
     return BaudOfSpeed(static_cast<unsigned>(cfgetospeed(&line)));
 }
 
-void PtyServer::WriteAnswer(const std::vector<std::uint8_t>& bytes) {
+void PtyServer::WriteAnswer(const std::uint8_t* bytes, std::size_t count) {
     std::size_t done = 0;
     const std::int64_t deadline = clock_.NowMs() + kWriteTimeoutMs;
-    while (done < bytes.size()) {
-        const ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+    while (done < count) {
+        const ssize_t n = write(master_, bytes + done, count - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             continue;
@@ -152,6 +153,19 @@ void PtyServer::WriteAnswer(const std::vector<std::uint8_t>& bytes) {
         pollfd out[2] = {{master_, POLLOUT, 0}, {wake_[0], POLLIN, 0}};
         if (clock_.NowMs() >= deadline || poll(out, 2, kIdleRetryMs) < 0 || out[1].revents != 0) return;
     }
+}
+
+bool PtyServer::WritePaced(const SimAnswer& answer, int baudRate, std::int64_t requestMs) {
+    const auto size = static_cast<int>(answer.Bytes.size());
+    int written = 0;
+    for (const PacedChunk& chunk :
+         PaceAnswer(baudRate, answer.CharacterBits, answer.RequestWireBytes, answer.DelayMs, size)) {
+        const std::int64_t wait = requestMs + (chunk.AtUs + 999) / 1000 - clock_.NowMs();
+        if (wait > 0 && WaitForStop(static_cast<int>(wait))) return false;
+        WriteAnswer(answer.Bytes.data() + written, static_cast<std::size_t>(chunk.Bytes - written));
+        written = chunk.Bytes;
+    }
+    return true;
 }
 
 void PtyServer::Serve() {
@@ -169,10 +183,15 @@ void PtyServer::Serve() {
             if (WaitForStop(kIdleRetryMs)) return;  // nothing to read from: do not spin
             continue;
         }
+        const std::int64_t received = clock_.NowMs();
         const int baud = LineBaudRate();
         for (const SimAnswer& answer : bus_.Feed(buffer.data(), static_cast<int>(n), baud)) {
+            if (wireTime_) {
+                if (!WritePaced(answer, baud, received)) return;
+                continue;
+            }
             if (answer.DelayMs > 0 && WaitForStop(answer.DelayMs)) return;
-            WriteAnswer(answer.Bytes);
+            WriteAnswer(answer.Bytes.data(), answer.Bytes.size());
         }
     }
 }

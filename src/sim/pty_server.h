@@ -1,7 +1,8 @@
 #pragma once
 // Serves a bus of simulated controllers on a pseudo-terminal: a thread reads what a client writes to
 // the slave side, feeds it to the bus at the baud rate the client set, and writes the answers back
-// after each controller's delay.
+// after each controller's delay; with the wire time on, also no faster than a real line of that baud
+// rate would carry the request and the answer.
 //
 // What a pseudo-terminal can tell: the client's baud rate (tcgetattr on the master returns the
 // settings the slave side set). On Linux a pty carries neither 7 data bits nor parity (the kernel
@@ -31,6 +32,9 @@ public:
     PtyServer(const PtyServer&) = delete;
     PtyServer& operator=(const PtyServer&) = delete;
 
+    // Before Start: pace the answers at the wire time of the line (see sim/wire_time.h).
+    void SetWireTime(bool on) { wireTime_ = on; }
+
     // Opens the pseudo-terminal, makes the link and starts serving; false with a one-line reason.
     bool Start(std::string& error);
     // Stops serving, removes the link and closes the pseudo-terminal. Safe to call more than once.
@@ -45,7 +49,8 @@ public:
 private:
     void Serve();
     bool WaitForStop(int ms) const;
-    void WriteAnswer(const std::vector<std::uint8_t>& bytes);
+    void WriteAnswer(const std::uint8_t* bytes, std::size_t count);
+    bool WritePaced(const SimAnswer& answer, int baudRate, std::int64_t requestMs);  // false: stopped
     int LineBaudRate();
     void CloseAll();
 
@@ -55,6 +60,7 @@ private:
     std::string linkPath_;
     std::string slavePath_;
     bool linkMade_ = false;
+    bool wireTime_ = false;
     int master_ = -1;
     int slave_ = -1;  // kept open so the master never sees a hang-up between clients
     int wake_[2] = {-1, -1};

@@ -125,6 +125,8 @@ ModelLayout MakeModelA() {
     Finish(m);
 
     NamedRegisters& n = m.Named;
+    n.RangeHigh = 0x4706;
+    n.RangeLow = 0x4707;
     n.InputType = 0x4710;
     n.ControlMethod = 0x4711;
     n.RunState = 0x4719;
@@ -235,6 +237,8 @@ ModelLayout MakeModelBC(char model) {
     Finish(m);
 
     NamedRegisters& n = m.Named;
+    n.RangeHigh = 0x4704;
+    n.RangeLow = 0x4705;
     n.InputType = 0x4718;
     n.ControlMethod = 0x4719;
     n.RunState = 0x4723;

@@ -63,6 +63,7 @@ struct MemoryLink {
 // Registers that the process simulation and the rules need by meaning; 0 where the model has none.
 struct NamedRegisters {
     std::uint16_t Sv = 0x4701;
+    std::uint16_t RangeHigh = 0, RangeLow = 0;  // the set value must lie between them
     std::uint16_t InputType = 0, ControlMethod = 0, RunState = 0, Unit = 0, OutputMode = 0;
     std::uint16_t Out1Kind = 0, Out2Kind = 0, ComWrite = 0, StatusByte = 0, PvOffset = 0, AutoTune = 0;
     std::array<std::uint16_t, 3> AlarmMode{}, AlarmUp{}, AlarmDown{};

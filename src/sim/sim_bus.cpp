@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "link/frame_codec.h"
+#include "sim/wire_time.h"
 
 namespace tx::sim {
 namespace {
@@ -68,7 +69,10 @@ void SimBus::Dispatch(const ScannedFrame& frame, int baudRate, std::int64_t nowM
         const ControllerReply reply = controller.Handle(frame.Bytes[1], frame.Bytes.data() + 2, frame.Count - 2,
                                                         broadcast, nowMs);
         // The answer goes out with the settings the request came in with; new ones apply after it.
-        if (reply.Answer) answers.push_back({FrameAnswer(before, reply.Pdu), controller.DelayMs()});
+        if (reply.Answer) {
+            answers.push_back(
+                {FrameAnswer(before, reply.Pdu), controller.DelayMs(), WireLength(frame), CharacterBits(before)});
+        }
         if (reply.SyncFollowing) SyncFollowing(i);
     }
 }

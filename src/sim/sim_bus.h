@@ -17,7 +17,9 @@ namespace tx::sim {
 
 struct SimAnswer {
     std::vector<std::uint8_t> Bytes;
-    int DelayMs = 0;  // the controller's answer delay
+    int DelayMs = 0;           // the controller's answer delay
+    int RequestWireBytes = 0;  // the request's length on the line
+    int CharacterBits = 10;    // of the answering controller's line settings
 };
 
 class SimBus {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/printable_text.h"
 #include "sim/pty_server.h"
 #include "sim/txsim_options.h"
 
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
     tx::sim::TxsimOptions options;
     std::string error;
     if (!tx::sim::ParseTxsimArguments(args, options, error)) {
-        std::fprintf(stderr, "txsim: %s\n", error.c_str());
+        std::fprintf(stderr, "txsim: %s\n", tx::PrintableText(error, tx::kMessageLineLimit).c_str());
         return 2;
     }
     if (options.Help) {
@@ -36,8 +37,9 @@ int main(int argc, char** argv) {
     }
 
     tx::sim::PtyServer server(options.Devices, options.UnlockCode, options.LinkPath);
+    server.SetWireTime(options.WireTime);
     if (!server.Start(error)) {
-        std::fprintf(stderr, "txsim: %s\n", error.c_str());
+        std::fprintf(stderr, "txsim: %s\n", tx::PrintableText(error, tx::kMessageLineLimit).c_str());
         return 1;
     }
     std::printf("%s\n", server.SlavePath().c_str());

@@ -2,10 +2,13 @@
 
 #include <charconv>
 
+#include "core/printable_text.h"
+
 namespace tx::sim {
 
 const char* const kTxsimUsage =
-    "Usage: txsim --device SPEC [--device SPEC ...] [--link PATH] [--unlock-code N] [--exit-with-parent]\n"
+    "Usage: txsim --device SPEC [--device SPEC ...] [--link PATH] [--unlock-code N] [--wire-time]\n"
+    "             [--exit-with-parent]\n"
     "\n"
     "Serves simulated TX4100/TX4300 controllers on a pseudo-terminal and prints its device path.\n"
     "Runs until SIGINT or SIGTERM.\n"
@@ -15,8 +18,13 @@ const char* const kTxsimUsage =
     "                      bits (8 for rtu), 1 stop bit, ascii, delay 0. Also fault=N (PV word 0x80NN)\n"
     "                      and, for model C, keys=0..7, level=1|2|4|8, key1/key2/key3=HHHH.\n"
     "                      every=N answers only every Nth request, answers=N falls silent after N.\n"
+    "                      The process:\n"
+    "                      lag=SECONDS (1 to 3600, default 30: how fast PV follows), noise=TENTHS (0 to\n"
+    "                      50, default 1: how far PV wanders).\n"
     "  --link PATH         also make a symbolic link to the device at PATH (removed on exit)\n"
     "  --unlock-code N     the code written before protected writes (default 0x5AA5)\n"
+    "  --wire-time         answer no faster than a real line: the request and the answer take the time\n"
+    "                      their characters need at the baud rate the client set\n"
     "  --exit-with-parent  end when the process that started txsim ends\n"
     "  --help              this text\n";
 
@@ -48,6 +56,8 @@ bool ParseTxsimArguments(const std::vector<std::string>& args, TxsimOptions& opt
             parsed.Help = true;
         } else if (arg == "--exit-with-parent") {
             parsed.ExitWithParent = true;
+        } else if (arg == "--wire-time") {
+            parsed.WireTime = true;
         } else if (arg == "--device" || arg == "--link" || arg == "--unlock-code") {
             if (!hasValue) {
                 error = arg + " needs a value";
@@ -67,7 +77,7 @@ bool ParseTxsimArguments(const std::vector<std::string>& args, TxsimOptions& opt
                 parsed.Devices.push_back(spec);
             }
         } else {
-            error = "unknown argument '" + arg + "' (see --help)";
+            error = "unknown argument '" + PrintableText(arg) + "' (see --help)";
             return false;
         }
     }

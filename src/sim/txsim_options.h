@@ -14,6 +14,7 @@ struct TxsimOptions {
     std::string LinkPath;
     std::uint16_t UnlockCode = kDefaultUnlockCode;
     bool ExitWithParent = false;
+    bool WireTime = false;
     bool Help = false;
 };
 

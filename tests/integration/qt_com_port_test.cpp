@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -122,6 +123,20 @@ TEST_F(QtComPortTest, MissingDeviceGivesAClearError) {
     port_->SetPortNumber(7);  // the resolver knows no device for COM7
     EXPECT_FALSE(port_->Open());
     EXPECT_EQ(port_->ErrorText(), "COM7 has no serial device");
+}
+
+// Neither a file of another kind nor the terminal of whoever runs the program is a serial port; and since
+// nothing holds them, they are not "in use" either.
+TEST_F(QtComPortTest, WhatIsNoSerialPortIsSaidSo) {
+    const std::string fifo = "/tmp/tx-port-fifo-" + std::to_string(::getpid());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/tmp"), std::string("/dev/tty"), std::string("/dev/null"), fifo}) {
+        port_->SetDevicePath(path);
+        EXPECT_FALSE(port_->Open()) << path;
+        EXPECT_EQ(port_->ErrorText(), "Cannot open " + path + ": not a serial port");
+        EXPECT_FALSE(port_->IsOpen());
+    }
+    ::unlink(fifo.c_str());
 }
 
 TEST_F(QtComPortTest, PortHeldElsewhereIsReportedAsInUse) {

@@ -132,6 +132,24 @@ TEST_F(TxcliSimTest, PortProblemsAreOneLineWithExitCodeOne) {
     const CliResult busy = Txcli("identify", 2, {});
     EXPECT_EQ(busy.Code, 1);
     EXPECT_EQ(busy.Err, "txcli identify: Cannot open " + sim_->DevicePath() + ": the port is in use by another program\n");
+
+    // A folder or the terminal of whoever runs txcli is no serial port, and in use by nobody.
+    for (const char* path : {"/tmp", "/dev/tty"}) {
+        const CliResult wrong = RunTxcli({"read", "--port", path, "--address", "1", "0x4700"});
+        EXPECT_EQ(wrong.Code, 1);
+        EXPECT_EQ(wrong.Err, "txcli read: Cannot open " + std::string(path) + ": not a serial port\n");
+    }
+}
+
+// A usage error is one line, however the arguments look.
+TEST_F(TxcliSimTest, UsageErrorsAreOnePrintableLine) {
+    const CliResult verb = RunTxcli({"\x1B[2J\nread"});
+    EXPECT_EQ(verb.Code, 2);
+    EXPECT_EQ(verb.Err, "txcli: unknown verb '\\x1B[2J\\nread' (txcli --help lists them)\n");
+    const CliResult number = Txcli("read", 1, {std::string(5000, '9')});
+    EXPECT_EQ(number.Code, 2);
+    EXPECT_EQ(number.Err.find('\n'), number.Err.size() - 1) << number.Err;
+    EXPECT_LT(number.Err.size(), 200u) << number.Err;
 }
 
 TEST_F(TxcliSimTest, RecordPrintsOneLinePerSampleWithEachControllersValue) {

@@ -8,10 +8,15 @@
 
 #include "core/app_config.h"
 #include "core/app_state.h"
+#include "app/qt/slot_addresses.h"
 #include "link/frame_codec.h"
+#include "link/manual_clock.h"
 #include "link/qt/qt_com_port.h"
+#include "link/scripted_com_port.h"
 #include "link/serial_link.h"
 #include "link/steady_clock.h"
+#include "monitor/monitor_window.h"
+#include "support/recording_prompter.h"
 
 namespace tx {
 namespace {
@@ -51,6 +56,49 @@ TEST(DemoBus, ControllersAnswerAtAddressesOneToThreeOnly) {
     }
     link.Close();
     bus->Stop();
+}
+
+// Each demo controller runs a process of its own: controller 1 heats fast, controller 3 more slowly and
+// lights its alarm 1 on the way, controller 2 cools below the room with its cooling output on.
+TEST(DemoBus, ControllersFollowProcessesOfTheirOwn) {
+    ManualClock clock;
+    std::string error;
+    std::unique_ptr<sim::PtyServer> bus = StartDemoBus(kDefaultUnlockCode, error, true, &clock);
+    ASSERT_TRUE(bus) << error;
+    const auto word = [&bus](int controller, std::uint16_t reg) {
+        return static_cast<std::int16_t>(bus->Bus().Peek(controller, reg).value_or(0x7FFF));
+    };
+    const auto share = [&](int controller, double from, double to) {
+        return (word(controller, 0x4700) - from) / (to - from);  // of the way from the room to the set value
+    };
+    constexpr int kAlarm1B = 0x10, kAlarm1A = 0x20;
+    EXPECT_EQ(word(2, 0x471C) & kAlarm1A, 0) << "controller 3 starts below its alarm limit";
+
+    clock.Advance(30000);
+    EXPECT_GT(share(0, 250, 1000), share(2, 250, 1500) + 0.2) << "controller 1 heats faster";
+    EXPECT_GT(share(1, 250, 50), 0.2);
+    EXPECT_GT(word(1, 0x4702), 0) << "controller 2's output 1 cools";
+    EXPECT_NE(word(2, 0x471C) & kAlarm1A, 0) << "controller 3 has passed 50.0";
+
+    clock.Advance(10 * 60000);
+    EXPECT_NEAR(word(0, 0x4700), 1000, 2);
+    EXPECT_NEAR(word(1, 0x4700), 50, 5);
+    EXPECT_NEAR(word(2, 0x4700), 1500, 3);
+    EXPECT_EQ(word(0, 0x4728) & kAlarm1B, 0);
+    EXPECT_EQ(word(1, 0x4728) & kAlarm1B, 0);
+    EXPECT_NE(word(2, 0x471C) & kAlarm1A, 0);
+    bus->Stop();
+}
+
+// The demo points the monitor's four slots at its three controllers and at an address where nobody is.
+TEST(DemoBus, MonitorSlotsPointAtTheDemoAddresses) {
+    AppState state;
+    test::RecordingPrompter prompter;
+    ManualClock clock;
+    TPMonitor monitor(MonitorWindowParts{state, prompter, clock, std::make_unique<ScriptedComPort>(), 808, {}});
+    for (int slot = 0; slot < 4; ++slot) ASSERT_EQ(monitor.SlotAddress(slot), 1);
+    PresetSlotAddresses(monitor, kDemoSlotAddresses);
+    for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(monitor.SlotAddress(slot), slot + 1) << "slot " << slot;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +31,29 @@ bool IsPseudoTerminal(const std::string& path) {
     if (::realpath(path.c_str(), resolved) == nullptr) return false;
     return std::string(resolved).rfind("/dev/pts/", 0) == 0;
 }
+
+bool IsNoSerialPort(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return false;  // missing: that is reported as such
+    if (!S_ISCHR(info.st_mode)) return true;             // a folder, a file, a named pipe
+    // /dev/tty stands for the terminal of whoever runs the program: frames sent there land on the screen.
+    struct stat terminal {};
+    return ::stat("/dev/tty", &terminal) == 0 && S_ISCHR(terminal.st_mode) && terminal.st_rdev == info.st_rdev;
+}
+
+namespace {
+
+// Whether a character device that the serial port refused is a terminal at all (/dev/null is not). Only asked
+// after the refusal, so a real port is not opened twice; unknown (a busy or locked port) counts as a terminal.
+bool IsTerminalOrUnknown(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return true;
+    const bool terminal = ::isatty(fd) != 0;
+    ::close(fd);
+    return terminal;
+}
+
+}  // namespace
 
 QtComPort::QtComPort(Resolver resolve, QObject* parent)
     : QObject(parent), resolve_(std::move(resolve)), serial_(new QSerialPort) {
@@ -103,6 +127,7 @@ std::string QtComPort::OpenFailureText(const std::string& path) const {
     if (error == QSerialPort::DeviceNotFoundError || ::access(path.c_str(), F_OK) != 0) {
         return head + "no such serial port";
     }
+    if (!IsTerminalOrUnknown(path)) return head + "not a serial port";
     if (::access(path.c_str(), R_OK | W_OK) != 0) {
         // Name the group only when its members may read and write the device (crw------- grants nobody).
         struct stat info {};
@@ -128,6 +153,10 @@ bool QtComPort::Open() {
     openPath_ = DevicePath();
     if (openPath_.empty()) {
         errorText_ = "COM" + std::to_string(portNumber_) + " has no serial device";
+        return false;
+    }
+    if (IsNoSerialPort(openPath_)) {
+        errorText_ = "Cannot open " + openPath_ + ": not a serial port";
         return false;
     }
     isPty_ = IsPseudoTerminal(openPath_);

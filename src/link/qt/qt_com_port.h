@@ -33,6 +33,9 @@ namespace tx {
 std::string DeviceGroupName(const std::string& path);
 // True for a pseudo-terminal slave, also when reached through a symbolic link.
 bool IsPseudoTerminal(const std::string& path);
+// True when path is there but can be no serial port: no character device (a folder, a file, a named pipe), or
+// /dev/tty, the terminal of whoever runs the program. Decided without opening it.
+bool IsNoSerialPort(const std::string& path);
 
 class QtComPort : public QObject, public ComPort {
     Q_OBJECT

@@ -41,12 +41,32 @@ TEST(UtilityOptions, UnusableArgumentsAreRefusedWithAReason) {
     }
 }
 
+TEST(UtilityOptions, TheDemoPacesItsAnswersUnlessAskedNotTo) {
+    UtilityOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseUtilityOptions({"--demo"}, options, error));
+    EXPECT_TRUE(options.WireTime);
+    ASSERT_TRUE(ParseUtilityOptions({"--demo", "--no-wire-time"}, options, error));
+    EXPECT_FALSE(options.WireTime);
+}
+
+// An argument is quoted in the one-line reason with its control characters escaped and cut short.
+TEST(UtilityOptions, ReasonsQuoteArgumentsSafely) {
+    UtilityOptions options;
+    std::string error;
+    ASSERT_FALSE(ParseUtilityOptions({"--x\n\x1B[2Jy"}, options, error));
+    EXPECT_EQ(error, "unknown option --x\\n\\x1B[2Jy (--help lists the options)");
+    ASSERT_FALSE(ParseUtilityOptions({"--port", "COM1=dev/" + std::string(500, 'a') + "\r"}, options, error));
+    EXPECT_EQ(error, "--port: \"COM1=dev/" + std::string(28, 'a') +
+                         "...\": the device must be given by its absolute path, for example /dev/ttyUSB0");
+}
+
 TEST(UtilityOptions, HelpIsFoundAmongAnyArguments) {
     EXPECT_TRUE(AsksForHelp({"--demo", "--help"}));
     EXPECT_TRUE(AsksForHelp({"-h", "--bogus"}));
     EXPECT_FALSE(AsksForHelp({"--demo", "--port", "COM1=/dev/x"}));
     const std::string help = UtilityHelpText();
-    for (const char* option : {"--demo", "--port COMn=PATH", "--help"}) {
+    for (const char* option : {"--demo", "--no-wire-time", "--port COMn=PATH", "--help"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }

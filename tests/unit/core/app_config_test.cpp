@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/app_config.h"
+#include "support/fifo_bound.h"
 
 namespace fs = std::filesystem;
 
@@ -119,6 +120,25 @@ TEST_F(AppConfigTest, UnreadableFileIsReported) {
     const tx::AppConfig config = tx::LoadAppConfig(Path(), &warnings_);
     EXPECT_EQ(config.UnlockCode, tx::kDefaultUnlockCode);
     EXPECT_EQ(warnings_.size(), 1u);
+}
+
+TEST_F(AppConfigTest, NamedPipeIsNeverOpened) {
+    ASSERT_TRUE(tx::test::MakeFifo(Path()));
+    tx::AppConfig config;
+    config.UnlockCode = 1;
+    EXPECT_TRUE(tx::test::ReturnsWithoutBlockingOn(Path(), [&] { config = tx::LoadAppConfig(Path(), &warnings_); }));
+    EXPECT_EQ(config.UnlockCode, tx::kDefaultUnlockCode);
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_EQ(warnings_[0], Path() + ": is not a regular file; the built-in settings are used");
+}
+
+// Whatever a line holds, its warning is one printable line of bounded length.
+TEST_F(AppConfigTest, WarningsQuoteTheFileSafely) {
+    Load("\x1B[2J\x1B]0;owned\x07\r\nunlock_code = 12\x0B" "34\n" + std::string(5000, 'k') + " = 1\n");
+    ASSERT_EQ(warnings_.size(), 3u);
+    EXPECT_EQ(warnings_[0], Path() + ":1: \"\\x1B[2J\\x1B]0;owned\\x07\" is not of the form key = value");
+    EXPECT_TRUE(warnings_[1].starts_with(Path() + ":2: unlock_code \"12\\x0B34\" is not a number")) << warnings_[1];
+    EXPECT_EQ(warnings_[2], Path() + ":3: unknown setting \"" + std::string(37, 'k') + "...\" is ignored");
 }
 
 TEST_F(AppConfigTest, WarningsAreOptional) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "core/settings_file.h"
+#include "support/fifo_bound.h"
 
 namespace fs = std::filesystem;
 
@@ -104,6 +106,63 @@ TEST_F(SettingsFileTest, FolderInPlaceOfTheFileIsNotFound) {
     std::int32_t word = 77;
     EXPECT_FALSE(tx::LoadSettingsWord(Path(), word));
     EXPECT_EQ(word, 77);
+}
+
+// A named pipe would hold the program before its first window until someone writes to it.
+TEST_F(SettingsFileTest, NamedPipeInPlaceOfTheFileIsNotFoundAndNeverBlocks) {
+    ASSERT_TRUE(tx::test::MakeFifo(Path()));
+    std::int32_t word = 77;
+    bool found = true;
+    EXPECT_TRUE(tx::test::ReturnsWithoutBlockingOn(Path(), [&] { found = tx::LoadSettingsWord(Path(), word); }));
+    EXPECT_FALSE(found);
+    EXPECT_EQ(word, 77);
+}
+
+TEST_F(SettingsFileTest, DeviceInPlaceOfTheFileIsNotFound) {
+    fs::create_symlink("/dev/zero", Path());
+    std::int32_t word = 77;
+    EXPECT_FALSE(tx::LoadSettingsWord(Path(), word));
+    EXPECT_EQ(word, 77);
+}
+
+TEST_F(SettingsFileTest, SaveKeepsThePermissionsOfTheFile) {
+    Write("292");
+    fs::permissions(Path(), fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(tx::SaveSettingsWord(Path(), 690));
+    EXPECT_EQ(Read(), "690");
+    EXPECT_EQ(fs::status(Path()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// The operator keeps the settings elsewhere and links them into the working folder: the link stays and the
+// file it names is written, with its permissions, also through a chain of links and to a file not yet there.
+TEST_F(SettingsFileTest, SaveThroughASymbolicLinkWritesTheFileItNames) {
+    fs::create_directories(folder_ / "shared");
+    const fs::path target = folder_ / "shared" / "site.cfg";
+    std::ofstream(target) << "292";
+    const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(target, mode);
+    fs::create_symlink("site.cfg", folder_ / "shared" / "hop");  // relative to the link's own folder
+    fs::create_symlink("shared/hop", Path());
+
+    ASSERT_TRUE(tx::SaveSettingsWord(Path(), 690));
+    EXPECT_TRUE(fs::is_symlink(Path()));
+    EXPECT_TRUE(fs::is_symlink(folder_ / "shared" / "hop"));
+    EXPECT_EQ(Read(), "690");
+    EXPECT_EQ(fs::status(target).permissions(), mode);
+    EXPECT_EQ(EntriesInFolder(), 2);  // the link and the folder: no temporary file left
+
+    fs::remove(target);
+    ASSERT_TRUE(tx::SaveSettingsWord(Path(), 292));
+    EXPECT_TRUE(fs::is_symlink(Path()));
+    EXPECT_EQ(Read(), "292");
+}
+
+TEST_F(SettingsFileTest, SaveThroughALoopOfLinksFails) {
+    fs::create_symlink("other", Path());
+    fs::create_symlink(tx::kSettingsFileName, folder_ / "other");
+    EXPECT_FALSE(tx::SaveSettingsWord(Path(), 690));
+    EXPECT_TRUE(fs::is_symlink(Path()));
+    EXPECT_EQ(EntriesInFolder(), 2);
 }
 
 TEST_F(SettingsFileTest, SaveIntoAMissingFolderFails) {

@@ -52,7 +52,29 @@ TEST_F(ControllerAnswers, WriteIsEchoedAndReadBack) {
         EXPECT_EQ(Send(request), request) << "an echo is the request itself";
         EXPECT_EQ(ReadWord(0x4701, address), 1234);
     }
+    ASSERT_TRUE(IsEcho(Write(0x4705, 0xFE0C, 2), 0x4705, 0xFE0C));  // range low -50.0
     EXPECT_TRUE(IsEcho(Write(0x4701, 0xFF38, 2), 0x4701, 0xFF38));  // -20.0 is signed, and accepted
+}
+
+// A set value outside the input's range (range low to range high) is refused with an exception answer, as
+// the real controller does, and the old one stays; moving the range moves what is accepted.
+TEST_F(ControllerAnswers, SetValueOutsideTheRangeIsRefused) {
+    Make({"addr=1,model=A", "addr=2,model=B", "addr=3,model=C"});
+    struct Range { int address, high, low; };
+    for (const Range& r : {Range{1, 0x4706, 0x4707}, Range{2, 0x4704, 0x4705}, Range{3, 0x4704, 0x4705}}) {
+        SCOPED_TRACE("address " + std::to_string(r.address));
+        ASSERT_EQ(ReadWord(r.high, r.address), 4000);
+        ASSERT_EQ(ReadWord(r.low, r.address), 0);
+        EXPECT_EQ(ExceptionOf(Write(0x4701, 4001, r.address)), 3);
+        EXPECT_EQ(ExceptionOf(Write(0x4701, 0xFFFF, r.address)), 3) << "-0.1";
+        EXPECT_EQ(ReadWord(0x4701, r.address), 1000) << "the refused value was not taken";
+        EXPECT_TRUE(IsEcho(Write(0x4701, 4000, r.address), 0x4701, 4000));
+        EXPECT_TRUE(IsEcho(Write(0x4701, 0, r.address), 0x4701, 0));
+        ASSERT_TRUE(IsEcho(Write(r.high, 5000, r.address), r.high, 5000));
+        EXPECT_TRUE(IsEcho(Write(0x4701, 4500, r.address), 0x4701, 4500));
+        ASSERT_TRUE(IsEcho(Write(r.low, 300, r.address), r.low, 300));
+        EXPECT_EQ(ExceptionOf(Write(0x4701, 299, r.address)), 3);
+    }
 }
 
 TEST_F(ControllerAnswers, UnknownRegisterAndRefusedValue) {

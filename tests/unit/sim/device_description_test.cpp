@@ -30,6 +30,12 @@ TEST(DeviceSpec, FullSpecAndDefaults) {
     EXPECT_EQ(spec.SecurityLevel, 4);
     EXPECT_EQ(spec.LevelKeys[1], 0xBEEF);
     EXPECT_EQ(spec.InputFault, 3);
+    EXPECT_EQ(spec.Process.LagSeconds, 30);
+    EXPECT_EQ(spec.Process.NoiseTenths, 1);
+
+    ASSERT_TRUE(ParseDeviceSpec("addr=2,lag=90,noise=0", spec, error));
+    EXPECT_EQ(spec.Process.LagSeconds, 90);
+    EXPECT_EQ(spec.Process.NoiseTenths, 0);
 }
 
 TEST(DeviceSpec, ErrorsNameTheSpecAndTheReason) {
@@ -52,6 +58,8 @@ TEST(DeviceSpec, ErrorsNameTheSpecAndTheReason) {
         {"addr=1,level=3", "level must be"},
         {"addr=1,every=0", "every must be 1 to 1000"},
         {"addr=1,answers=-1", "answers must be 0 or more"},
+        {"addr=1,lag=0", "lag must be 1 to 3600"},
+        {"addr=1,noise=51", "noise must be 0 to 50"},
     };
     for (const auto& [text, reason] : cases) {
         DeviceSpec spec;
@@ -61,6 +69,16 @@ TEST(DeviceSpec, ErrorsNameTheSpecAndTheReason) {
         EXPECT_NE(error.find(reason), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos);
     }
+}
+
+TEST(DeviceSpec, ErrorsQuoteTheTextSafely) {
+    DeviceSpec spec;
+    std::string error;
+    EXPECT_FALSE(ParseDeviceSpec("addr=1,\x1B[2J=1", spec, error));
+    EXPECT_EQ(error, "device \"addr=1,\\x1B[2J=1\": unknown key '\\x1B[2j'");
+    EXPECT_FALSE(ParseDeviceSpec("addr=1," + std::string(300, 'z'), spec, error));
+    EXPECT_EQ(error, "device \"addr=1," + std::string(30, 'z') + "...\": '" + std::string(37, 'z') +
+                         "...' is not key=value");
 }
 
 TEST(LineSettingsWord, EncodesAndDecodesTheSettingsRegister) {

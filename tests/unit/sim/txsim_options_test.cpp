@@ -16,7 +16,9 @@ TEST(TxsimOptions, DevicesLinkAndUnlockCode) {
     EXPECT_EQ(options.LinkPath, "/tmp/x");
     EXPECT_EQ(options.UnlockCode, 0x1234);
     EXPECT_TRUE(options.ExitWithParent);
-    ASSERT_TRUE(ParseTxsimArguments({"--device", "addr=3", "--unlock-code", "4660"}, options, error));
+    EXPECT_FALSE(options.WireTime);
+    ASSERT_TRUE(ParseTxsimArguments({"--device", "addr=3", "--unlock-code", "4660", "--wire-time"}, options, error));
+    EXPECT_TRUE(options.WireTime);
     EXPECT_EQ(options.UnlockCode, 4660);
     EXPECT_EQ(options.LinkPath, "");
     ASSERT_TRUE(ParseTxsimArguments({"--help"}, options, error));
@@ -30,6 +32,7 @@ TEST(TxsimOptions, RefusedCommandLines) {
         {{"--device", "addr=1", "--unlock-code", "0x10000"}, "--unlock-code must be"},
         {{"--device", "addr=1", "--unlock-code", "0x"}, "--unlock-code must be"},
         {{"--device", "addr=1", "--verbose"}, "unknown argument '--verbose'"},
+        {{"--device", "addr=1", "--x\r\n"}, "unknown argument '--x\\r\\n'"},
         {{"--device", "addr=0"}, "addr must be 1 to 247"},
         {{"--device", "addr=4", "--device", "addr=4,model=C"}, "two devices would answer address 4"},
     };

@@ -16,6 +16,7 @@ public:
     void FrameRect(const CanvasRect&, Rgb) override {}
     void Line(CanvasPoint, CanvasPoint, Rgb, LineStyle) override {}
     void Text(CanvasPoint, const std::string&, Rgb) override {}
+    int TextWidth(const std::string&) const override { return 0; }
     void CopyRect(const CanvasRect&, CanvasPoint) override {}
 };
 

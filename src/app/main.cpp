@@ -23,6 +23,7 @@
 #include "link/steady_clock.h"
 #include "monitor/monitor_window.h"
 #include "parameters/parameter_panel.h"
+#include "protocol/update_message_window.h"
 
 namespace {
 
@@ -104,6 +105,9 @@ int main(int argc, char* argv[]) {
     tx::TPMonitor pMonitor(tx::MonitorWindowParts{state, prompter, clock, std::make_unique<tx::QtComPort>(resolve),
                                                   /*Width=*/0, tx::ParameterPanel::Factory()});
     mainForm.SetMonitorWindow(&pMonitor);
+    tx::TDISPUPDATE dispUpdate(mainForm.Timer1(), &mainForm);
+    mainForm.SetUpdateMessageWindow(&dispUpdate);
+    mainForm.SetMessageWindowClose([&dispUpdate] { dispUpdate.close(); });
     mainForm.showMaximized();
     QApplication::exec();
     return 0;

@@ -14,6 +14,7 @@
 #include "core/main_form_logic.h"
 #include "core/settings_file.h"
 #include "link/serial_link.h"
+#include "protocol/device_change.h"
 #include "protocol/protocol_line.h"
 
 class QFileDialog;
@@ -46,7 +47,7 @@ public:
     void FormShow();
     void FormActivate();
     void PROTOCOL1Click();
-    void DEVSET1Click();  // device-setting mode of the protocol dialog; nothing in the window is bound to it
+    void DEVSET1Click();  // device-setting mode of the protocol dialog: PROTOCOL > DEVICE PROTOCOL CHANGE...
     void MONITOR1Click();
     void ToolButton3Click();
     void EXIT1Click();
@@ -70,6 +71,8 @@ public:
         recorderAnswer_ = std::move(operation);
     }
     void SetMessageWindowClose(std::function<void()> close) { closeMessageWindow_ = std::move(close); }
+    // The message window that the protocol dialog shows during a device change.
+    void SetUpdateMessageWindow(UpdateMessageWindow* window) { updateMessageWindow_ = window; }
 
 signals:
     void Closed();
@@ -114,6 +117,7 @@ private:
     std::function<std::unique_ptr<QDialog>(QWidget*)> recorderFactory_;
     std::function<void(const LinkResult&)> recorderAnswer_;
     std::function<void()> closeMessageWindow_;
+    UpdateMessageWindow* updateMessageWindow_ = nullptr;
 
     bool activating_ = false;        // inside FormActivate (its dialog runs a nested event loop)
     bool runningDialog_ = false;     // a modal tool of this window is up

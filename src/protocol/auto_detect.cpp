@@ -19,6 +19,10 @@ AutoDetectSearch::~AutoDetectSearch() {
 }
 
 void AutoDetectSearch::Start(const SearchPresets& presets, int portNumber) {
+    Start(presets, portNumber, AddressRangeOf(presets.Address));
+}
+
+void AutoDetectSearch::Start(const SearchPresets& presets, int portNumber, const AddressRange& range) {
     view_.EnableSet(false);
     view_.ShowProgress(0, 1);
     view_.ShowEstimate({});
@@ -27,9 +31,9 @@ void AutoDetectSearch::Start(const SearchPresets& presets, int portNumber) {
     foundCombos_.clear();
 
     presets_ = presets;
-    range_ = AddressRangeOf(presets.Address);
+    range_ = range;
     probeCount_ = 0;
-    totalProbes_ = TotalProbesOf(presets);
+    totalProbes_ = TotalProbesOf(presets, range);
     view_.ShowProgress(0, totalProbes_);
     comboIndex_ = FirstComboIndex(presets);
     comboLabel_ = FirstComboLabel(portNumber, comboIndex_);

@@ -34,6 +34,8 @@ public:
     // START: opens the port on portNumber with the first combination and sends the first probe. A port
     // that cannot be opened ends the search at once with the port's reason in the status line.
     void Start(const SearchPresets& presets, int portNumber);
+    // The same over any range of addresses within 1 to 247 instead of the address preset's.
+    void Start(const SearchPresets& presets, int portNumber, const AddressRange& range);
     // CANCEL: "Search abort,Found n items", the port closed.
     void Cancel();
     // CLOSE of the panel: the search stops without a message, the port closed.

@@ -71,8 +71,9 @@ AddressRange AddressRangeOf(int addressPreset) {
     return {low, high > kHighestAddress ? kHighestAddress : high};
 }
 
-int TotalProbesOf(const SearchPresets& p) {
-    const AddressRange range = AddressRangeOf(p.Address);
+int TotalProbesOf(const SearchPresets& p) { return TotalProbesOf(p, AddressRangeOf(p.Address)); }
+
+int TotalProbesOf(const SearchPresets& p, const AddressRange& range) {
     int total = 1;
     if (!Fixed(p.Baud)) total *= kBaudDigits;
     if (!Fixed(p.Length)) total *= 2;
@@ -169,6 +170,18 @@ std::string FoundAddressText(int address) { return ByteToHex(address) + "H"; }
 
 std::string FoundProtocolText(const std::string& comboLabel) {
     return comboLabel.size() > kBaudAt ? comboLabel.substr(kBaudAt) : std::string();
+}
+
+ComboDigits DigitsOfLine(const LineSettings& line, bool isRtu) {
+    ComboDigits d;
+    for (int digit = 0; digit < kBaudDigits; ++digit) {
+        if (kBaudRates[static_cast<std::size_t>(digit)] == line.BaudRate) d.Baud = digit;
+    }
+    d.Parity = line.ParityCode == 0 ? 2 : line.ParityCode == 1 ? 1 : 0;
+    d.Length = line.DataBits == 8 ? 1 : 0;
+    d.Stop = line.StopBits == 2 ? 1 : 0;
+    d.Framing = isRtu ? 1 : 0;
+    return d;
 }
 
 SearchPresets PresetsOfCombo(int comboIndex, int addressPreset) {

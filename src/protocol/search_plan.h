@@ -75,6 +75,8 @@ AddressRange AddressRangeOf(int addressPreset);
 // framing by 3/2 when the data bits are open too (RTU is tried with 8 data bits only), and by 2 when the
 // framing is open but the data bits are fixed.
 int TotalProbesOf(const SearchPresets& presets);
+// The same over any range of addresses (the command-line scan takes one).
+int TotalProbesOf(const SearchPresets& presets, const AddressRange& range);
 
 // The first combination: every open setting at its first value.
 int FirstComboIndex(const SearchPresets& presets);
@@ -95,6 +97,10 @@ std::string SearchCompletedText(int foundCount);
 std::string SearchAbortText(int foundCount);
 std::string FoundAddressText(int address);                  // "0AH"
 std::string FoundProtocolText(const std::string& comboLabel);  // the label from its 7th character on
+
+// The digits of line settings (a baud rate other than the five reads as 9600; parity code 0 none, 1 even,
+// 2 odd, 3 reads as odd).
+ComboDigits DigitsOfLine(const LineSettings& line, bool isRtu);
 
 // A chosen result: the five setting presets take its combination; the address preset stays.
 SearchPresets PresetsOfCombo(int comboIndex, int addressPreset);

@@ -44,13 +44,6 @@ QLineEdit* MakeAddressBox(QWidget* parent, const char* name, const QRect& where)
     return edit;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, const QRect& where) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(where);
-    button->setAutoDefault(false);
-    return button;
-}
 
 void Paint(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
@@ -60,6 +53,14 @@ void Paint(QWidget* widget, const QColor& colour) {
 }
 
 }  // namespace
+
+QPushButton* MakeDialogButton(QWidget* parent, const char* name, const char* caption, const QRect& where) {
+    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(where);
+    button->setAutoDefault(false);
+    return button;
+}
 
 TDetectPanel::TDetectPanel(const QRect& where, QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("DetectPL"));
@@ -89,10 +90,10 @@ TDetectPanel::TDetectPanel(const QRect& where, QWidget* parent) : QFrame(parent)
     ResultTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ResultTable->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    SetStartBt = MakeButton(this, "SetStartBt", "START", {250, 92, 60, 28});
-    SETBt = MakeButton(this, "SETBt", "SET", {250, 128, 60, 28});
+    SetStartBt = MakeDialogButton(this, "SetStartBt", "START", {250, 92, 60, 28});
+    SETBt = MakeDialogButton(this, "SETBt", "SET", {250, 128, 60, 28});
     SETBt->setEnabled(false);
-    SetCloseBt = MakeButton(this, "SetCloseBt", "CLOSE", {250, 164, 60, 28});
+    SetCloseBt = MakeDialogButton(this, "SetCloseBt", "CLOSE", {250, 164, 60, 28});
 
     // The device's new settings lie over the result table.
     DevAfterPL = new QFrame(this);

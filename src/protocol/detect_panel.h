@@ -17,6 +17,9 @@ namespace tx {
 
 inline constexpr int kResultRows = 30;  // row 0 holds the column titles; rows 1 to 29 the results
 
+// A push button of the protocol dialog: named, placed, and never the default button.
+QPushButton* MakeDialogButton(QWidget* parent, const char* name, const char* caption, const QRect& where);
+
 class TDetectPanel : public QFrame {
     Q_OBJECT
 public:

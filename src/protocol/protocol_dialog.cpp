@@ -45,14 +45,6 @@ RadioGroup* MakeGroup(QWidget* parent, const char* name, const char* title, cons
     return group;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, const QRect& where) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(where);
-    button->setAutoDefault(false);
-    return button;
-}
-
 }  // namespace
 
 TProtocol::TProtocol(ProtocolContext context, QWidget* parent)
@@ -113,9 +105,9 @@ void TProtocol::BuildControls() {
     Format = MakeGroup(this, "Format", "Format", ItemList(kFormatItems), 2, {136, 244, 176, 42});
     connect(Format, &RadioGroup::ItemClicked, this, &TProtocol::FormatClick);
 
-    OKBt = MakeButton(this, "OKBt", "OK", {8, 300, 96, 28});
-    CancelBt = MakeButton(this, "CancelBt", "Cancel", {111, 300, 96, 28});
-    AutoDetectBt = MakeButton(this, "AutoDetectBt", "Auto Detect", {214, 300, 96, 28});
+    OKBt = MakeDialogButton(this, "OKBt", "OK", {8, 300, 96, 28});
+    CancelBt = MakeDialogButton(this, "CancelBt", "Cancel", {111, 300, 96, 28});
+    AutoDetectBt = MakeDialogButton(this, "AutoDetectBt", "Auto Detect", {214, 300, 96, 28});
     connect(OKBt, &QPushButton::clicked, this, &TProtocol::OKBtClick);
     connect(CancelBt, &QPushButton::clicked, this, &TProtocol::CancelBtClick);
     connect(AutoDetectBt, &QPushButton::clicked, this, &TProtocol::AutoDetectBtClick);
@@ -286,6 +278,8 @@ void TProtocol::SETBtClick() {
         return;
     }
     const SearchPresets presets = DetectPL->Presets();
+    // The device's present settings must all be known (SET is disabled otherwise).
+    if (!AllSettingsKnown(presets)) return;
     DeviceChangeOrder order;
     order.PortNumber = context_.State.CommSettings.PortNumber;
     order.CurrentAddress = currentDeviceAddress_;
@@ -313,8 +307,7 @@ void TProtocol::SetCloseBtClick() {
 void TProtocol::AddrPreSetCloseUp() {
     SearchPresets presets = DetectPL->Presets();
     if (context_.State.DeviceMode) {
-        DetectPL->SETBt->setEnabled(presets.Baud > 0 && presets.Length > 0 && presets.Parity > 0 && presets.Stop > 0 &&
-                                    presets.Protocol > 0);
+        DetectPL->SETBt->setEnabled(AllSettingsKnown(presets));
         ComboDigits after = DetectPL->AfterSettings();
         MakeDigitsConsistent(after.Framing, after.Length, after.Parity, after.Stop);
         DetectPL->SetAfterSettings(after);

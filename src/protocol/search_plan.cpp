@@ -64,6 +64,10 @@ LineSettings LineSettingsOfCombo(int comboIndex) {
 
 bool IsRtuCombo(int comboIndex) { return DigitsOf(comboIndex).Framing == 1; }
 
+bool AllSettingsKnown(const SearchPresets& p) {
+    return Fixed(p.Baud) && Fixed(p.Length) && Fixed(p.Parity) && Fixed(p.Stop) && Fixed(p.Protocol);
+}
+
 AddressRange AddressRangeOf(int addressPreset) {
     if (addressPreset <= 0) return {};
     const int low = (addressPreset - 1) * kAddressesPerItem + 1;

@@ -61,6 +61,9 @@ struct SearchPresets {
     bool operator==(const SearchPresets&) const = default;
 };
 
+// None of the five setting presets is "UNKNOW" (the address preset does not count).
+bool AllSettingsKnown(const SearchPresets& presets);
+
 struct AddressRange {
     int Low = 1;
     int High = 247;

@@ -24,7 +24,6 @@ void AutoDetectSearch::Start(const SearchPresets& presets, int portNumber) {
 
 void AutoDetectSearch::Start(const SearchPresets& presets, int portNumber, const AddressRange& range) {
     view_.EnableSet(false);
-    view_.ShowProgress(0, 1);
     view_.ShowEstimate({});
     view_.ShowSearching(true);
     view_.ClearResults();
@@ -42,15 +41,7 @@ void AutoDetectSearch::Start(const SearchPresets& presets, int portNumber, const
     // The port opens on the first combination; a port the dialog left open starts afresh on this one.
     SerialLink& link = line_.Link;
     if (link.IsOpen()) link.Close();
-    CommSettings settings;
-    settings.PortNumber = portNumber;
-    const LineSettings first = LineSettingsOfCombo(comboIndex_);
-    settings.BaudRate = first.BaudRate;
-    settings.DataBits = first.DataBits;
-    settings.ParityCode = first.ParityCode;
-    settings.StopBits = first.StopBits;
-    settings.IsRtu = IsRtuCombo(comboIndex_);
-    if (!link.Open(settings)) {
+    if (!link.Open(CommSettingsOfCombo(portNumber, comboIndex_))) {
         view_.ShowStatus(link.ErrorText());
         view_.ShowSearching(false);
         return;

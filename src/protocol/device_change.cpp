@@ -151,16 +151,10 @@ void DeviceChange::MessageClosed() {
 void DeviceChange::SendPhaseRequest() {
     // The port speaks the device's present settings; the frame carries the settings to come.
     const bool rtu = order_.Current.Framing == 1;
-    const LineSettings line = LineSettingsOfCombo(ComboIndexOf(order_.Current));
+    const int combo = ComboIndexOf(order_.Current);
+    const LineSettings line = LineSettingsOfCombo(combo);
     SerialLink& link = line_.Link;
-    CommSettings settings;
-    settings.PortNumber = order_.PortNumber;
-    settings.BaudRate = line.BaudRate;
-    settings.DataBits = line.DataBits;
-    settings.ParityCode = line.ParityCode;
-    settings.StopBits = line.StopBits;
-    settings.IsRtu = rtu;
-    if (!link.Open(settings)) {
+    if (!link.Open(CommSettingsOfCombo(order_.PortNumber, combo))) {
         Fail(link.ErrorText());
         return;
     }

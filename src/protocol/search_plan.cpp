@@ -64,6 +64,18 @@ LineSettings LineSettingsOfCombo(int comboIndex) {
 
 bool IsRtuCombo(int comboIndex) { return DigitsOf(comboIndex).Framing == 1; }
 
+CommSettings CommSettingsOfCombo(int portNumber, int comboIndex) {
+    const LineSettings line = LineSettingsOfCombo(comboIndex);
+    CommSettings settings;
+    settings.PortNumber = portNumber;
+    settings.BaudRate = line.BaudRate;
+    settings.DataBits = line.DataBits;
+    settings.ParityCode = line.ParityCode;
+    settings.StopBits = line.StopBits;
+    settings.IsRtu = IsRtuCombo(comboIndex);
+    return settings;
+}
+
 bool AllSettingsKnown(const SearchPresets& p) {
     return Fixed(p.Baud) && Fixed(p.Length) && Fixed(p.Parity) && Fixed(p.Stop) && Fixed(p.Protocol);
 }

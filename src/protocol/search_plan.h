@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "core/comm_settings.h"
 #include "link/com_port.h"
 #include "protocol/protocol_settings.h"
 
@@ -37,6 +38,8 @@ int BaudRateOfDigit(int baudDigit);
 // The port's line settings of a combination (parity code 0 none, 1 even, 2 odd).
 LineSettings LineSettingsOfCombo(int comboIndex);
 bool IsRtuCombo(int comboIndex);
+// The settings to open a port with: port number, the combination's line settings and framing.
+CommSettings CommSettingsOfCombo(int portNumber, int comboIndex);
 
 // Items of the six preset boxes; item 0 "UNKNOW" leaves the setting to the search, item k is digit k - 1.
 inline constexpr const char* kUnknownItem = "UNKNOW";

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/conversions.h"
 #include "core/message_texts.h"
 
 namespace tx {
@@ -12,24 +11,12 @@ namespace {
 constexpr int kSyncCommand = 1;
 constexpr int kChangingMs = 500;
 constexpr int kSynchronisedMs = 3000;
-constexpr int kAsciiEchoCharacters = kAsciiRequestLength - 2;  // the request without CR LF
 constexpr int kLongestAddressText = 3;
 
 // Baud digit (9600, 19200, 38400, 4800, 2400) to the device's code (0 2400 ... 4 38400).
 constexpr std::array<int, kBaudDigits> kDeviceBaudCode = {2, 3, 4, 1, 0};
 // Parity digit (odd, even, none) to the device's code (0 none, 1 even, 2 odd).
 constexpr std::array<int, kParityDigits> kDeviceParityCode = {2, 1, 0};
-
-bool EchoesRequest(const std::string& text, const std::uint8_t* request, int length, bool isRtu) {
-    if (!isRtu) {
-        return length >= kAsciiEchoCharacters &&
-               text == std::string_view(reinterpret_cast<const char*>(request), kAsciiEchoCharacters);
-    }
-    // All eight bytes, the CRC included, as the gathered text spells them (upper-case pairs).
-    std::string expected;
-    for (int i = 0; i < kRtuRequestLength && i < length; ++i) expected += ByteToHex(request[i]);
-    return length >= kRtuRequestLength && text.compare(0, expected.size(), expected) == 0;
-}
 
 }  // namespace
 
@@ -182,7 +169,7 @@ void DeviceChange::OnAnswer() {
         Fail(msg::kTimeoutErrorFailToChange);
         return;
     }
-    if (!EchoesRequest(text, request_, requestLength_, line_.Link.IsRtu())) {
+    if (!DeviceSettingEchoMatches(text, request_, requestLength_, line_.Link.IsRtu())) {
         Fail(msg::kDataErrorFailToChange);
         return;
     }

@@ -184,8 +184,6 @@ TEST_F(DeviceChangeTest, AnyAnswerButTheEchoIsADataError) {
         Bytes Answer;
     };
     const Bytes rtuWrite = test::Frame(true, 1, 6, 0x470B, 0x0223);
-    Bytes badCrc = rtuWrite;
-    badCrc[7] ^= 1;
     const Case cases[] = {
         {"garbage", false, BytesOf("xyz\r\n")},
         {"partial echo", false, BytesOf(":0106470B\r\n")},
@@ -194,7 +192,6 @@ TEST_F(DeviceChangeTest, AnyAnswerButTheEchoIsADataError) {
         {"more than the buffer", false, Bytes(150, ':')},
         {"rtu exception", true, Bytes{0x01, 0x86, 0x03, 0x02, 0x61}},
         {"rtu short", true, Bytes(rtuWrite.begin(), rtuWrite.begin() + 6)},
-        {"rtu wrong crc", true, badCrc},
     };
     for (const Case& c : cases) {
         port.SetResponder([&](const Bytes&) { return c.Answer; });
@@ -204,6 +201,15 @@ TEST_F(DeviceChangeTest, AnyAnswerButTheEchoIsADataError) {
         EXPECT_EQ(change.ChangePhase(), 1) << c.What;
         EXPECT_FALSE(port.IsOpen()) << c.What;
     }
+}
+
+TEST_F(DeviceChangeTest, AnRtuEchoIsJudgedByItsSixFieldsAsTheCodecDoes) {
+    Bytes badCrc = test::Frame(true, 1, 6, 0x470B, 0x0223);
+    badCrc[7] ^= 1;
+    port.SetResponder([&](const Bytes&) { return badCrc; });
+    change.Start(Order(1, kRtu8N1, 2, kRtu8N1, false));
+    port.RunUntilIdle();
+    EXPECT_EQ(view.Status, msg::kSetProtocolSuccess) << "the device did take the write";
 }
 
 TEST_F(DeviceChangeTest, CloseWhileWaitingSendsNothingMore) {

@@ -27,6 +27,7 @@
 #include "link/steady_clock.h"
 #include "monitor/monitor_window.h"
 #include "parameters/parameter_panel.h"
+#include "protocol/update_message_window.h"
 
 namespace {
 
@@ -117,6 +118,9 @@ int main(int argc, char* argv[]) {
                                                   /*Width=*/0, tx::ParameterPanel::Factory()});
     mainForm.SetMonitorWindow(&pMonitor);
     if (demoBus) tx::PresetSlotAddresses(pMonitor, tx::kDemoSlotAddresses);
+    tx::TDISPUPDATE dispUpdate(mainForm.Timer1(), &mainForm);
+    mainForm.SetUpdateMessageWindow(&dispUpdate);
+    mainForm.SetMessageWindowClose([&dispUpdate] { dispUpdate.close(); });
     mainForm.showMaximized();
     QApplication::exec();
     return 0;

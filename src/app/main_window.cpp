@@ -34,7 +34,7 @@ constexpr int kDesignFontPoints = 8;
 // Menu, tool bar and the logos' diagonal with its margins: the height the 808-pixel design needs.
 constexpr int kDesignHeight = 500;
 // The tool bar images in the order of ToolButton1 to ToolButton4.
-constexpr std::array<int, 4> kButtonImages{0, 2, 3, 5};
+constexpr std::array<int, 5> kButtonImages{0, 1, 2, 3, 5};
 
 // Where the ten logos sit on the 808-pixel design, along a diagonal.
 QRect LogoDesignRect(int index) {
@@ -108,6 +108,7 @@ void TMainForm::BuildToolBar() {
         toolButtons_[next++] = button;
     };
     addButton("ToolButton1", "Set communication protocol of PC", &TMainForm::PROTOCOL1Click);
+    addButton("ToolButton6", "Change the address and protocol of a device", &TMainForm::DEVSET1Click);
     addButton("ToolButton2", "Monitor program", &TMainForm::MONITOR1Click);
     addButton("ToolButton3", "Recorder program", &TMainForm::ToolButton3Click);
     toolButton5_ = new QWidget(toolBar1_);
@@ -134,12 +135,19 @@ void TMainForm::BuildMenu() {
     QMenuBar* mainMenu1 = menuBar();
     mainMenu1->setObjectName(QStringLiteral("MainMenu1"));
 
-    QAction* protocol1 = mainMenu1->addAction(QStringLiteral("PROTOCOL"));
+    // PROTOCOL holds the PC's own settings and the change of a device's address and settings.
+    QMenu* protocolMenu = mainMenu1->addMenu(QStringLiteral("PROTOCOL"));
+    protocolMenu->setObjectName(QStringLiteral("PROTOCOLMenu"));
+    QAction* protocol1 = protocolMenu->addAction(QStringLiteral("PC PROTOCOL..."));
     protocol1->setObjectName(QStringLiteral("PROTOCOL1"));
     const QString protocolHint = QStringLiteral("Set RS232/RS-485 communication  protocol");
     protocol1->setStatusTip(protocolHint);
     protocol1->setToolTip(protocolHint);
     connect(protocol1, &QAction::triggered, this, &TMainForm::PROTOCOL1Click);
+    QAction* devset1 = protocolMenu->addAction(QStringLiteral("DEVICE PROTOCOL CHANGE..."));
+    devset1->setObjectName(QStringLiteral("DEVSET1"));
+    devset1->setStatusTip(QStringLiteral("Change the address and communication protocol of a device"));
+    connect(devset1, &QAction::triggered, this, &TMainForm::DEVSET1Click);
 
     QMenu* program1 = mainMenu1->addMenu(QStringLiteral("PROGRAM"));
     program1->setObjectName(QStringLiteral("PROGRAM1"));
@@ -226,7 +234,8 @@ void TMainForm::FormActivate() {
 void TMainForm::RunProtocolDialog() {
     runningDialog_ = true;
     {
-        TProtocol protocol(ProtocolContext{state_, prompter_, *comPortMainLine_, settingsPath_}, this);
+        TProtocol protocol(
+            ProtocolContext{state_, prompter_, *comPortMainLine_, settingsPath_, updateMessageWindow_}, this);
         runner_.Run(protocol);
     }
     runningDialog_ = false;

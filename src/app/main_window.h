@@ -15,6 +15,7 @@
 #include "core/settings_file.h"
 #include "core/window_scale.h"
 #include "link/serial_link.h"
+#include "protocol/device_change.h"
 #include "protocol/protocol_line.h"
 
 class QFileDialog;
@@ -47,7 +48,7 @@ public:
     void FormShow();
     void FormActivate();
     void PROTOCOL1Click();
-    void DEVSET1Click();  // device-setting mode of the protocol dialog; nothing in the window is bound to it
+    void DEVSET1Click();  // device-setting mode of the protocol dialog: PROTOCOL > DEVICE PROTOCOL CHANGE...
     void MONITOR1Click();
     void ToolButton3Click();
     void EXIT1Click();
@@ -71,6 +72,8 @@ public:
         recorderAnswer_ = std::move(operation);
     }
     void SetMessageWindowClose(std::function<void()> close) { closeMessageWindow_ = std::move(close); }
+    // The message window that the protocol dialog shows during a device change.
+    void SetUpdateMessageWindow(UpdateMessageWindow* window) { updateMessageWindow_ = window; }
 
     // The protocol dialog has just closed and the activation its close brings is still to come.
     bool DialogCloseGuarded() const { return dialogCloseGuard_; }
@@ -111,7 +114,7 @@ private:
     QFileDialog* openDialog1_ = nullptr;
     QFileDialog* saveDialog1_ = nullptr;
     QToolBar* toolBar1_ = nullptr;
-    std::array<QToolButton*, 4> toolButtons_{};  // ToolButton1 to ToolButton4
+    std::array<QToolButton*, 5> toolButtons_{};  // ToolButton1, ToolButton6, ToolButton2 to ToolButton4
     QWidget* toolButton5_ = nullptr;              // the separator
     int scaledWidth_ = kDesignWidth;              // W the contents were last laid out for
     QWidget* clientArea_ = nullptr;
@@ -122,6 +125,7 @@ private:
     std::function<std::unique_ptr<QDialog>(QWidget*)> recorderFactory_;
     std::function<void(const LinkResult&)> recorderAnswer_;
     std::function<void()> closeMessageWindow_;
+    UpdateMessageWindow* updateMessageWindow_ = nullptr;
 
     bool activating_ = false;     // inside FormActivate (its dialog runs a nested event loop)
     bool runningDialog_ = false;  // a modal tool of this window is up

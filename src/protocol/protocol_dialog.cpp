@@ -1,19 +1,23 @@
 #include "protocol/protocol_dialog.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
-#include <QFrame>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTableWidget>
 
 #include "app/qt/app_icons.h"
 #include "app/qt/radio_group.h"
 #include "core/message_texts.h"
 #include "core/prompter.h"
+#include "protocol/detect_panel.h"
 #include "protocol/protocol_line.h"
 
 namespace tx {
@@ -22,6 +26,8 @@ namespace {
 
 constexpr int kTitleHeight = 36;
 constexpr int kComColumns = 4;
+constexpr int kNumberedRows = 28;  // the rows numbered when the panel opens
+constexpr int kLastPhase = 3;
 
 template <std::size_t N>
 QStringList ItemList(const std::array<const char*, N>& items) {
@@ -39,18 +45,13 @@ RadioGroup* MakeGroup(QWidget* parent, const char* name, const char* title, cons
     return group;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, const QRect& where) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(where);
-    button->setAutoDefault(false);
-    return button;
-}
-
 }  // namespace
 
 TProtocol::TProtocol(ProtocolContext context, QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), context_(std::move(context)) {
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      context_(std::move(context)),
+      search_(context_.State, context_.ComPortMain, *this),
+      change_(context_.State, context_.ComPortMain, *this) {
     setObjectName(QStringLiteral("Protocol"));
     setWindowTitle(QStringLiteral("COMMUNICATION PROTOCOL"));
     setFixedSize(kProtocolClientWidth, kProtocolClientHeight);
@@ -63,7 +64,10 @@ TProtocol::TProtocol(ProtocolContext context, QWidget* parent)
 }
 
 TProtocol::~TProtocol() {
-    // The main window's port must never call into a dialog that is gone.
+    // The main window's port and the message window must never call into a dialog that is gone.
+    search_.Stop();
+    change_.Stop();
+    if (context_.DISPUPDATE != nullptr) context_.DISPUPDATE->ForgetClosed();
     context_.ComPortMain.AnswerOperation = nullptr;
 }
 
@@ -101,13 +105,12 @@ void TProtocol::BuildControls() {
     Format = MakeGroup(this, "Format", "Format", ItemList(kFormatItems), 2, {136, 244, 176, 42});
     connect(Format, &RadioGroup::ItemClicked, this, &TProtocol::FormatClick);
 
-    OKBt = MakeButton(this, "OKBt", "OK", {8, 300, 96, 28});
-    CancelBt = MakeButton(this, "CancelBt", "Cancel", {111, 300, 96, 28});
-    AutoDetectBt = MakeButton(this, "AutoDetectBt", "Auto Detect", {214, 300, 96, 28});
+    OKBt = MakeDialogButton(this, "OKBt", "OK", {8, 300, 96, 28});
+    CancelBt = MakeDialogButton(this, "CancelBt", "Cancel", {111, 300, 96, 28});
+    AutoDetectBt = MakeDialogButton(this, "AutoDetectBt", "Auto Detect", {214, 300, 96, 28});
     connect(OKBt, &QPushButton::clicked, this, &TProtocol::OKBtClick);
     connect(CancelBt, &QPushButton::clicked, this, &TProtocol::CancelBtClick);
-    // The search panel is not in this build: the button stays, without an action.
-    AutoDetectBt->setEnabled(false);
+    connect(AutoDetectBt, &QPushButton::clicked, this, &TProtocol::AutoDetectBtClick);
 
     // Status line, gauge and time estimate of the search, over the title picture; hidden until a search.
     AutoDetectLb = new QLabel(this);
@@ -126,11 +129,22 @@ void TProtocol::BuildControls() {
     TimeStamp->hide();
 
     // The search panel covers every setting and the three buttons when shown.
-    DetectPL = new QFrame(this);
-    DetectPL->setObjectName(QStringLiteral("DetectPL"));
-    DetectPL->setGeometry(0, kTitleHeight, kProtocolClientWidth, kProtocolClientHeight - kTitleHeight);
-    DetectPL->setAutoFillBackground(true);
+    DetectPL = new TDetectPanel({0, kTitleHeight, kProtocolClientWidth, kProtocolClientHeight - kTitleHeight}, this);
     DetectPL->hide();
+    ConnectPanel();
+}
+
+void TProtocol::ConnectPanel() {
+    connect(DetectPL->SetStartBt, &QPushButton::clicked, this, &TProtocol::SetStartBtClick);
+    connect(DetectPL->SETBt, &QPushButton::clicked, this, &TProtocol::SETBtClick);
+    connect(DetectPL->SetCloseBt, &QPushButton::clicked, this, &TProtocol::SetCloseBtClick);
+    for (QComboBox* box : DetectPL->ListBoxes()) {
+        connect(box, &QComboBox::activated, this, &TProtocol::AddrPreSetCloseUp);
+    }
+    connect(DetectPL->ResultTable, &QTableWidget::cellClicked, this, &TProtocol::ResultTableSelectCell);
+    for (QLineEdit* box : {DetectPL->BeforeAddr, DetectPL->AfterAddr}) {
+        connect(box, &QLineEdit::textChanged, this, [this, box] { BeforeAddrChange(box); });
+    }
 }
 
 void TProtocol::showEvent(QShowEvent* event) {
@@ -169,6 +183,7 @@ void TProtocol::FormShow() {
         button->setEnabled(present);
         button->setToolTip(present ? DevicePathText(n) : QString());
     }
+    if (context_.State.DeviceMode) ShowDeviceMode();
 }
 
 QString TProtocol::DevicePathText(int portNumber) const {
@@ -207,6 +222,188 @@ void TProtocol::CancelBtClick() {
     SerialLink& link = context_.ComPortMain.Link;
     if (link.IsOpen()) link.Close();
     done(QDialog::Rejected);
+}
+
+// --- the search panel --------------------------------------------------------------------------------------
+
+void TProtocol::SetCell(int row, int column, const QString& text) {
+    QTableWidget* table = DetectPL->ResultTable;
+    if (row >= table->rowCount()) {
+        // Every find is kept: the table grows and scrolls, each new row numbered.
+        const int first = table->rowCount();
+        table->setRowCount(row + 1);
+        for (int r = first; r <= row; ++r) table->setItem(r, 0, new QTableWidgetItem(QString::number(r)));
+    }
+    QTableWidgetItem* item = table->item(row, column);
+    if (item == nullptr) {
+        table->setItem(row, column, new QTableWidgetItem(text));
+    } else {
+        item->setText(text);
+    }
+}
+
+void TProtocol::AutoDetectBtClick() {
+    AutoDetectLb->setText(QString::fromLatin1(msg::kPressStartToDetect));
+    AutoDetectLb->show();
+    DetectBar->hide();
+    TimeStamp->clear();
+    TimeStamp->show();
+    DetectPL->show();
+    DetectPL->raise();
+    tableUpdating_ = true;
+    for (int row = 1; row <= kNumberedRows; ++row) SetCell(row, 0, QString::number(row));
+    SetCell(0, 1, QString::fromLatin1(msg::kColumnAddress));
+    SetCell(0, 2, QString::fromLatin1(msg::kColumnProtocol));
+    tableUpdating_ = false;
+}
+
+void TProtocol::SetStartBtClick() {
+    if (search_.Searching()) {
+        search_.Cancel();
+        return;
+    }
+    DetectBar->show();
+    search_.Start(DetectPL->Presets(), context_.State.CommSettings.PortNumber);
+}
+
+void TProtocol::SETBtClick() {
+    if (!context_.State.DeviceMode) {
+        const LineSelections line = SelectionsOfPresets(DetectPL->Presets(), Selections());
+        Baudrate->SetItemIndex(line.BaudIndex);
+        Parity->SetItemIndex(line.ParityIndex);
+        DataLen->SetItemIndex(line.DataIndex);
+        StopBit->SetItemIndex(line.StopIndex);
+        Format->SetItemIndex(line.FormatIndex);
+        FormatClick();
+        return;
+    }
+    const SearchPresets presets = DetectPL->Presets();
+    // The device's present settings must all be known (SET is disabled otherwise).
+    if (!AllSettingsKnown(presets)) return;
+    DeviceChangeOrder order;
+    order.PortNumber = context_.State.CommSettings.PortNumber;
+    order.CurrentAddress = currentDeviceAddress_;
+    order.Current = {presets.Baud - 1, presets.Parity - 1, presets.Length - 1, presets.Stop - 1, presets.Protocol - 1};
+    order.NewAddress = newDeviceAddress_;
+    order.After = DetectPL->AfterSettings();
+    order.Sync = DetectPL->SyncChk->isChecked();
+    change_.Start(order);
+}
+
+void TProtocol::SetCloseBtClick() {
+    if (context_.State.DeviceMode) {
+        change_.Stop();
+        context_.State.DeviceMode = false;
+        done(QDialog::Rejected);
+        return;
+    }
+    DetectPL->hide();
+    AutoDetectLb->hide();
+    DetectBar->hide();
+    TimeStamp->hide();
+    search_.Stop();
+}
+
+void TProtocol::AddrPreSetCloseUp() {
+    SearchPresets presets = DetectPL->Presets();
+    if (context_.State.DeviceMode) {
+        DetectPL->SETBt->setEnabled(AllSettingsKnown(presets));
+        ComboDigits after = DetectPL->AfterSettings();
+        MakeDigitsConsistent(after.Framing, after.Length, after.Parity, after.Stop);
+        DetectPL->SetAfterSettings(after);
+    } else {
+        DetectPL->SETBt->setEnabled(false);
+    }
+    MakePresetsConsistent(presets);
+    DetectPL->SetPresets(presets);
+}
+
+void TProtocol::ResultTableSelectCell(int row, int /*column*/) {
+    if (tableUpdating_ || search_.Searching()) return;
+    if (row < 1 || row > search_.FoundCount()) return;
+    const int combo = search_.FoundCombos()[static_cast<std::size_t>(row - 1)];
+    DetectPL->SetPresets(PresetsOfCombo(combo, DetectPL->AddrPreSet->currentIndex()));
+    DetectPL->SETBt->setEnabled(true);
+}
+
+void TProtocol::BeforeAddrChange(QLineEdit* box) {
+    int& accepted = box == DetectPL->BeforeAddr ? currentDeviceAddress_ : newDeviceAddress_;
+    const AddressEdit edit = EditAddress(box->text().toStdString(), accepted);
+    if (edit.Accepted) accepted = edit.Value;
+    if (edit.WriteBack) box->setText(QString::number(edit.Value));
+}
+
+void TProtocol::ShowDeviceMode() {
+    const ComboDigits device = DigitsOfSettingsWord(context_.State.CommSettingsWord);
+    DetectPL->SetPresets(PresetsOfCombo(ComboIndexOf(device), 0));
+    DetectPL->SetAfterSettings(device);
+    DetectPL->BeforeAddr->setText(QStringLiteral("1"));
+    DetectPL->AfterAddr->setText(QStringLiteral("1"));
+    currentDeviceAddress_ = 1;
+    newDeviceAddress_ = 1;
+    DetectPL->show();
+    DetectPL->raise();
+    DetectPL->DevAfterPL->show();
+    DetectPL->AddrPreSet->hide();
+    DetectPL->BeforeAddr->show();
+    AutoDetectLb->show();
+    DetectBar->setRange(0, kLastPhase);
+    DetectBar->setValue(0);
+    DetectBar->show();
+    DetectPL->SetStartBt->hide();
+    DetectPL->SETBt->setEnabled(true);
+    AutoDetectLb->setText(QString::fromLatin1(msg::kPressSetToChange));
+}
+
+// --- what the search and the device change show ---------------------------------------------------------
+
+void TProtocol::ShowStatus(const std::string& text) { AutoDetectLb->setText(QString::fromStdString(text)); }
+
+void TProtocol::ShowProgress(int value, int maximum) {
+    DetectBar->setRange(0, maximum);
+    DetectBar->setValue(value);
+}
+
+void TProtocol::ShowEstimate(const std::string& text) { TimeStamp->setText(QString::fromStdString(text)); }
+
+void TProtocol::ShowSearching(bool searching) {
+    DetectPL->SetStartBt->setText(QString::fromLatin1(searching ? msg::kSearchCancelCaption : msg::kStartCaption));
+}
+
+void TProtocol::EnableSet(bool enabled) { DetectPL->SETBt->setEnabled(enabled); }
+
+void TProtocol::ClearResults() {
+    tableUpdating_ = true;
+    QTableWidget* table = DetectPL->ResultTable;
+    for (int row = 1; row < table->rowCount(); ++row) {
+        SetCell(row, 1, {});
+        SetCell(row, 2, {});
+    }
+    tableUpdating_ = false;
+}
+
+void TProtocol::ShowFound(int row, const std::string& address, const std::string& protocol) {
+    tableUpdating_ = true;
+    SetCell(row, 1, QString::fromStdString(address));
+    SetCell(row, 2, QString::fromStdString(protocol));
+    tableUpdating_ = false;
+}
+
+void TProtocol::ShowPhase(int phase) { DetectBar->setValue(phase); }
+
+void TProtocol::EnablePanel(bool enabled) { DetectPL->setEnabled(enabled); }
+
+void TProtocol::ShowDeviceTook(int address, const ComboDigits& settings) {
+    DetectPL->BeforeAddr->setText(QString::number(address));
+    DetectPL->SetPresets(PresetsOfCombo(ComboIndexOf(settings), DetectPL->AddrPreSet->currentIndex()));
+}
+
+void TProtocol::ShowUpdateMessage(UpdateMessage message) {
+    if (context_.DISPUPDATE == nullptr) {
+        change_.MessageClosed();
+        return;
+    }
+    context_.DISPUPDATE->ShowUpdateMessage(message, [this] { change_.MessageClosed(); });
 }
 
 }  // namespace tx

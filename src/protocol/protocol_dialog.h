@@ -7,12 +7,16 @@
 #include <string>
 
 #include "core/app_state.h"
+#include "protocol/auto_detect.h"
+#include "protocol/detect_panel.h"
+#include "protocol/device_change.h"
 #include "protocol/protocol_settings.h"
 
 class QButtonGroup;
-class QFrame;
 class QGroupBox;
 class QLabel;
+class QComboBox;
+class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -28,12 +32,13 @@ struct ProtocolContext {
     Prompter& Prompt;
     ProtocolLine& ComPortMain;  // the main window's port for the search and the device change
     std::string SettingsPath;
+    UpdateMessageWindow* DISPUPDATE = nullptr;  // the device change's message window; none: no waiting
 };
 
 inline constexpr int kProtocolClientWidth = 318;
 inline constexpr int kProtocolClientHeight = 340;
 
-class TProtocol : public QDialog {
+class TProtocol : public QDialog, private SearchView, private DeviceChangeView {
     Q_OBJECT
 public:
     explicit TProtocol(ProtocolContext context, QWidget* parent = nullptr);
@@ -45,6 +50,17 @@ public:
     void FormatClick();
     void OKBtClick();
     void CancelBtClick();
+    // The search panel (automatic search, and the device change in device mode).
+    void AutoDetectBtClick();
+    void SetStartBtClick();
+    void SETBtClick();
+    void SetCloseBtClick();
+    void AddrPreSetCloseUp();
+    void ResultTableSelectCell(int row, int column);
+    void BeforeAddrChange(QLineEdit* box);
+
+    const AutoDetectSearch& Search() const { return search_; }
+    const DeviceChange& Change() const { return change_; }
 
     // The selections of the six groups.
     LineSelections Selections() const;
@@ -65,7 +81,7 @@ public:
     QLabel* AutoDetectLb = nullptr;
     QProgressBar* DetectBar = nullptr;
     QLabel* TimeStamp = nullptr;
-    QFrame* DetectPL = nullptr;
+    TDetectPanel* DetectPL = nullptr;
 
 public slots:
     // Closing only through the dialog's own buttons: Esc and the window manager's close do nothing.
@@ -77,11 +93,33 @@ protected:
 
 private:
     void BuildControls();
+    void ConnectPanel();
+    void ShowDeviceMode();
     QString DevicePathText(int portNumber) const;
+
+    // SearchView and DeviceChangeView.
+    void ShowStatus(const std::string& text) override;
+    void ShowProgress(int value, int maximum) override;
+    void ShowEstimate(const std::string& text) override;
+    void ShowSearching(bool searching) override;
+    void EnableSet(bool enabled) override;
+    void ClearResults() override;
+    void ShowFound(int row, const std::string& address, const std::string& protocol) override;
+    void ShowPhase(int phase) override;
+    void EnablePanel(bool enabled) override;
+    void ShowDeviceTook(int address, const ComboDigits& settings) override;
+    void ShowUpdateMessage(UpdateMessage message) override;
+
+    void SetCell(int row, int column, const QString& text);
 
     ProtocolContext context_;
     QButtonGroup* comGroup_ = nullptr;
     bool shown_ = false;
+    bool tableUpdating_ = false;  // TableUpdating: the dialog writes into the result table
+    int currentDeviceAddress_ = 1;  // CurrentDeviceAddress, from BeforeAddr
+    int newDeviceAddress_ = 1;      // NewDeviceAddress, from AfterAddr
+    AutoDetectSearch search_;
+    DeviceChange change_;
 };
 
 }  // namespace tx

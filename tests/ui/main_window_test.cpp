@@ -15,7 +15,9 @@
 #include "core/message_texts.h"
 #include "link/manual_clock.h"
 #include "link/scripted_com_port.h"
+#include "protocol/detect_panel.h"
 #include "protocol/protocol_dialog.h"
+#include "protocol/update_message_window.h"
 #include "support/recording_prompter.h"
 #include "support/scratch_dir.h"
 #include "ui/scripted_dialog_runner.h"
@@ -174,6 +176,52 @@ TEST_F(MainFormTest, ProtocolAndDeviceSettingSetTheModeAndDecodeTheSavedWordAfte
     EXPECT_TRUE(modeSeen);
     EXPECT_TRUE(state.DeviceMode);
     EXPECT_FALSE(state.CommSettings.IsRtu);
+}
+
+TEST_F(MainFormTest, DeviceProtocolChangeIsInTheProtocolMenuAndOnTheToolBar) {
+    test::ScratchDir::Write(settingsPath, "292");
+    form->FormActivate();
+    int deviceModeDialogs = 0;
+    runner.Action = [&](QDialog& dialog) {
+        TProtocol& protocol = AsProtocol(dialog);
+        if (state.DeviceMode && protocol.DetectPL->isVisible()) ++deviceModeDialogs;
+        protocol.DetectPL->SetCloseBt->click();
+    };
+    Find<QAction>("DEVSET1")->trigger();
+    Find<QToolButton>("ToolButton6")->click();
+    EXPECT_EQ(deviceModeDialogs, 2);
+    EXPECT_FALSE(state.DeviceMode) << "CLOSE clears the mode";
+    QStringList protocolItems;
+    for (QAction* action : Find<QMenu>("PROTOCOLMenu")->actions()) protocolItems << action->text();
+    EXPECT_EQ(protocolItems, (QStringList{"PC PROTOCOL...", "DEVICE PROTOCOL CHANGE..."}));
+}
+
+TEST_F(MainFormTest, Timer1ClosesTheMessageWindowAfterItsTime) {
+    TDISPUPDATE dispUpdate(form->Timer1(), form.get());
+    form->SetMessageWindowClose([&dispUpdate] { dispUpdate.close(); });
+    state.DeviceMode = true;
+    int closed = 0;
+    dispUpdate.ShowUpdateMessage(UpdateMessage::Changing, [&closed] { ++closed; });
+    EXPECT_TRUE(dispUpdate.isVisible());
+    EXPECT_EQ(dispUpdate.size(), QSize(449, 102));
+    EXPECT_EQ(dispUpdate.PWRLB1->text(), QStringLiteral("CHANGING THE PROTOCOL..."));
+    EXPECT_EQ(dispUpdate.PWRLB2->text(), QStringLiteral("PLEASE WAIT FOR A WHILE."));
+    EXPECT_FALSE(dispUpdate.Button1->isVisible());
+    EXPECT_EQ(form->Timer1().interval(), 500);
+    EXPECT_TRUE(form->Timer1().isActive());
+    EXPECT_EQ(closed, 0);
+    form->Timer1Timer();
+    EXPECT_FALSE(dispUpdate.isVisible());
+    EXPECT_FALSE(form->Timer1().isActive());
+    EXPECT_EQ(closed, 1);
+
+    dispUpdate.ShowUpdateMessage(UpdateMessage::Synchronised, [&closed] { ++closed; });
+    EXPECT_EQ(dispUpdate.PWRLB1->text(), QStringLiteral("COMMUNICATION AUTO SYNCHRONIZE SUCCESS"));
+    EXPECT_EQ(dispUpdate.PWRLB2->text(), QStringLiteral("CONNECT EXTEND DEVICE AND RE-POWER ON TO ENABLE AUTO SYNC."));
+    EXPECT_EQ(form->Timer1().interval(), 3000);
+    dispUpdate.ForgetClosed();
+    form->Timer1Timer();
+    EXPECT_EQ(closed, 1) << "a forgotten call is not made";
 }
 
 TEST_F(MainFormTest, ToolBarAndMenuReachTheirHandlers) {

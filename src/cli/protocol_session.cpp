@@ -1,0 +1,57 @@
+#include "cli/protocol_session.h"
+
+#include <QCoreApplication>
+
+
+namespace tx::cli {
+namespace {
+
+constexpr int kLongestTransactionMs = 10000;
+
+// QCoreApplication keeps a reference to its argument count, so both live as long as the program.
+int gSessionArgc = 1;
+char gSessionName[] = "txcli";
+char* gSessionArgv[] = {gSessionName, nullptr};
+
+}  // namespace
+
+ProtocolSession::ProtocolSession(const std::string& path) {
+    if (QCoreApplication::instance() == nullptr) {
+        app_ = std::make_unique<QCoreApplication>(gSessionArgc, gSessionArgv);
+    }
+    loop_ = std::make_unique<QEventLoop>();
+    watchdog_ = std::make_unique<QTimer>();
+    port_ = std::make_unique<QtComPort>(nullptr);
+    port_->SetDevicePath(path);
+    link_ = std::make_unique<SerialLink>(*port_, clock_, LinkTool::ProtocolDialog, &State.PortOwner);
+    line_ = std::make_unique<ProtocolLine>(*link_);
+    link_->SetAnswerHandler([this](const LinkResult& result) {
+        watchdog_->start(kLongestTransactionMs);
+        DeliverProtocolAnswer(State, *line_, result);
+    });
+    watchdog_->setSingleShot(true);
+    QObject::connect(watchdog_.get(), &QTimer::timeout, loop_.get(), [this] {
+        stalled_ = true;
+        loop_->quit();
+    });
+}
+
+ProtocolSession::~ProtocolSession() {
+    line_->AnswerOperation = nullptr;
+    link_.reset();  // closes the port before the port and the application go
+    port_.reset();
+}
+
+bool ProtocolSession::Run() {
+    stalled_ = false;
+    watchdog_->start(kLongestTransactionMs);
+    loop_->exec();
+    watchdog_->stop();
+    return !stalled_;
+}
+
+ComboDigits DigitsOfSettings(const CommSettings& settings) {
+    return DigitsOfLine(LineSettingsOf(settings), settings.IsRtu);
+}
+
+}  // namespace tx::cli

@@ -1,0 +1,51 @@
+#pragma once
+// The protocol dialog's port for txcli's scan and set-protocol: a Qt serial port on a device path under the
+// dialog's transaction (answers gathered as PortAnswerText), and an event loop that runs until the work
+// ends or the line has been busy for too long without a transaction ending.
+#include <QEventLoop>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+
+#include "core/app_state.h"
+#include "link/qt/qt_com_port.h"
+#include "link/serial_link.h"
+#include "link/steady_clock.h"
+#include "protocol/protocol_line.h"
+#include "protocol/search_plan.h"
+
+class QCoreApplication;
+
+namespace tx::cli {
+
+class ProtocolSession {
+public:
+    explicit ProtocolSession(const std::string& path);
+    ~ProtocolSession();
+    ProtocolSession(const ProtocolSession&) = delete;
+    ProtocolSession& operator=(const ProtocolSession&) = delete;
+
+    // Runs the event loop until Quit(), or until no transaction has ended for a while (a line that keeps
+    // sending restarts every time-out); returns false in that case.
+    bool Run();
+    void Quit() { loop_->quit(); }
+
+    AppState State;
+    ProtocolLine& Line() { return *line_; }
+
+private:
+    std::unique_ptr<QCoreApplication> app_;  // only when the program has none yet
+    SystemClock clock_;
+    std::unique_ptr<QtComPort> port_;
+    std::unique_ptr<SerialLink> link_;
+    std::unique_ptr<ProtocolLine> line_;
+    std::unique_ptr<QEventLoop> loop_;  // made once the application object exists
+    std::unique_ptr<QTimer> watchdog_;
+    bool stalled_ = false;
+};
+
+// txcli's line options as the search's digits.
+ComboDigits DigitsOfSettings(const CommSettings& settings);
+
+}  // namespace tx::cli

@@ -1,0 +1,117 @@
+#include "protocol/auto_detect.h"
+
+#include "link/frame_codec.h"
+
+namespace tx {
+
+namespace {
+
+constexpr int kProbeRegister = 0x4701;
+constexpr int kProbeCount = 1;
+
+}  // namespace
+
+AutoDetectSearch::AutoDetectSearch(AppState& state, ProtocolLine& line, SearchView& view)
+    : state_(state), line_(line), view_(view) {}
+
+AutoDetectSearch::~AutoDetectSearch() {
+    if (searching_) Stop();
+}
+
+void AutoDetectSearch::Start(const SearchPresets& presets, int portNumber) {
+    Start(presets, portNumber, AddressRangeOf(presets.Address));
+}
+
+void AutoDetectSearch::Start(const SearchPresets& presets, int portNumber, const AddressRange& range) {
+    view_.EnableSet(false);
+    view_.ShowEstimate({});
+    view_.ShowSearching(true);
+    view_.ClearResults();
+    foundCombos_.clear();
+
+    presets_ = presets;
+    range_ = range;
+    probeCount_ = 0;
+    totalProbes_ = TotalProbesOf(presets, range);
+    view_.ShowProgress(0, totalProbes_);
+    comboIndex_ = FirstComboIndex(presets);
+    comboLabel_ = FirstComboLabel(portNumber, comboIndex_);
+    probeAddress_ = range_.Low;
+
+    // The port opens on the first combination; a port the dialog left open starts afresh on this one.
+    SerialLink& link = line_.Link;
+    if (link.IsOpen()) link.Close();
+    if (!link.Open(CommSettingsOfCombo(portNumber, comboIndex_))) {
+        view_.ShowStatus(link.ErrorText());
+        view_.ShowSearching(false);
+        return;
+    }
+    searching_ = true;
+    line_.AnswerOperation = [this] { OnAnswer(); };
+    view_.ShowStatus(comboLabel_);
+    SendProbe();
+}
+
+void AutoDetectSearch::Cancel() {
+    view_.EnableSet(false);
+    const bool wasSearching = searching_;
+    EndSearch();
+    if (wasSearching) view_.ShowStatus(SearchAbortText(FoundCount()));
+}
+
+void AutoDetectSearch::Stop() { EndSearch(); }
+
+void AutoDetectSearch::EndSearch() {
+    searching_ = false;
+    line_.AnswerOperation = nullptr;
+    view_.ShowSearching(false);
+    if (line_.Link.IsOpen()) line_.Link.Close();
+}
+
+void AutoDetectSearch::OnAnswer() {
+    if (!searching_) return;
+    const std::string& text = state_.PortAnswerText;
+    if (!text.empty() && ProbeAnswerMatches(text, probeAddress_, line_.Link.IsRtu())) {
+        foundCombos_.push_back(comboIndex_);
+        view_.ShowFound(FoundCount(), FoundAddressText(probeAddress_), FoundProtocolText(comboLabel_));
+    }
+    NextProbe();
+}
+
+void AutoDetectSearch::NextProbe() {
+    ++probeCount_;
+    view_.ShowEstimate(EstimateText(totalProbes_, probeCount_));
+    if (probeAddress_ < range_.High) {
+        ++probeAddress_;
+    } else {
+        comboIndex_ = NextComboIndex(comboIndex_, presets_);
+        probeAddress_ = range_.Low;
+        if (comboIndex_ < kComboCount) {
+            line_.Link.ApplyLineSettings(LineSettingsOfCombo(comboIndex_));
+            FollowComboLabel(comboLabel_, comboIndex_);
+            view_.ShowStatus(comboLabel_);
+        }
+    }
+    if (comboIndex_ >= kComboCount) {
+        view_.ShowProgress(totalProbes_, totalProbes_);
+        view_.ShowStatus(SearchCompletedText(FoundCount()));
+        EndSearch();
+        return;
+    }
+    view_.ShowProgress(probeCount_, totalProbes_);
+    SendProbe();
+}
+
+void AutoDetectSearch::SendProbe() {
+    const bool rtu = IsRtuCombo(comboIndex_);
+    state_.CommSettings.IsRtu = rtu;
+    line_.Link.SetRtu(rtu);
+    std::uint8_t frame[kRequestBufferSize];
+    const int length = BuildRequest(rtu, probeAddress_, kFunctionRead, kProbeRegister, kProbeCount, frame);
+    state_.PortAnswerText.clear();
+    SendOptions options;
+    options.TimeoutTicks = AnswerTimeoutTicks(LinkTool::ProtocolDialog, rtu, 0, RequestKind::Probe);
+    line_.Link.Send(frame, length, options);
+}
+
+}  // namespace tx

@@ -1,0 +1,208 @@
+#include "protocol/device_change.h"
+
+#include <algorithm>
+
+#include "core/message_texts.h"
+
+namespace tx {
+
+namespace {
+
+constexpr int kSyncCommand = 1;
+constexpr int kChangingMs = 500;
+constexpr int kSynchronisedMs = 3000;
+constexpr int kLongestAddressText = 3;
+
+// Baud digit (9600, 19200, 38400, 4800, 2400) to the device's code (0 2400 ... 4 38400).
+constexpr std::array<int, kBaudDigits> kDeviceBaudCode = {2, 3, 4, 1, 0};
+// Parity digit (odd, even, none) to the device's code (0 none, 1 even, 2 odd).
+constexpr std::array<int, kParityDigits> kDeviceParityCode = {2, 1, 0};
+
+}  // namespace
+
+std::uint8_t DeviceSettingsByte(const ComboDigits& s) {
+    int byte = 0;
+    if (s.Length == 0) byte |= 0x80;
+    byte |= kDeviceBaudCode[static_cast<std::size_t>(s.Baud % kBaudDigits)] << 4;
+    byte |= kDeviceParityCode[static_cast<std::size_t>(s.Parity % kParityDigits)] << 2;
+    if (s.Framing == 1) byte |= 0x02;
+    if (s.Stop == 0) byte |= 0x01;
+    return static_cast<std::uint8_t>(byte);
+}
+
+int DeviceSettingsValue(int newAddress, const ComboDigits& settings) {
+    return ((newAddress & 0xFF) << 8) | DeviceSettingsByte(settings);
+}
+
+AddressEdit EditAddress(const std::string& text, int lastAccepted) {
+    AddressEdit edit;
+    edit.Value = lastAccepted;
+    if (text.empty()) return edit;
+    const bool digitsOnly = std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    // More digits than the box holds can only be a paste; leading zeros of a short text are fine.
+    const std::size_t first = std::min(text.find_first_not_of('0'), text.size());
+    if (!digitsOnly || text.size() - first > kLongestAddressText) {
+        edit.WriteBack = true;
+        return edit;
+    }
+    const int value = first == text.size() ? 0 : std::stoi(text.substr(first));
+    if (value < kLowestDeviceAddress || value > kHighestAddress) {
+        edit.WriteBack = true;
+        return edit;
+    }
+    edit.Accepted = true;
+    edit.Value = value;
+    return edit;
+}
+
+ComboDigits DigitsOfSettingsWord(std::int32_t word) {
+    // The word's baud field lists 2400, 4800, 9600, 19200, 38400 (a larger field reads as 38400); its parity
+    // field none, even, odd (3 reads as odd), as the dialog's groups show them.
+    constexpr std::array<int, kBaudDigits> kBaudDigitOfField = {4, 3, 0, 1, 2};
+    constexpr std::array<int, kParityDigits> kParityDigitOfField = {2, 1, 0};
+    ComboDigits d;
+    d.Framing = (word & 0x80) != 0 ? 1 : 0;
+    d.Stop = word & 1;
+    d.Baud = kBaudDigitOfField[static_cast<std::size_t>(std::min((word >> 4) & 7, kBaudDigits - 1))];
+    d.Parity = kParityDigitOfField[static_cast<std::size_t>(std::min((word >> 2) & 3, kParityDigits - 1))];
+    d.Length = (word >> 1) & 1;
+    return d;
+}
+
+int UpdateMessageMs(UpdateMessage message) {
+    return message == UpdateMessage::Changing ? kChangingMs : kSynchronisedMs;
+}
+
+DeviceChange::DeviceChange(AppState& state, ProtocolLine& line, DeviceChangeView& view)
+    : state_(state), line_(line), view_(view) {}
+
+DeviceChange::~DeviceChange() {
+    if (running_) Stop();
+}
+
+void DeviceChange::Start(const DeviceChangeOrder& order) {
+    order_ = order;
+    syncDone_ = false;
+    running_ = true;
+    view_.EnablePanel(false);
+    view_.ShowStatus(msg::kDeviceProtocolChanging);
+    line_.AnswerOperation = [this] { OnAnswer(); };
+    phase_ = 0;
+    PhaseStep();
+}
+
+void DeviceChange::PhaseStep() {
+    bool settingsJustChanged = false;
+    if (phase_ == 0) {
+        const bool nothingToWrite = order_.CurrentAddress == order_.NewAddress && order_.Current == order_.After;
+        phase_ = nothingToWrite ? 2 : 1;
+    } else if (phase_ == 1) {
+        phase_ = 2;
+        settingsJustChanged = true;
+    }
+    if (phase_ == 2) {
+        if (!order_.Sync || syncDone_) {
+            phase_ = 3;
+        } else if (settingsJustChanged) {
+            // Half a second for the device to take its new settings before it is spoken to in them.
+            waiting_ = Waiting::MessageBeforeSync;
+            view_.ShowUpdateMessage(UpdateMessage::Changing);
+            return;
+        }
+    }
+    GoOn();
+}
+
+void DeviceChange::GoOn() {
+    view_.ShowPhase(phase_);
+    if (phase_ == 1 || phase_ == 2) {
+        SendPhaseRequest();
+        return;
+    }
+    if (order_.Sync && syncDone_) {
+        waiting_ = Waiting::MessageBeforeSuccess;
+        view_.ShowUpdateMessage(UpdateMessage::Synchronised);
+        return;
+    }
+    Succeed();
+}
+
+void DeviceChange::MessageClosed() {
+    const Waiting was = waiting_;
+    waiting_ = Waiting::Nothing;
+    if (!running_) return;
+    if (was == Waiting::MessageBeforeSync) GoOn();
+    if (was == Waiting::MessageBeforeSuccess) Succeed();
+}
+
+void DeviceChange::SendPhaseRequest() {
+    // The port speaks the device's present settings; the frame carries the settings to come.
+    const bool rtu = order_.Current.Framing == 1;
+    const int combo = ComboIndexOf(order_.Current);
+    const LineSettings line = LineSettingsOfCombo(combo);
+    SerialLink& link = line_.Link;
+    if (!link.Open(CommSettingsOfCombo(order_.PortNumber, combo))) {
+        Fail(link.ErrorText());
+        return;
+    }
+    link.ApplyLineSettings(line);
+    link.SetRtu(rtu);
+    state_.CommSettings.IsRtu = rtu;
+
+    const bool writeSettings = phase_ == 1;
+    requestLength_ = BuildRequest(rtu, order_.CurrentAddress, kFunctionWrite,
+                                  writeSettings ? kSettingsRegister : kSyncRegister,
+                                  writeSettings ? DeviceSettingsValue(order_.NewAddress, order_.After) : kSyncCommand,
+                                  request_);
+    state_.PortAnswerText.clear();
+    SendOptions options;
+    options.TimeoutTicks = AnswerTimeoutTicks(LinkTool::ProtocolDialog, rtu, line.BaudRate, RequestKind::DeviceSetting);
+    waiting_ = Waiting::Answer;
+    link.Send(request_, requestLength_, options);
+}
+
+void DeviceChange::OnAnswer() {
+    if (waiting_ != Waiting::Answer) return;
+    waiting_ = Waiting::Nothing;
+    const std::string& text = state_.PortAnswerText;
+    if (text.empty()) {
+        Fail(msg::kTimeoutErrorFailToChange);
+        return;
+    }
+    if (!DeviceSettingEchoMatches(text, request_, requestLength_, line_.Link.IsRtu())) {
+        Fail(msg::kDataErrorFailToChange);
+        return;
+    }
+    if (phase_ == 1) {
+        // The device answers at its new address and settings from now on.
+        order_.CurrentAddress = order_.NewAddress;
+        order_.Current = order_.After;
+        view_.ShowDeviceTook(order_.CurrentAddress, order_.Current);
+    } else {
+        syncDone_ = true;
+    }
+    PhaseStep();
+}
+
+void DeviceChange::Succeed() {
+    End();
+    view_.EnablePanel(true);
+    view_.ShowStatus(msg::kSetProtocolSuccess);
+}
+
+void DeviceChange::Fail(const std::string& text) {
+    End();
+    view_.EnablePanel(true);
+    view_.ShowStatus(text);
+}
+
+void DeviceChange::Stop() { End(); }
+
+void DeviceChange::End() {
+    running_ = false;
+    waiting_ = Waiting::Nothing;
+    line_.AnswerOperation = nullptr;
+    if (line_.Link.IsOpen()) line_.Link.Close();
+}
+
+}  // namespace tx

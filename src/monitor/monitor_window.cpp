@@ -35,6 +35,15 @@ constexpr char kNoErrorInitial[] = "NO Error !!!";
 // Where the device panels sit: slots 0 and 1 in the left column, 2 and 3 in the right one.
 constexpr std::array<std::array<int, 2>, kSlotCount> kPanelPlaces{{{259, 32}, {259, 144}, {523, 32}, {523, 144}}};
 
+// Without file dialogs (a window made for a test that does not need them) every choice is cancelled.
+class NoFileChooser : public FileChooser {
+public:
+    std::optional<std::string> ChooseFileToOpen(const std::string& /*filter*/) override { return std::nullopt; }
+    std::optional<std::string> ChooseFileToSave(const std::string& /*filter*/) override { return std::nullopt; }
+};
+
+NoFileChooser gNoFiles;
+
 int ScreenWidth() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->availableGeometry().width() : kDesignWidth;
@@ -46,6 +55,7 @@ TPMonitor::TPMonitor(MonitorWindowParts parts, QWidget* parent)
     : QMainWindow(parent),
       app_(parts.State),
       prompter_(parts.Prompt),
+      files_(parts.Files != nullptr ? parts.Files : &gNoFiles),
       width_(parts.Width > 0 ? parts.Width : ScreenWidth()),
       port_(std::move(parts.Port)) {
     setObjectName(QStringLiteral("PMonitor"));
@@ -89,9 +99,11 @@ void TPMonitor::BuildMenus() {
     QMenu* file = mainMenu->addMenu(QStringLiteral("FILE"));
     file->setObjectName(QStringLiteral("FILE1"));
     itemFor(MonitorMenu::File) = file->menuAction();
-    AddItem(file, "OPEN1", "OPEN");
+    connect(AddItem(file, "OPEN1", "OPEN"), &QAction::triggered, this, &TPMonitor::OPEN1Click);
     itemFor(MonitorMenu::Save) = AddItem(file, "SAVE1", "SAVE");
     itemFor(MonitorMenu::SaveAs) = AddItem(file, "SAVEAS1", "SAVE AS");
+    connect(itemFor(MonitorMenu::Save), &QAction::triggered, this, &TPMonitor::SAVE1Click);
+    connect(itemFor(MonitorMenu::SaveAs), &QAction::triggered, this, &TPMonitor::SAVEAS1Click);
 
     QMenu* device = mainMenu->addMenu(QStringLiteral("DEVICE"));
     device->setObjectName(QStringLiteral("DEVICE"));
@@ -114,6 +126,9 @@ void TPMonitor::BuildMenus() {
     writeAll->setToolTip(QStringLiteral("Broadcast function"));
     itemFor(MonitorMenu::WriteAll) = writeAll;
     itemFor(MonitorMenu::RampSoakProgram) = AddItem(parameters, "RampSoakprogram1", "RAMP SOAK PROGRAM");
+    connect(itemFor(MonitorMenu::Upload), &QAction::triggered, this, &TPMonitor::UPLOAD1Click);
+    connect(itemFor(MonitorMenu::WriteSelected), &QAction::triggered, this, [this] { DOWNLOAD1Click(false); });
+    connect(writeAll, &QAction::triggered, this, [this] { DOWNLOAD1Click(true); });
     parameters->setToolTipsVisible(true);
 
     QMenu* view = mainMenu->addMenu(QStringLiteral("VIEW"));
@@ -302,6 +317,16 @@ void TPMonitor::SETTING1Click() {
 }
 
 void TPMonitor::Close2Click() { engine_->RequestClose(); }
+
+void TPMonitor::OPEN1Click() { paraPL_->OpenFile(); }
+
+void TPMonitor::SAVE1Click() { paraPL_->SaveFile(); }
+
+void TPMonitor::SAVEAS1Click() { paraPL_->SaveFileAs(); }
+
+void TPMonitor::UPLOAD1Click() { paraPL_->Upload(); }
+
+void TPMonitor::DOWNLOAD1Click(bool broadcast) { paraPL_->Download(broadcast); }
 
 void TPMonitor::FWVersionDblClick() {
     fwVersion_->lower();

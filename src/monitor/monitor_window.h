@@ -18,6 +18,7 @@
 #include <string>
 
 #include "core/app_state.h"
+#include "core/file_chooser.h"
 #include "core/prompter.h"
 #include "link/clock.h"
 #include "link/com_port.h"
@@ -51,6 +52,7 @@ struct MonitorWindowParts {
     std::unique_ptr<ComPort> Port;  // the monitor's own serial port
     int Width = 0;                  // 0: the width of the screen's available area
     ParameterPanelFactory MakeParameterPanel;  // empty: a placeholder panel
+    FileChooser* Files = nullptr;              // the file dialogs of the FILE menu; null: every choice cancelled
 };
 
 inline constexpr int kTrendTimerMs = 1000;
@@ -67,6 +69,8 @@ public:
     QAction* MenuItem(MonitorMenu item) const { return menuItems_[static_cast<std::size_t>(item)]; }
     TrendViewWidget& DrawIme() { return *drawIme_; }
     MonitorParameterPanel& ParaPL() { return *paraPL_; }
+    Prompter& Prompt() { return prompter_; }
+    FileChooser& Files() { return *files_; }
 
     // Handlers.
     void FormShow();
@@ -81,6 +85,11 @@ public:
     void Close2Click();
     void FWVersionDblClick();
     void PassEditKeyPress();  // Enter in the code box
+    void OPEN1Click();
+    void SAVE1Click();
+    void SAVEAS1Click();
+    void UPLOAD1Click();
+    void DOWNLOAD1Click(bool broadcast);  // WRITE TO SELECTED DEVICE; with `broadcast` WRITE TO ALL CONNECTED DEVICE
 
     // --- MonitorView ---
     void ShowSlotOn(int slot) override;
@@ -127,6 +136,7 @@ private:
 
     AppState& app_;
     Prompter& prompter_;
+    FileChooser* files_;
     int width_;
     std::unique_ptr<ComPort> port_;  // outlives the engine that drives it
     std::unique_ptr<MonitorEngine> engine_;

@@ -4,9 +4,11 @@
 // Defaults: model B, 9600 baud, even parity, 7 data bits (8 for RTU), 1 stop bit, ASCII, no delay.
 // Further keys: fault=N (the input reports fault N as the PV word 0x80NN), and for model C
 // keys=0..7 (level keys enabled), level=1|2|4|8 (security level; always 8 while no key is enabled),
-// key1/key2/key3=HHHH (the level keys, default 1111, 2222, 3333).
+// key1/key2/key3=HHHH (the level keys, default 1111, 2222, 3333), and memory=FILE.PAR (the parameter
+// memory starts as the 256 memory bytes of that backup file).
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,7 @@ struct DeviceSpec {
     int KeyEnableBits = 0;  // model C: bits 0-2, keys of levels 1-3 enabled
     int SecurityLevel = 8;  // model C: 8 unlock all, 4 read all/SV/AT, 2 PV/SV, 1 all lock
     std::array<std::uint16_t, 3> LevelKeys = kDefaultLevelKeys;
+    std::optional<std::array<std::uint8_t, 256>> Memory;  // starting parameter memory, from memory=FILE
 };
 
 // Parses one --device text; on failure returns false and sets error to a one-line reason naming the text.

@@ -14,6 +14,7 @@ const char* const kTxsimUsage =
     "                      framing=ascii,delay=3 (delay in ms). Defaults: model B, 9600, even, 7 data\n"
     "                      bits (8 for rtu), 1 stop bit, ascii, delay 0. Also fault=N (PV word 0x80NN)\n"
     "                      and, for model C, keys=0..7, level=1|2|4|8, key1/key2/key3=HHHH.\n"
+    "                      memory=FILE.PAR starts the parameter memory from a backup file.\n"
     "  --link PATH         also make a symbolic link to the device at PATH (removed on exit)\n"
     "  --unlock-code N     the code written before protected writes (default 0x5AA5)\n"
     "  --exit-with-parent  end when the process that started txsim ends\n"

@@ -9,33 +9,11 @@
 #include <vector>
 
 #include "link/qt/qt_com_port.h"
+#include "txcli_run.h"
 #include "txsim_process.h"
 
 namespace tx {
 namespace {
-
-struct CliResult {
-    int Code = -1;
-    std::string Out;
-    std::string Err;
-};
-
-CliResult RunTxcli(const std::vector<std::string>& args) {
-    QStringList list;
-    for (const std::string& arg : args) list << QString::fromStdString(arg);
-    QProcess process;
-    process.start(QStringLiteral(TXCLI_PATH), list);
-    CliResult result;
-    if (!process.waitForFinished(15000)) {
-        process.kill();
-        process.waitForFinished(5000);
-        return result;
-    }
-    result.Code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.Out = process.readAllStandardOutput().toStdString();
-    result.Err = process.readAllStandardError().toStdString();
-    return result;
-}
 
 class TxcliSimTest : public ::testing::Test {
 protected:

@@ -10,6 +10,8 @@
 #include "cli/monitor_console.h"
 #include "cli/verb_registry.h"
 #include "core/app_state.h"
+#include "core/file_chooser.h"
+#include "core/message_texts.h"
 #include "link/qt/qt_com_port.h"
 #include "link/steady_clock.h"
 #include "monitor/engine_registers.h"
@@ -17,6 +19,7 @@
 #include "parameters/download_plan.h"
 #include "parameters/parameter_backup.h"
 #include "parameters/parameter_editor.h"
+#include "parameters/parameter_file.h"
 #include "parameters/parameter_hooks.h"
 #include "parameters/parameter_transfer.h"
 
@@ -49,14 +52,18 @@ private:
     std::string lastLabel_;
 };
 
-// The FILE menu is not used here: no file is ever chosen.
-class NoFiles : public FileChooser {
-public:
-    std::optional<std::string> ChooseFileToOpen(const std::string&) override { return std::nullopt; }
-    std::optional<std::string> ChooseFileToSave(const std::string&) override { return std::nullopt; }
-};
-
 }  // namespace
+
+ParameterImage ReadBackupFile(const std::string& path) {
+    ParameterImage image;
+    switch (ReadParameterFile(path, image)) {
+        case ParameterFileResult::CannotOpen: throw VerbFailure(std::string(msg::kFileOpenSeekReadError) + ": " + path);
+        case ParameterFileResult::WrongLength: throw VerbFailure(std::string(msg::kFileContentError) + " " + path);
+        case ParameterFileResult::ReadFailed: throw VerbFailure(std::string(msg::kFileReadToBufferError) + ": " + path);
+        case ParameterFileResult::Loaded: break;
+    }
+    return image;
+}
 
 void ConsolePrompter::ShowMessage(const std::string& text, const std::string& /*caption*/) {
     std::cerr << text << '\n';
@@ -82,7 +89,7 @@ void RunParameterSession(const PortOptions& port, int address, SessionTransfer t
     comPort.SetDevicePath(port.Path);
     ConsoleMonitorView view({address, 1, 1, 1});
     MonitorEngine engine(comPort, clock, state, view);
-    NoFiles files;
+    NoFileChooser files;  // the FILE menu is not used here
     ParameterEditor editor(engine.State(), view);
     ParameterBackup backup(image, view, prompter, files);
     ParameterTransfer transfers(engine.State(), image, backup, prompter);

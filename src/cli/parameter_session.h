@@ -24,6 +24,10 @@ private:
     bool yes_;
 };
 
+// The backup file's 260 bytes, whatever its check byte; a VerbFailure with the monitor's text when it
+// cannot be read or is not 260 bytes long.
+ParameterImage ReadBackupFile(const std::string& path);
+
 enum class SessionTransfer { Upload, Download, Broadcast };
 
 // Runs one transfer with the device at `address` selected: waits for its first parameter block, starts

@@ -2,11 +2,11 @@
 #include <cstdio>
 
 #include "cli/cli_args.h"
+#include "cli/parameter_session.h"
 #include "cli/verb_registry.h"
-#include "core/message_texts.h"
 #include "monitor/status_texts.h"
 #include "parameters/download_plan.h"
-#include "parameters/parameter_file.h"
+#include "parameters/parameter_image.h"
 #include "parameters/register_map.h"
 
 namespace tx::cli {
@@ -46,13 +46,7 @@ int RunParinfo(const std::vector<std::string>& arguments, std::ostream& out) {
     if (options.Positional().size() != 1) throw UsageError("one backup file is needed");
     const std::string& path = options.Positional()[0];
 
-    ParameterImage image;
-    switch (ReadParameterFile(path, image)) {
-        case ParameterFileResult::CannotOpen: throw VerbFailure(std::string(msg::kFileOpenSeekReadError) + ": " + path);
-        case ParameterFileResult::WrongLength: throw VerbFailure(std::string(msg::kFileContentError) + " " + path);
-        case ParameterFileResult::ReadFailed: throw VerbFailure(std::string(msg::kFileReadToBufferError) + ": " + path);
-        case ParameterFileResult::Loaded: break;
-    }
+    const ParameterImage image = ReadBackupFile(path);
     const auto model = static_cast<ModelCode>(image.Byte(kImageModelOffset));
     const int firmware = image.Byte(kImageMajorOffset) * 256 + image.Byte(kImageMinorOffset);
     out << "model " << (IsKnownModel(model) ? model : '?') << '\n' << FirmwareCaption(firmware) << '\n';

@@ -5,7 +5,7 @@
 #include "cli/port_options.h"
 #include "cli/verb_registry.h"
 #include "core/message_texts.h"
-#include "parameters/parameter_file.h"
+#include "parameters/parameter_image.h"
 
 namespace tx::cli {
 namespace {
@@ -30,13 +30,7 @@ int RunRestore(const std::vector<std::string>& arguments, std::ostream& /*out*/)
     const std::string& path = options.Positional()[0];
     const int address = port.RequireAddress();
 
-    ParameterImage image;
-    switch (ReadParameterFile(path, image)) {
-        case ParameterFileResult::CannotOpen: throw VerbFailure(std::string(msg::kFileOpenSeekReadError) + ": " + path);
-        case ParameterFileResult::WrongLength: throw VerbFailure(std::string(msg::kFileContentError) + " " + path);
-        case ParameterFileResult::ReadFailed: throw VerbFailure(std::string(msg::kFileReadToBufferError) + ": " + path);
-        case ParameterFileResult::Loaded: break;
-    }
+    ParameterImage image = ReadBackupFile(path);
     if (!TrailerIsConsistent(image)) throw VerbFailure(std::string(msg::kFileContentError) + " " + path);
 
     // --broadcast is the answer to the broadcast question; --yes the answer to the model question.

@@ -18,4 +18,11 @@ public:
     virtual std::optional<std::string> ChooseFileToSave(const std::string& filter) = 0;
 };
 
+// For a tool run without file dialogs (a window in a test, the command line): every choice is cancelled.
+class NoFileChooser : public FileChooser {
+public:
+    std::optional<std::string> ChooseFileToOpen(const std::string& /*filter*/) override { return std::nullopt; }
+    std::optional<std::string> ChooseFileToSave(const std::string& /*filter*/) override { return std::nullopt; }
+};
+
 }  // namespace tx

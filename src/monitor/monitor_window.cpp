@@ -35,13 +35,7 @@ constexpr char kNoErrorInitial[] = "NO Error !!!";
 // Where the device panels sit: slots 0 and 1 in the left column, 2 and 3 in the right one.
 constexpr std::array<std::array<int, 2>, kSlotCount> kPanelPlaces{{{259, 32}, {259, 144}, {523, 32}, {523, 144}}};
 
-// Without file dialogs (a window made for a test that does not need them) every choice is cancelled.
-class NoFileChooser : public FileChooser {
-public:
-    std::optional<std::string> ChooseFileToOpen(const std::string& /*filter*/) override { return std::nullopt; }
-    std::optional<std::string> ChooseFileToSave(const std::string& /*filter*/) override { return std::nullopt; }
-};
-
+// A window made without file dialogs (in a test that does not need them).
 NoFileChooser gNoFiles;
 
 int ScreenWidth() {

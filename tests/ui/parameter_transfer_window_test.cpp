@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/qt/dialog_file_chooser.h"
 #include "core/app_state.h"
 #include "core/message_texts.h"
 #include "link/qt/qt_com_port.h"
@@ -78,7 +79,8 @@ protected:
 TEST_F(ParameterTransferWindowTest, UploadSaveAndWriteThroughTheMenus) {
     for (const char* name : {"SAVE1", "SAVEAS1", "DOWNLOAD1", "DOWNLOAD2"}) EXPECT_FALSE(Item(name)->isEnabled()) << name;
     window_->findChild<QPushButton*>(QStringLiteral("RunBt0"))->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Item("UPLOAD1")->isEnabled(); }, kWaitMs));
+    // Once the panel shows the device (its firmware version known from the status reads).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().isVisible() && Item("UPLOAD1")->isEnabled(); }, kWaitMs));
 
     Item("UPLOAD1")->trigger();
     EXPECT_TRUE(Panel().ProgressBar()->isVisible());
@@ -108,6 +110,13 @@ TEST_F(ParameterTransferWindowTest, UploadSaveAndWriteThroughTheMenus) {
     window_->hide();
     window_->show();
     for (const char* name : {"SAVE1", "SAVEAS1", "DOWNLOAD1", "DOWNLOAD2"}) EXPECT_FALSE(Item(name)->isEnabled()) << name;
+}
+
+TEST(DialogFileChooserTest, FilterTakesBothSpellingsOfTheExtensionAndATypedNameGetsIt) {
+    EXPECT_EQ(QtNameFilter(msg::kParameterFileFilter), QStringLiteral("Parameters backup files (*.par *.PAR)"));
+    EXPECT_EQ(DefaultSuffix(msg::kParameterFileFilter), QStringLiteral("PAR"));
+    EXPECT_EQ(QtNameFilter(msg::kRampSoakFileFilter), QStringLiteral("Ramp soak table files (*.r$s *.R$S)"));
+    EXPECT_EQ(DefaultSuffix("All files|*.*"), QString());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // opened, and what parinfo shows of a file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,13 +14,13 @@
 namespace tx::cli {
 namespace {
 
-struct Run {
+struct CliRun {
     int Code;
     std::string Out;
     std::string Err;
 };
 
-Run Txcli(const std::vector<std::string>& args) {
+CliRun Txcli(const std::vector<std::string>& args) {
     std::ostringstream out;
     std::ostringstream err;
     const int code = RunCli(args, out, err);
@@ -58,14 +59,14 @@ TEST_F(ParameterVerbs, BadArgumentsAreOneLineWithCodeTwo) {
              {"restore", "--port", kNoPort, file},
              {"parinfo"},
              {"parinfo", file, "--yes"}}) {
-        const Run run = Txcli(args);
+        const CliRun run = Txcli(args);
         EXPECT_EQ(run.Code, kExitUsage) << args[0] << " " << args.back();
         EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
     }
 }
 
 TEST_F(ParameterVerbs, ParinfoShowsModelFirmwareCheckByteAndTheParametersOfItsModel) {
-    const Run run = Txcli({"parinfo", Save("C.PAR")});
+    const CliRun run = Txcli({"parinfo", Save("C.PAR")});
     EXPECT_EQ(run.Code, 0) << run.Err;
     EXPECT_TRUE(run.Out.starts_with("model C\nF/W Version 3.12\ncheck byte good\n")) << run.Out;
     EXPECT_NE(run.Out.find("0x4701  Set value  0x03E8  1000\n"), std::string::npos) << run.Out;
@@ -74,7 +75,7 @@ TEST_F(ParameterVerbs, ParinfoShowsModelFirmwareCheckByteAndTheParametersOfItsMo
     EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 3 + 25);
 
     image_.Bytes[259] ^= 1;
-    const Run bad = Txcli({"parinfo", Save("BAD.PAR")});
+    const CliRun bad = Txcli({"parinfo", Save("BAD.PAR")});
     EXPECT_EQ(bad.Code, kExitFailure);
     EXPECT_NE(bad.Out.find("check byte wrong"), std::string::npos);
 }
@@ -85,20 +86,20 @@ TEST_F(ParameterVerbs, AFileThatIsNoGoodBackupIsRefusedBeforeThePortIsOpened) {
     image_.Bytes[259] ^= 1;
     const std::string badCheck = Save("BAD.PAR");
     for (const std::string& file : {shortFile, badCheck, dir_.File("NONE.PAR")}) {
-        const Run restore = Txcli({"restore", "--port", kNoPort, "--address", "1", file});
+        const CliRun restore = Txcli({"restore", "--port", kNoPort, "--address", "1", file});
         EXPECT_EQ(restore.Code, kExitFailure) << file;
         EXPECT_EQ(restore.Err.find("no such serial port"), std::string::npos) << restore.Err;
-        const Run info = Txcli({"parinfo", file});
+        const CliRun info = Txcli({"parinfo", file});
         EXPECT_EQ(info.Code, kExitFailure) << file;
     }
 }
 
 TEST_F(ParameterVerbs, AMissingPortIsOneLineWithCodeOne) {
-    const Run backup = Txcli({"backup", "--port", kNoPort, "--address", "1", "--out", dir_.File("OUT.PAR")});
+    const CliRun backup = Txcli({"backup", "--port", kNoPort, "--address", "1", "--out", dir_.File("OUT.PAR")});
     EXPECT_EQ(backup.Code, kExitFailure);
     EXPECT_NE(backup.Err.find("no such serial port"), std::string::npos) << backup.Err;
     EXPECT_FALSE(std::filesystem::exists(dir_.File("OUT.PAR")));
-    const Run restore = Txcli({"restore", "--port", kNoPort, "--address", "1", Save("C.PAR")});
+    const CliRun restore = Txcli({"restore", "--port", kNoPort, "--address", "1", Save("C.PAR")});
     EXPECT_EQ(restore.Code, kExitFailure);
     EXPECT_NE(restore.Err.find("no such serial port"), std::string::npos) << restore.Err;
 }

@@ -2,7 +2,7 @@
 // parameter transfers against txsim (no answer delay) on a pseudo-terminal, beside the time of as many
 // plain blocking read or write transactions on the same pty. The ratio transfer time / (transactions x
 // one plain transaction) should stay at or below 1.15.
-//   bench_parameter_transfer [ROUNDS]     (default 5)
+//   bench_parameter_transfer [ROUNDS]     (default 15)
 // Rounds alternate transfer and plain loop, so that other work on the machine hits both alike; the ratio
 // shown is the median of the rounds' ratios.
 #include <QCoreApplication>
@@ -31,15 +31,15 @@
 #include "link/steady_clock.h"
 #include "monitor/engine_registers.h"
 #include "monitor/monitor_engine.h"
-#include "monitor/recording_monitor_view.h"
 #include "parameters/parameter_backup.h"
 #include "parameters/parameter_editor.h"
 #include "parameters/parameter_hooks.h"
 #include "parameters/parameter_transfer.h"
+#include "null_monitor_view.h"
 
 namespace {
 
-constexpr int kAddress = 1;
+constexpr int kAddress = 1;  // what NullView's spin edits hold
 constexpr int kAnswerTimeoutMs = 1000;
 constexpr int kGiveUpMs = 60000;
 
@@ -72,8 +72,7 @@ std::pair<TransferTime, TransferTime> TimeTransfers(const std::string& path) {
     tx::SystemClock clock;
     tx::QtComPort port(nullptr);
     port.SetDevicePath(path);
-    tx::RecordingMonitorView view;
-    view.Addresses[0] = kAddress;
+    tx::bench::NullView view;  // its spin edits all hold address 1
     tx::MonitorEngine engine(port, clock, state, view);
     QuietPrompter prompter;
     tx::NoFileChooser files;
@@ -167,7 +166,7 @@ double Median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     tx::testing::TxsimProcess sim({"addr=1,model=B,framing=rtu"});
     if (!sim.Ok()) {
         std::fprintf(stderr, "bench: txsim did not start: %s\n", sim.Errors().c_str());

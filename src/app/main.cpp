@@ -10,6 +10,7 @@
 
 #include "app/demo_bus.h"
 #include "app/main_window.h"
+#include "app/qt/dialog_file_chooser.h"
 #include "app/qt/dialog_runner.h"
 #include "app/qt/message_box_prompter.h"
 #include "app/qt/quit_on_signal.h"
@@ -114,8 +115,9 @@ int main(int argc, char* argv[]) {
     QObject::connect(&mainForm, &tx::TMainForm::Closed, &app, &QApplication::quit);
     tx::InstallRecorder(mainForm, state, prompter, clock);
     // The long-lived tool windows follow the main window, in this order.
+    tx::DialogFileChooser files(mainForm.OpenDialog1(), mainForm.SaveDialog1());
     tx::TPMonitor pMonitor(tx::MonitorWindowParts{state, prompter, clock, std::make_unique<tx::QtComPort>(resolve),
-                                                  /*Width=*/0, tx::ParameterPanel::Factory()});
+                                                  /*Width=*/0, tx::ParameterPanel::Factory(), &files});
     mainForm.SetMonitorWindow(&pMonitor);
     if (demoBus) tx::PresetSlotAddresses(pMonitor, tx::kDemoSlotAddresses);
     tx::TDISPUPDATE dispUpdate(mainForm.Timer1(), &mainForm);

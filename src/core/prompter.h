@@ -9,8 +9,8 @@ class Prompter {
 public:
     virtual ~Prompter() = default;
 
-    // A simple message box with an OK button.
-    virtual void ShowMessage(const std::string& text) = 0;
+    // A simple message box with an OK button; an empty caption gives the program's name.
+    virtual void ShowMessage(const std::string& text, const std::string& caption = {}) = 0;
     // OK/Cancel; true for OK.
     virtual bool ConfirmOkCancel(const std::string& text, const std::string& caption = {}) = 0;
     // Yes/No; true for Yes.

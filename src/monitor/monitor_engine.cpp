@@ -390,11 +390,14 @@ void MonitorEngine::OnLinkResult(const LinkResult& result) {
 
 void MonitorEngine::HandleSilence() {
     if (requestBroadcast_) {
-        // No device answers a broadcast: the silence completes the item that was sent (unless the
-        // download was cancelled meanwhile).
+        // No device answers a broadcast: the silence completes the request that was sent (unless the
+        // download was cancelled meanwhile). An unlock write opens the item's own write, which follows;
+        // only that write completes the item.
         state_.ErrorState = kMonitorGood;
-        if (state_.BroadcastRunning) {
-            if (requestKind_ == MonitorRequest::Unlock) state_.UnlockPending = false;
+        if (state_.BroadcastRunning && requestKind_ == MonitorRequest::Unlock) {
+            state_.UnlockPending = false;
+            state_.Unlocked = true;
+        } else if (state_.BroadcastRunning) {
             if (requestKind_ == MonitorRequest::Write) state_.WritePending = false;
             hooks_->DownloadStepDone(state_);
         }

@@ -33,6 +33,13 @@ public:
     virtual void RestoreSvEdit() {}
     // A text entered in the code box other than the diagnostics codes (the service code, for example).
     virtual void CodeEntered(const std::string& /*text*/) {}
+    // The FILE menu (OPEN, SAVE, SAVE AS) and the PARAMETERS menu's transfers.
+    virtual void OpenFile() {}
+    virtual void SaveFile() {}
+    virtual void SaveFileAs() {}
+    virtual void Upload() {}
+    // WRITE TO SELECTED DEVICE, or with `broadcast` WRITE TO ALL CONNECTED DEVICE.
+    virtual void Download(bool /*broadcast*/) {}
 };
 
 }  // namespace tx

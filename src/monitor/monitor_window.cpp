@@ -36,6 +36,9 @@ constexpr char kNoErrorInitial[] = "NO Error !!!";
 // Where the device panels sit: slots 0 and 1 in the left column, 2 and 3 in the right one.
 constexpr std::array<std::array<int, 2>, kSlotCount> kPanelPlaces{{{259, 32}, {259, 144}, {523, 32}, {523, 144}}};
 
+// A window made without file dialogs (in a test that does not need them).
+NoFileChooser gNoFiles;
+
 QSize AvailableArea() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->availableGeometry().size() : QSize(kDesignWidth, kDesignWindowHeight);
@@ -49,6 +52,7 @@ TPMonitor::TPMonitor(MonitorWindowParts parts, QWidget* parent)
     : QMainWindow(parent),
       app_(parts.State),
       prompter_(parts.Prompt),
+      files_(parts.Files != nullptr ? parts.Files : &gNoFiles),
       width_(parts.Width > 0 ? parts.Width : MonitorWidthFor(parts.Area.isEmpty() ? AvailableArea() : parts.Area)),
       port_(std::move(parts.Port)) {
     setObjectName(QStringLiteral("PMonitor"));
@@ -93,9 +97,11 @@ void TPMonitor::BuildMenus() {
     QMenu* file = mainMenu->addMenu(QStringLiteral("FILE"));
     file->setObjectName(QStringLiteral("FILE1"));
     itemFor(MonitorMenu::File) = file->menuAction();
-    AddItem(file, "OPEN1", "OPEN");
+    connect(AddItem(file, "OPEN1", "OPEN"), &QAction::triggered, this, &TPMonitor::OPEN1Click);
     itemFor(MonitorMenu::Save) = AddItem(file, "SAVE1", "SAVE");
     itemFor(MonitorMenu::SaveAs) = AddItem(file, "SAVEAS1", "SAVE AS");
+    connect(itemFor(MonitorMenu::Save), &QAction::triggered, this, &TPMonitor::SAVE1Click);
+    connect(itemFor(MonitorMenu::SaveAs), &QAction::triggered, this, &TPMonitor::SAVEAS1Click);
 
     QMenu* device = mainMenu->addMenu(QStringLiteral("DEVICE"));
     device->setObjectName(QStringLiteral("DEVICE"));
@@ -118,6 +124,9 @@ void TPMonitor::BuildMenus() {
     writeAll->setToolTip(QStringLiteral("Broadcast function"));
     itemFor(MonitorMenu::WriteAll) = writeAll;
     itemFor(MonitorMenu::RampSoakProgram) = AddItem(parameters, "RampSoakprogram1", "RAMP SOAK PROGRAM");
+    connect(itemFor(MonitorMenu::Upload), &QAction::triggered, this, &TPMonitor::UPLOAD1Click);
+    connect(itemFor(MonitorMenu::WriteSelected), &QAction::triggered, this, [this] { DOWNLOAD1Click(false); });
+    connect(writeAll, &QAction::triggered, this, [this] { DOWNLOAD1Click(true); });
     parameters->setToolTipsVisible(true);
 
     QMenu* view = mainMenu->addMenu(QStringLiteral("VIEW"));
@@ -313,6 +322,16 @@ void TPMonitor::SETTING1Click() {
 }
 
 void TPMonitor::Close2Click() { engine_->RequestClose(); }
+
+void TPMonitor::OPEN1Click() { paraPL_->OpenFile(); }
+
+void TPMonitor::SAVE1Click() { paraPL_->SaveFile(); }
+
+void TPMonitor::SAVEAS1Click() { paraPL_->SaveFileAs(); }
+
+void TPMonitor::UPLOAD1Click() { paraPL_->Upload(); }
+
+void TPMonitor::DOWNLOAD1Click(bool broadcast) { paraPL_->Download(broadcast); }
 
 void TPMonitor::FWVersionDblClick() {
     fwVersion_->lower();

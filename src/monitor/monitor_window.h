@@ -19,6 +19,7 @@
 #include <string>
 
 #include "core/app_state.h"
+#include "core/file_chooser.h"
 #include "core/prompter.h"
 #include "link/clock.h"
 #include "link/com_port.h"
@@ -53,6 +54,7 @@ struct MonitorWindowParts {
     int Width = 0;                  // W; 0: the width that fits Area
     ParameterPanelFactory MakeParameterPanel;  // empty: a placeholder panel
     QSize Area = {};                // the screen area to fit; empty: the primary screen's available area
+    FileChooser* Files = nullptr;              // the file dialogs of the FILE menu; null: every choice cancelled
 };
 
 // W for a monitor window that is to fit an area of the screen, title bar and menu included.
@@ -72,6 +74,8 @@ public:
     QAction* MenuItem(MonitorMenu item) const { return menuItems_[static_cast<std::size_t>(item)]; }
     TrendViewWidget& DrawIme() { return *drawIme_; }
     MonitorParameterPanel& ParaPL() { return *paraPL_; }
+    Prompter& Prompt() { return prompter_; }
+    FileChooser& Files() { return *files_; }
 
     // Handlers.
     void FormShow();
@@ -86,6 +90,11 @@ public:
     void Close2Click();
     void FWVersionDblClick();
     void PassEditKeyPress();  // Enter in the code box
+    void OPEN1Click();
+    void SAVE1Click();
+    void SAVEAS1Click();
+    void UPLOAD1Click();
+    void DOWNLOAD1Click(bool broadcast);  // WRITE TO SELECTED DEVICE; with `broadcast` WRITE TO ALL CONNECTED DEVICE
 
     // --- MonitorView ---
     void ShowSlotOn(int slot) override;
@@ -133,6 +142,7 @@ private:
 
     AppState& app_;
     Prompter& prompter_;
+    FileChooser* files_;
     int width_;
     std::unique_ptr<ComPort> port_;  // outlives the engine that drives it
     std::unique_ptr<MonitorEngine> engine_;

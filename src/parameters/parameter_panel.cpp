@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -29,19 +30,26 @@ QString Text(std::string_view text) { return QString::fromUtf8(text.data(), stat
 
 }  // namespace
 
-ParameterPanel::ParameterPanel(int windowWidth, MonitorEngine& engine, MonitorView& view, QWidget* parent)
-    : MonitorParameterPanel(parent), width_(windowWidth), editor_(engine.State(), view), hooks_(editor_) {
+ParameterPanel::ParameterPanel(int windowWidth, MonitorEngine& engine, MonitorView& view, Prompter& prompter,
+                               FileChooser& files, QWidget* parent)
+    : MonitorParameterPanel(parent),
+      width_(windowWidth),
+      editor_(engine.State(), view),
+      backup_(image_, view, prompter, files),
+      transfer_(engine.State(), image_, backup_, prompter),
+      hooks_(editor_, transfer_) {
     setObjectName(QStringLiteral("ParaPL"));
     setFont(ScaledFont(kFontPoints, width_));
     setAutoFillBackground(true);
     Build();
     engine.SetEditorHooks(&hooks_);
     editor_.SetPanelView(this);
+    transfer_.SetProgressView(this);
 }
 
 ParameterPanelFactory ParameterPanel::Factory() {
     return [](QWidget* parent, MonitorEngine& engine, TPMonitor& window) -> MonitorParameterPanel* {
-        return new ParameterPanel(window.DesignWidth(), engine, window, parent);
+        return new ParameterPanel(window.DesignWidth(), engine, window, window.Prompt(), window.Files(), parent);
     };
 }
 
@@ -129,6 +137,19 @@ void ParameterPanel::Build() {
     securityPL_ = new QGroupBox(QStringLiteral("Security "), this);
     securityPL_->setObjectName(QStringLiteral("SecurityPL"));
     PlaceScaled(securityPL_, 198, 168, 180, 78, width_);
+
+    // The progress line of a transfer, over the lower part of the security group while it runs (made after
+    // the group, so it lies above it).
+    progressLb_ = new QLabel(this);
+    progressLb_->setObjectName(QStringLiteral("ProgressLb"));
+    PlaceScaled(progressLb_, 198, 206, 180, 16, width_);
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName(QStringLiteral("ProgressBar"));
+    progressBar_->setRange(0, kProgressFull);
+    progressBar_->setTextVisible(false);
+    PlaceScaled(progressBar_, 198, 224, 180, 18, width_);
+    progressLb_->hide();
+    progressBar_->hide();
 
     // PID, ON-OFF and Manual groups in one place; PDOffset and IOffset share a row.
     QGroupBox* pid = AddGroup(PanelGroup::Pid, 382, 4, 138, 242);
@@ -276,6 +297,13 @@ void ParameterPanel::ShowPanelState(const ParameterPanelState& state) {
     downCaption_->setVisible(limitsShown);
     fwVersion_->setText(Text(state.FirmwareCaption));
     securityPL_->setVisible(state.SecurityGroupShown);
+}
+
+void ParameterPanel::ShowProgressLine(const ProgressLine& line) {
+    progressLb_->setText(Text(line.Label));
+    progressBar_->setValue(line.Bar);
+    progressLb_->setVisible(line.Visible);
+    progressBar_->setVisible(line.Visible);
 }
 
 }  // namespace tx

@@ -2,35 +2,48 @@
 // ParaPL, the parameter panel of the monitor window: the Control, Input, PID / ON-OFF / Manual, Alarm and
 // PV tuning groups, the communication write, auto-tuning and SV controls, and the firmware panel. It paints
 // the ParameterPanelState that the parameter editor computes and hands the operator's list choices and
-// entries (Enter) to the editor, which queues them on the monitor engine.
+// entries (Enter) to the editor, which queues them on the monitor engine. It also keeps the ParameterImage
+// with the transfers and backup files of the monitor's PARAMETERS and FILE menus, and their progress line.
 #include <array>
 #include <string>
 
+#include "core/file_chooser.h"
+#include "core/prompter.h"
 #include "monitor/monitor_parameter_panel.h"
 #include "monitor/monitor_window.h"
+#include "parameters/parameter_backup.h"
 #include "parameters/parameter_editor.h"
 #include "parameters/parameter_hooks.h"
+#include "parameters/parameter_image.h"
+#include "parameters/parameter_transfer.h"
 
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QTimer;
+class QProgressBar;
 
 namespace tx {
 
-class ParameterPanel : public MonitorParameterPanel, public ParameterPanelView {
+class ParameterPanel : public MonitorParameterPanel, public ParameterPanelView, public ProgressLineView {
     Q_OBJECT
 public:
     // Attaches itself to the engine: parameter block answers come to its editor, and its edits become the
     // engine's request fields. `view` is the monitor window. The engine keeps the panel's call-backs, so it
     // must not outlive the panel (in the window, the engine goes first).
-    ParameterPanel(int windowWidth, MonitorEngine& engine, MonitorView& view, QWidget* parent = nullptr);
+    ParameterPanel(int windowWidth, MonitorEngine& engine, MonitorView& view, Prompter& prompter, FileChooser& files,
+                   QWidget* parent = nullptr);
 
     // For the monitor window's parts: builds this panel as ParaPL.
     static ParameterPanelFactory Factory();
 
     ParameterEditor& Editor() { return editor_; }
+    ParameterImage& Image() { return image_; }
+    ParameterBackup& Backup() { return backup_; }
+    ParameterTransfer& Transfer() { return transfer_; }
+    QLabel* ProgressLb() const { return progressLb_; }
+    QProgressBar* ProgressBar() const { return progressBar_; }
     QWidget* ControlWidget(Control control) const;  // QComboBox for lists, QLineEdit for entry boxes
     QLabel* CaptionOf(Control control) const;       // nullptr for a control without a caption of its own
     QGroupBox* Group(PanelGroup group) const;       // nullptr for PanelGroup::Panel
@@ -45,12 +58,20 @@ public:
     void ShowCalibrationValues(const CalibrationDisplay& display) override;
     void ShowProgramDisplay(int item) override;
     void RestoreSvEdit() override;
+    void OpenFile() override { backup_.OPEN1Click(); }
+    void SaveFile() override { backup_.SAVE1Click(); }
+    void SaveFileAs() override { backup_.SAVEAS1Click(); }
+    void Upload() override { transfer_.UPLOAD1Click(); }
+    void Download(bool broadcast) override { transfer_.DOWNLOAD1Click(broadcast); }
 
     // --- ParameterPanelView ---
     void ShowPanelState(const ParameterPanelState& state) override;
     void ShowEntryNote(Control control, const std::string& note) override;
 
     QLabel* EntryNote() const { return entryNote_; }  // beside the box of a refused entry, for a while
+
+    // --- ProgressLineView ---
+    void ShowProgressLine(const ProgressLine& line) override;
 
 private:
     struct ControlWidgets {
@@ -67,6 +88,9 @@ private:
 
     int width_;
     ParameterEditor editor_;
+    ParameterImage image_;  // kept while the window lives, for the next write or save
+    ParameterBackup backup_;
+    ParameterTransfer transfer_;
     ParameterHooks hooks_;
     std::array<ControlWidgets, kControlCount> controls_{};
     std::array<QGroupBox*, kPanelGroupCount> groups_{};
@@ -78,6 +102,8 @@ private:
     QGroupBox* securityPL_ = nullptr;
     QLabel* entryNote_ = nullptr;
     QTimer* entryNoteTimer_ = nullptr;
+    QLabel* progressLb_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
 };
 
 }  // namespace tx

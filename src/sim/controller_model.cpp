@@ -73,6 +73,9 @@ ControllerModel::ControllerModel(const DeviceSpec& spec, std::uint16_t unlockCod
             memoryLink_[static_cast<std::size_t>(link.Offset + b)] = static_cast<std::int16_t>(i);
         }
     }
+    if (spec.Memory) {
+        for (int i = 0; i < kMemorySize; ++i) WriteMemoryByte(i, (*spec.Memory)[static_cast<std::size_t>(i)]);
+    }
 }
 
 ControllerReply ControllerModel::Handle(int function, const std::uint8_t* data, int dataCount, bool broadcast,

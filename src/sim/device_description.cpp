@@ -1,9 +1,11 @@
 #include "sim/device_description.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
 #include "core/printable_text.h"
+#include "parameters/parameter_file.h"
 
 namespace tx::sim {
 namespace {
@@ -84,6 +86,14 @@ std::string ApplyItem(std::string_view key, std::string_view value, DeviceSpec& 
         const std::optional<int> key16 = value.size() == 4 ? ParseInt(value, 16) : std::nullopt;
         if (!key16) return std::string(key) + " must be four hexadecimal digits";
         spec.LevelKeys[static_cast<std::size_t>(key[3] - '1')] = static_cast<std::uint16_t>(*key16);
+    } else if (key == "memory") {
+        ParameterImage image;
+        if (ReadParameterFile(std::string(value), image) != ParameterFileResult::Loaded) {
+            return "memory file '" + std::string(value) + "' is no 260-byte backup file that can be read";
+        }
+        if (!TrailerIsConsistent(image)) return "memory file '" + std::string(value) + "' has a wrong check byte";
+        spec.Memory.emplace();
+        std::copy_n(image.Bytes.begin(), spec.Memory->size(), spec.Memory->begin());
     } else {
         return "unknown key '" + PrintableText(key) + "'";
     }

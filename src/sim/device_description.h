@@ -7,8 +7,10 @@
 // key1/key2/key3=HHHH (the level keys, default 1111, 2222, 3333). For failing lines: every=N (answers
 // only every Nth request addressed to it, the Nth, 2Nth, ...), answers=N (falls silent after N answers).
 // The process behind it: lag=SECONDS (how fast PV follows), noise=TENTHS (how far the reading wanders).
+// memory=FILE.PAR: the parameter memory starts as the 256 memory bytes of that backup file.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +33,7 @@ struct DeviceSpec {
     int AnswerEvery = 1;  // answers only every Nth request addressed to it
     int AnswerLimit = -1;  // answers this many requests, then stays silent; -1: no limit
     ProcessTraits Process;
+    std::optional<std::array<std::uint8_t, 256>> Memory;  // starting parameter memory, from memory=FILE
 };
 
 // Parses one --device text; on failure returns false and sets error to a one-line reason naming the text.

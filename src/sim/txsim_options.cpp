@@ -21,6 +21,7 @@ const char* const kTxsimUsage =
     "                      The process:\n"
     "                      lag=SECONDS (1 to 3600, default 30: how fast PV follows), noise=TENTHS (0 to\n"
     "                      50, default 1: how far PV wanders).\n"
+    "                      memory=FILE.PAR starts the parameter memory from a backup file.\n"
     "  --link PATH         also make a symbolic link to the device at PATH (removed on exit)\n"
     "  --unlock-code N     the code written before protected writes (default 0x5AA5)\n"
     "  --wire-time         answer no faster than a real line: the request and the answer take the time\n"

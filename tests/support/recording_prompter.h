@@ -9,7 +9,10 @@ namespace tx::test {
 
 class RecordingPrompter : public Prompter {
 public:
-    void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+    void ShowMessage(const std::string& text, const std::string& caption) override {
+        Messages.push_back(text);
+        Captions.push_back(caption);
+    }
     bool ConfirmOkCancel(const std::string& text, const std::string& /*caption*/) override {
         Questions.push_back(text);
         return Answer;
@@ -20,6 +23,7 @@ public:
     }
 
     std::vector<std::string> Messages;
+    std::vector<std::string> Captions;  // of the messages, in the same order
     std::vector<std::string> Questions;
     bool Answer = true;  // what every question is answered with
 };

@@ -17,8 +17,8 @@ int Ask(QMessageBox::Icon icon, const std::string& text, const std::string& capt
 
 }  // namespace
 
-void MessageBoxPrompter::ShowMessage(const std::string& text) {
-    Ask(QMessageBox::NoIcon, text, {}, QMessageBox::Ok);
+void MessageBoxPrompter::ShowMessage(const std::string& text, const std::string& caption) {
+    Ask(QMessageBox::NoIcon, text, caption, QMessageBox::Ok);
 }
 
 bool MessageBoxPrompter::ConfirmOkCancel(const std::string& text, const std::string& caption) {

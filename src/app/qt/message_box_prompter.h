@@ -6,7 +6,7 @@ namespace tx {
 
 class MessageBoxPrompter : public Prompter {
 public:
-    void ShowMessage(const std::string& text) override;
+    void ShowMessage(const std::string& text, const std::string& caption) override;
     bool ConfirmOkCancel(const std::string& text, const std::string& caption) override;
     bool AskYesNo(const std::string& text, const std::string& caption) override;
 };

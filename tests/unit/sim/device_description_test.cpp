@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "core/app_config.h"
+#include "parameters/parameter_file.h"
+#include "sim/controller_model.h"
 #include "sim/device_description.h"
+#include "support/scratch_dir.h"
 
 namespace tx::sim {
 namespace {
@@ -79,6 +83,30 @@ TEST(DeviceSpec, ErrorsQuoteTheTextSafely) {
     EXPECT_FALSE(ParseDeviceSpec("addr=1," + std::string(300, 'z'), spec, error));
     EXPECT_EQ(error, "device \"addr=1," + std::string(30, 'z') + "...\": '" + std::string(37, 'z') +
                          "...' is not key=value");
+}
+
+TEST(DeviceSpec, MemoryStartsFromABackupFile) {
+    test::ScratchDir dir;
+    ParameterImage image;
+    image.Bytes[24] = 0x01;  // set value 0x0123: the register takes it
+    image.Bytes[25] = 0x23;
+    image.Bytes[130] = 0x5C;  // a byte that no register mirrors
+    CompleteTrailer(image, 'B', 0x0312);
+    ASSERT_TRUE(WriteParameterFile(dir.File("B.PAR"), image));
+    DeviceSpec spec;
+    std::string error;
+    ASSERT_TRUE(ParseDeviceSpec("addr=1,memory=" + dir.File("B.PAR"), spec, error)) << error;
+    const ControllerModel controller(spec, kDefaultUnlockCode, 0);
+    EXPECT_EQ(controller.MemoryByte(130), 0x5C);
+    EXPECT_EQ(controller.Peek(0x4701), 0x0123);
+
+    image.Bytes[259] ^= 1;
+    ASSERT_TRUE(WriteParameterFile(dir.File("BAD.PAR"), image));
+    test::ScratchDir::Write(dir.File("SHORT.PAR"), std::string(259, 'x'));
+    for (const char* name : {"BAD.PAR", "SHORT.PAR", "NONE.PAR"}) {
+        EXPECT_FALSE(ParseDeviceSpec("addr=1,memory=" + dir.File(name), spec, error)) << name;
+        EXPECT_NE(error.find("memory file"), std::string::npos) << error;
+    }
 }
 
 TEST(LineSettingsWord, EncodesAndDecodesTheSettingsRegister) {

@@ -1,0 +1,159 @@
+#include "cli/parameter_session.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <iostream>
+#include <memory>
+
+#include "cli/monitor_console.h"
+#include "cli/verb_registry.h"
+#include "core/app_state.h"
+#include "core/file_chooser.h"
+#include "core/message_texts.h"
+#include "link/qt/qt_com_port.h"
+#include "link/steady_clock.h"
+#include "monitor/engine_registers.h"
+#include "monitor/monitor_engine.h"
+#include "parameters/download_plan.h"
+#include "parameters/parameter_backup.h"
+#include "parameters/parameter_editor.h"
+#include "parameters/parameter_file.h"
+#include "parameters/parameter_hooks.h"
+#include "parameters/parameter_transfer.h"
+
+namespace tx::cli {
+namespace {
+
+// Every transaction ends by its time-out at the latest; a line that never ends a frame must still not
+// hold the command forever.
+constexpr int kLongestTransactionMs = 10000;
+// A device whose parameter block is never read (a model C at a restricting security level) is given up.
+constexpr int kMaxTransactionsBeforeBlock = 200;
+
+int gSessionArgc = 1;
+char gSessionName[] = "txcli";
+char* gSessionArgv[] = {gSessionName, nullptr};
+
+// The progress line as one line per tenth on standard error.
+class ConsoleProgress : public ProgressLineView {
+public:
+    void ShowProgressLine(const ProgressLine& line) override {
+        const int tenth = line.Visible ? line.Bar / 100 : -1;
+        if (tenth == lastTenth_ && line.Label == lastLabel_) return;
+        lastTenth_ = tenth;
+        lastLabel_ = line.Label;
+        if (line.Visible) std::cerr << line.Label << ' ' << tenth * 10 << " %\n";
+    }
+
+private:
+    int lastTenth_ = -1;
+    std::string lastLabel_;
+};
+
+}  // namespace
+
+ParameterImage ReadBackupFile(const std::string& path) {
+    ParameterImage image;
+    switch (ReadParameterFile(path, image)) {
+        case ParameterFileResult::CannotOpen: throw VerbFailure(std::string(msg::kFileOpenSeekReadError) + ": " + path);
+        case ParameterFileResult::WrongLength: throw VerbFailure(std::string(msg::kFileContentError) + " " + path);
+        case ParameterFileResult::ReadFailed: throw VerbFailure(std::string(msg::kFileReadToBufferError) + ": " + path);
+        case ParameterFileResult::Loaded: break;
+    }
+    return image;
+}
+
+void ConsolePrompter::ShowMessage(const std::string& text, const std::string& /*caption*/) {
+    std::cerr << text << '\n';
+}
+
+bool ConsolePrompter::ConfirmOkCancel(const std::string& text, const std::string& /*caption*/) { return Answer(text); }
+
+bool ConsolePrompter::AskYesNo(const std::string& text, const std::string& /*caption*/) { return Answer(text); }
+
+bool ConsolePrompter::Answer(const std::string& text) {
+    std::cerr << text << (yes_ ? " yes (--yes)\n" : " no (give --yes to go on)\n");
+    return yes_;
+}
+
+void RunParameterSession(const PortOptions& port, int address, SessionTransfer transfer, ParameterImage& image,
+                         Prompter& prompter) {
+    std::unique_ptr<QCoreApplication> app;
+    if (QCoreApplication::instance() == nullptr) app = std::make_unique<QCoreApplication>(gSessionArgc, gSessionArgv);
+    AppState state;
+    state.CommSettings = port.Settings;
+    SystemClock clock;
+    QtComPort comPort(nullptr);
+    comPort.SetDevicePath(port.Path);
+    ConsoleMonitorView view({address, 1, 1, 1});
+    MonitorEngine engine(comPort, clock, state, view);
+    NoFileChooser files;  // the FILE menu is not used here
+    ParameterEditor editor(engine.State(), view);
+    ParameterBackup backup(image, view, prompter, files);
+    ParameterTransfer transfers(engine.State(), image, backup, prompter);
+    ConsoleProgress progress;
+    transfers.SetProgressView(&progress);
+    ParameterHooks hooks(editor, transfers);
+    engine.SetEditorHooks(&hooks);
+
+    enum class Phase { Waiting, Running, Done, Failed };
+    Phase phase = Phase::Waiting;
+    std::string failure;
+    int waited = 0;
+    MonitorState& s = engine.State();
+
+    QEventLoop loop;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, &loop, &QEventLoop::quit);
+    auto finish = [&](Phase end, std::string why = {}) {
+        phase = end;
+        failure = std::move(why);
+        engine.StopMonitor();
+        loop.quit();
+    };
+    engine.SetTransactionObserver([&](const TransactionReport&) {
+        watchdog.start(kLongestTransactionMs);
+        if (s.ConnectedCount == 0) return finish(Phase::Failed, "the controller at address " +
+                                                                    std::to_string(address) + " stopped answering");
+        if (phase == Phase::Waiting && !s.ParameterPanelShown && ++waited > kMaxTransactionsBeforeBlock) {
+            return finish(Phase::Failed, "no parameter block from the controller at address " + std::to_string(address));
+        }
+        if (phase == Phase::Waiting && s.ParameterPanelShown) {
+            // The device's model, firmware and COM write switch are known: start as the menu entry would.
+            if (transfer == SessionTransfer::Upload) {
+                transfers.UPLOAD1Click();
+                if (!s.UploadRequested) return finish(Phase::Failed, "upload refused");
+            } else {
+                transfers.DOWNLOAD1Click(transfer == SessionTransfer::Broadcast);
+                if (!s.DownloadRunning) return finish(Phase::Failed, "write refused");
+            }
+            phase = Phase::Running;
+            return;
+        }
+        if (phase != Phase::Running) return;
+        const ModelCode model = SlotAt(s, 0).Model;
+        if (transfer == SessionTransfer::Upload && !s.UploadRequested && !s.UploadRunning) {
+            if (s.UploadCount >= kStreamAnswers) return finish(Phase::Done);
+            return finish(Phase::Failed, "upload dropped after repeated exception answers");
+        }
+        if (transfer != SessionTransfer::Upload && !s.DownloadRunning) {
+            if (s.DownloadIndex >= DownloadStepCount(model)) return finish(Phase::Done);
+            return finish(Phase::Failed, "write dropped after repeated exception answers");
+        }
+    });
+
+    engine.ResetMonitor();
+    engine.ToggleSlot(0);
+    if (!view.PortError().empty()) throw VerbFailure(view.PortError());
+    watchdog.start(kLongestTransactionMs);
+    loop.exec();
+    engine.StopMonitor();
+    if (phase == Phase::Done) return;
+    if (phase == Phase::Failed) throw VerbFailure(failure);
+    throw VerbFailure("no parameter block from the controller at address " + std::to_string(address));
+}
+
+}  // namespace tx::cli

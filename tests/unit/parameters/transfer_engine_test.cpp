@@ -1,0 +1,173 @@
+// Upload, download and broadcast through the monitor engine, against simulated controllers on a scripted
+// port: what goes on the wire, and what the controllers' parameter memories hold afterwards.
+#include <gtest/gtest.h>
+
+#include "core/message_texts.h"
+#include "parameters/parameter_editor.h"
+#include "parameters/parameter_hooks.h"
+#include "transfer_test_support.h"
+#include "unit/engine/engine_test_support.h"
+
+namespace tx::testing {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class TransferEngine : public EngineTest {
+protected:
+    void Attach() {
+        editor_ = std::make_unique<ParameterEditor>(engine_->State(), view_);
+        backup_ = std::make_unique<ParameterBackup>(image_, view_, prompter_, files_);
+        transfer_ = std::make_unique<ParameterTransfer>(engine_->State(), image_, *backup_, prompter_);
+        hooks_ = std::make_unique<ParameterHooks>(*editor_, *transfer_);
+        engine_->SetEditorHooks(hooks_.get());
+    }
+
+    // Lets transactions end until `done` holds (at most `limit` of them); returns the requests sent.
+    template <class Done>
+    Strings RunUntil(Done done, int limit = 2000) {
+        const std::size_t first = port_.SentBlocks().size();
+        for (int i = 0; i < limit && !done(); ++i) Transact(1);
+        Strings sent;
+        for (std::size_t i = first; i < port_.SentBlocks().size(); ++i) sent.push_back(Describe(port_.SentBlocks()[i], rtu_));
+        return sent;
+    }
+
+    // Connects slot 0 to `address` and waits for its first parameter block (model and COM write known).
+    void ConnectAndRead(int address) {
+        Connect(0, address);
+        RunUntil([&] { return State().ParameterPanelShown; });
+        ASSERT_TRUE(State().ParameterPanelShown);
+    }
+
+    std::array<std::uint8_t, 256> Memory(int controller) {
+        return bus_->WithController(controller, [](sim::ControllerModel& c) {
+            std::array<std::uint8_t, 256> bytes{};
+            for (int i = 0; i < 256; ++i) bytes[static_cast<std::size_t>(i)] = c.MemoryByte(i);
+            return bytes;
+        });
+    }
+    std::array<std::uint8_t, 256> ImageMemory() const {
+        std::array<std::uint8_t, 256> bytes{};
+        std::copy_n(image_.Bytes.begin(), 256, bytes.begin());
+        return bytes;
+    }
+
+    // Writes one memory byte of a controller as the device's own menu would (unlock, then the byte).
+    void SetMemoryByte(int controller, int index, int byte) {
+        bus_->WithController(controller, [&](sim::ControllerModel& c) {
+            const std::uint8_t unlock[] = {0x47, 0x2A, 0x5A, 0xA5};
+            const std::uint8_t write[] = {0x47, 0x4C, static_cast<std::uint8_t>(index), static_cast<std::uint8_t>(byte)};
+            c.Handle(6, unlock, 4, false, clock_.NowMs());
+            return c.Handle(6, write, 4, false, clock_.NowMs()).Answer;
+        });
+    }
+
+    void Upload() {
+        transfer_->UPLOAD1Click();
+        RunUntil([&] { return !State().UploadRequested && !State().UploadRunning; });
+    }
+
+    ParameterImage image_;
+    test::RecordingPrompter prompter_;
+    ScriptedFiles files_;
+    std::unique_ptr<ParameterEditor> editor_;
+    std::unique_ptr<ParameterBackup> backup_;
+    std::unique_ptr<ParameterTransfer> transfer_;
+    std::unique_ptr<ParameterHooks> hooks_;
+};
+
+TEST_F(TransferEngine, UploadReadsTheWholeMemoryOfTheSelectedDevice) {
+    Start(false, {"addr=4,model=B"});
+    Attach();
+    ConnectAndRead(4);
+    SetMemoryByte(0, 130, 0x5C);
+    Upload();
+    EXPECT_EQ(ImageMemory(), Memory(0));
+    EXPECT_EQ(image_.Bytes[130], 0x5C);
+    EXPECT_EQ(image_.Bytes[256], 'B');
+    EXPECT_EQ(prompter_.Messages, Strings{"TXB V3.12 parameters successful upload into buffer"});
+}
+
+TEST_F(TransferEngine, UploadAnswerWithAMissingIndexKeepsTheOldByte) {
+    Start(false, {"addr=1,model=B"});
+    Attach();
+    ConnectAndRead(1);
+    image_.Bytes.fill(0xEE);
+    // The device answers index 9 where index 8 was due: byte 8 never arrives.
+    override_ = [&](const Bytes& request) -> std::optional<Bytes> {
+        if (Describe(request, false) != "@1 r474Cx1") return std::nullopt;
+        const int index = State().UploadCount == 8 ? 9 : State().UploadCount;
+        return ReadAnswer(false, 1, {index * 256 + 0x11});
+    };
+    Upload();
+    EXPECT_EQ(image_.Bytes[8], 0xEE);
+    EXPECT_EQ(image_.Bytes[9], 0x11);
+    EXPECT_EQ(image_.Bytes[255], 0x11);
+}
+
+TEST_F(TransferEngine, ADownloadWriteNotEchoedIsSentAgain) {
+    Start(false, {"addr=2,model=B"});
+    Attach();
+    ConnectAndRead(2);
+    Upload();
+    int spoiled = 0;
+    override_ = [&](const Bytes& request) -> std::optional<Bytes> {
+        const Bytes f = RequestFields(request, false);
+        if (f.size() != 6 || f[1] != 6 || f[2] != 0x47 || f[3] != 0x18 || spoiled++ > 0) return std::nullopt;
+        return AnswerFrame(false, 2, {6, 0x47, 0x18, f[4], static_cast<std::uint8_t>(f[5] ^ 1)});
+    };
+    transfer_->DOWNLOAD1Click(false);
+    const Strings sent = RunUntil([&] { return !State().DownloadRunning; });
+    EXPECT_EQ(view_.ErrorLine, msg::kWriteCompareFail);
+    const std::string step1 = "@2 w4718=" + std::to_string(image_.Bytes[14]);
+    int times = 0;
+    for (const std::string& s : sent) times += s == step1;
+    EXPECT_EQ(times, 2);
+    EXPECT_EQ(Memory(0), ImageMemory());
+}
+
+TEST_F(TransferEngine, ModelBDownloadUnlocksEachMemoryByteAndRestoresAnotherDevice) {
+    Start(false, {"addr=1,model=B", "addr=2,model=B"});
+    Attach();
+    bus_->Poke(0, 0x4701, 1234);
+    bus_->Poke(0, 0x4706, 77);
+    for (int i : {124, 143, 180, 219}) SetMemoryByte(0, i, i ^ 0xA5);
+    ConnectAndRead(1);
+    Upload();
+    view_.Addresses[0] = 2;
+    engine_->AddressChanged(0);
+    RunUntil([&] { return State().WantParameterRead == false; }, 50);
+    transfer_->DOWNLOAD1Click(false);
+    const Strings sent = RunUntil([&] { return !State().DownloadRunning; });
+    const std::string firstMemory = "@2 w474C=" + std::to_string(124 * 256 + (124 ^ 0xA5));
+    const auto at = std::find(sent.begin(), sent.end(), firstMemory);
+    ASSERT_NE(at, sent.end());
+    EXPECT_EQ(*(at - 1), "@2 w472A=" + std::to_string(0x5AA5));
+    EXPECT_EQ(*(at + 1), "@2 w472A=" + std::to_string(0x5AA5));
+    EXPECT_EQ(Memory(1), Memory(0));
+    EXPECT_TRUE(State().WantParameterRead);
+}
+
+TEST_F(TransferEngine, BroadcastWritesTheWholeSetIntoEveryDeviceOnTheLine) {
+    Start(false, {"addr=1,model=B", "addr=2,model=B", "addr=3,model=B"});
+    Attach();
+    bus_->Poke(0, 0x4701, 1234);
+    bus_->Poke(0, 0x4713, 35);
+    for (int i : {124, 130, 200, 219}) SetMemoryByte(0, i, i ^ 0x3C);
+    ConnectAndRead(1);
+    Upload();
+    prompter_.Answer = true;
+    transfer_->DOWNLOAD1Click(true);
+    EXPECT_EQ(prompter_.Questions, Strings{msg::kBroadcastQuestion});
+    const Strings sent = RunUntil([&] { return !State().DownloadRunning; });
+    // 99 writes and 60 unlock writes, all to address 0, each ended by its silence.
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const std::string& s) { return s.rfind("@0 ", 0) == 0; }),
+              159);
+    EXPECT_EQ(sent[sent.size() - 2], "@0 w4726=" + std::to_string(image_.Bytes[12] & 1));
+    for (const TransactionReport& o : outcomes_) EXPECT_NE(o.ErrorState, kMonitorTimeout);
+    for (int device = 0; device < 3; ++device) EXPECT_EQ(Memory(device), ImageMemory()) << "device " << device;
+}
+
+}  // namespace
+}  // namespace tx::testing

@@ -184,14 +184,13 @@ RecorderAnswer CheckRecorderAnswer(bool isRtu, int channelAddress, const std::ui
     } else if (length < kDataBytes + 2 || Crc16(bytes, kDataBytes) != (bytes[7] | (bytes[8] << 8))) {
         status = kRecorderChecksumError;
     }
-    // Only a frame that passed its checksum says whom and what it answers; a corrupted one stays a checksum
-    // error. The RTU address is compared too: a late answer of the previous channel must not be taken as
-    // this channel's value.
-    const bool intact = status == kRecorderGood;
+    // An intact RTU frame from another address is not this channel's answer either (a late answer of the
+    // previous channel, for one); a corrupted frame's address byte proves nothing.
+    const bool otherRtuAddress = isRtu && status == kRecorderGood && bytes[0] != (channelAddress & 0xFF);
     if (length >= 2 && bytes[1] == kReadException) {
         if (length >= 3) status = bytes[2] != 0 ? bytes[2] : kRecorderZeroException;
-    } else if (intact && (bytes[0] != (channelAddress & 0xFF) || bytes[1] != kFunctionRead ||
-                          bytes[2] != 2 * kRecorderRegisters)) {
+    } else if (otherRtuAddress || (length >= 2 && bytes[1] != kFunctionRead) ||
+               (length >= 3 && bytes[2] != 2 * kRecorderRegisters)) {
         // Not the answer to this read (a late answer to another request, for one).
         status = kRecorderMismatch;
     } else if (length >= 4 && bytes[3] == 0x80) {

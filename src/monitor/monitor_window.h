@@ -53,8 +53,8 @@ struct MonitorWindowParts {
     std::unique_ptr<ComPort> Port;  // the monitor's own serial port
     int Width = 0;                  // W; 0: the width that fits Area
     ParameterPanelFactory MakeParameterPanel;  // empty: a placeholder panel
-    QSize Area = {};                // the screen area to fit; empty: the primary screen's available area
     FileChooser* Files = nullptr;              // the file dialogs of the FILE menu; null: every choice cancelled
+    QSize Area = {};                // the screen area to fit; empty: the primary screen's available area
 };
 
 // W for a monitor window that is to fit an area of the screen, title bar and menu included.

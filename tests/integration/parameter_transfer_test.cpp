@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/scratch_dir.h"
-#include "txcli_run.h"
+#include "txcli_process.h"
 #include "txsim_process.h"
 
 namespace tx {

@@ -10,7 +10,6 @@
 
 #include "link/qt/qt_com_port.h"
 #include "txcli_process.h"
-#include "txcli_run.h"
 #include "txsim_process.h"
 
 namespace tx {

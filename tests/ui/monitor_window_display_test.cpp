@@ -122,7 +122,7 @@ TEST_F(MonitorWindowDisplayTest, FitsEveryCommonScreenInBothDirections) {
     for (const Screen& screen : screens) {
         const std::string name = std::to_string(screen.Area.width()) + "x" + std::to_string(screen.Area.height());
         auto port = std::make_unique<ScriptedComPort>();
-        TPMonitor fitted(MonitorWindowParts{app, prompter, clock, std::move(port), 0, {}, screen.Area});
+        TPMonitor fitted(MonitorWindowParts{app, prompter, clock, std::move(port), 0, {}, nullptr, screen.Area});
         EXPECT_EQ(fitted.DesignWidth(), screen.W) << name;
         const QWidget* client = fitted.findChild<QWidget*>(QStringLiteral("ClientArea"));
         ASSERT_NE(client, nullptr);

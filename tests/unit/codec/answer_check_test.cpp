@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecorderCase{"NegativeValue", true, 1, WithCrc("01 03 04 FF 9C 00 00"), 0, -100, ""},
         RecorderCase{"AsciiChannelAddress200", false, 200, Ascii(":C80304FF9C006432"), 0, -100, ""},
         RecorderCase{"RtuOtherAddress", true, 1, WithCrc("02 03 04 01 2C 00 64"), 30, 0, " Received data does not match"},
-        RecorderCase{"RtuWrongCrcAndFunctionStaysAChecksumError", true, 1, Hex("01 55 55 55 55 55 55 55 55"), 32, 0,
+        RecorderCase{"RtuOtherAddressWithWrongCrc", true, 1, Hex("02 03 04 01 2C 00 64 00 00"), 32, 0,
                      "Received checksum error !!!"},
         RecorderCase{"AsciiOtherAddress", false, 1, Ascii(":020304012C006466"), 30, 0,
                      " Received data does not match"},

@@ -181,11 +181,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadAnswer{"AsciiWithoutColon", false, Ascii("X10304012C006467"), 30},
         BadAnswer{"AsciiFromAnotherAddress", false, ValueAnswer(false, 2, 300), 30},
         BadAnswer{"AsciiWrongLrc", false, Ascii(":010304012C006468"), 32},
-        BadAnswer{"AsciiTruncated", false, Ascii(":0103"), 32},
+        BadAnswer{"AsciiTruncated", false, Ascii(":0103"), 30},  // its line end read as the byte count
         BadAnswer{"AsciiLongerThanTheBuffer", false, Repeated(':', '0', 150, '\n'), 30},
         BadAnswer{"RtuWrongCrc", true, test::Hex("01 03 04 01 2C 00 64 3B EE"), 32},
         BadAnswer{"RtuTruncated", true, test::Hex("01 03 04 01"), 32},
-        BadAnswer{"RtuLongerThanTheBuffer", true, Repeated(0x01, 0x55, 150, 0xFF), 32},
+        BadAnswer{"RtuLongerThanTheBuffer", true, Repeated(0x01, 0x55, 150, 0xFF), 30},  // function 0x55
         BadAnswer{"RtuGarbage", true, test::Hex("FF"), 32}),
     [](const ::testing::TestParamInfo<BadAnswer>& info) { return std::string(info.param.Name); });
 

@@ -2,9 +2,11 @@
 // RECODER opens a fresh recorder window on the main window's ComPort1, and the main window hands that
 // port's answers to it while it is open.
 #include "app/main_window.h"
+#include "recorder/recorder_data.h"
 
 namespace tx {
 
-void InstallRecorder(TMainForm& form, AppState& state, Prompter& prompter, Clock& clock);
+// `data` outlives every window: a reopened recorder finds the last acquisition.
+void InstallRecorder(TMainForm& form, AppState& state, RecorderData& data, Prompter& prompter, Clock& clock);
 
 }  // namespace tx

@@ -6,7 +6,6 @@
 
 #include "core/app_config.h"
 #include "core/comm_settings.h"
-#include "recorder/recorder_data.h"
 
 namespace tx {
 
@@ -32,7 +31,6 @@ struct AppState {
     // rather than the default until a file is read or written.
     bool UnsavedSettingsChosen = false;
     AppConfig Config;
-    RecorderData Recorder;  // the recorder's channels, acquisition and chart, kept between its windows
 };
 
 }  // namespace tx

@@ -1,6 +1,6 @@
 #pragma once
 // The recorder's data: its ten channels, the state of the acquisition and the chart's rings and scale. One
-// set lives in AppState for the whole run, so a reopened recorder window finds the last acquisition.
+// set lives as long as the program, so a reopened recorder window finds the last acquisition.
 #include <array>
 #include <cstdint>
 #include <string>

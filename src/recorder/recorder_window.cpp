@@ -41,7 +41,7 @@ QString StyleOf(Rgb background, Rgb text) {
 TPRecord::TPRecord(RecorderWindowParts parts, QWidget* parent)
     : QDialog(parent),
       prompter_(parts.Prompt),
-      engine_(parts.State.Recorder, parts.ComPort1, parts.LinkClock, parts.State.CommSettings, *this) {
+      engine_(parts.Data, parts.ComPort1, parts.LinkClock, parts.State.CommSettings, *this) {
     setObjectName(QStringLiteral("PRecord"));
     setWindowTitle(QStringLiteral("Recorder Program"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);

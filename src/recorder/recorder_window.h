@@ -32,6 +32,7 @@ class RecorderChartBox;
 
 struct RecorderWindowParts {
     AppState& State;
+    RecorderData& Data;  // the channels, acquisition and chart, kept between the windows
     Prompter& Prompt;
     SerialLink& ComPort1;  // the main window's second port, in its recorder mode
     Clock& LinkClock;

@@ -37,7 +37,7 @@ protected:
         form_ = std::make_unique<TMainForm>(MainFormParts{
             state_, prompter_, runner_, clock_, std::make_unique<ScriptedComPort>(),
             std::make_unique<QtComPort>([path](int) { return path; }), dir_.File(kSettingsFileName)});
-        InstallRecorder(*form_, state_, prompter_, clock_);
+        InstallRecorder(*form_, state_, data_, prompter_, clock_);
     }
     template <typename T>
     static T* Find(QDialog& dialog, const char* name) {
@@ -45,10 +45,11 @@ protected:
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    const RecorderState& Recorder() const { return state_.Recorder.State; }
+    const RecorderState& Recorder() const { return data_.State; }
 
     test::ScratchDir dir_;
     AppState state_;
+    RecorderData data_;
     test::RecordingPrompter prompter_;
     test::ScriptedDialogRunner runner_;
     SystemClock clock_;
@@ -85,7 +86,7 @@ TEST_F(RecorderWindowTest, AcquiresFromThreeControllersWhileTheOtherToolsAreRefu
         }
         EXPECT_EQ(Find<QLineEdit>(dialog, "PV3")->text(), QStringLiteral("0.0"));  // an unused channel's empty ring
         EXPECT_TRUE(Find<QLineEdit>(dialog, "LoopCnt")->text().startsWith(QStringLiteral(" 000000")));
-        for (int c = 0; c < 3; ++c) EXPECT_EQ(state_.Recorder.Channels[static_cast<std::size_t>(c)].FailedAt, -1);
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(data_.Channels[static_cast<std::size_t>(c)].FailedAt, -1);
 
         Find<QToolButton>(dialog, "ExitBt3")->click();
         EXPECT_FALSE(dialog.isVisible());

@@ -277,7 +277,7 @@ TEST_F(RecorderEngineTest, ReopenedWindowFindsTheLastAcquisition) {
     Tick();
     engine_.FormClose();
     RecordingRecorderView again;
-    RecorderEngine reopened(state_.Recorder, link_, clock_, state_.CommSettings, again);
+    RecorderEngine reopened(data_, link_, clock_, state_.CommSettings, again);
     reopened.FormShow(808);
     reopened.PaintChart(again.Canvas);
     EXPECT_EQ(again.Canvas.Lines(kChannelColours[0], LineStyle::Solid).size(), 2u);  // sample 1, two pixels wide

@@ -138,19 +138,20 @@ protected:
         Settle();
     }
 
-    const RecorderData& Data() const { return state_.Recorder; }
-    const RecorderChannel& Channel(int c) const { return state_.Recorder.Channels.at(static_cast<std::size_t>(c)); }
+    const RecorderData& Data() const { return data_; }
+    const RecorderChannel& Channel(int c) const { return data_.Channels.at(static_cast<std::size_t>(c)); }
     Bytes RecordValue(int c) const {
-        const auto& r = state_.Recorder.State.RecordBuffer;
+        const auto& r = data_.State.RecordBuffer;
         return {r.at(static_cast<std::size_t>(2 * c)), r.at(static_cast<std::size_t>(2 * c + 1))};
     }
 
     AppState state_;
+    RecorderData data_;
     ScriptedComPort port_;
     ManualClock clock_{1000};
     SerialLink link_{port_, clock_, LinkTool::Recorder, &state_.PortOwner};
     RecordingRecorderView view_;
-    RecorderEngine engine_{state_.Recorder, link_, clock_, state_.CommSettings, view_};
+    RecorderEngine engine_{data_, link_, clock_, state_.CommSettings, view_};
     std::map<int, Script> scripts_;
     std::map<int, int> requests_;
 };

@@ -25,17 +25,17 @@
 #include "core/app_state.h"
 #include "core/file_chooser.h"
 #include "core/prompter.h"
+#include "device/special_registers.h"
 #include "integration/txsim_process.h"
 #include "link/frame_codec.h"
 #include "link/qt/qt_com_port.h"
 #include "link/steady_clock.h"
-#include "monitor/engine_registers.h"
 #include "monitor/monitor_engine.h"
+#include "null_monitor_view.h"
 #include "parameters/parameter_backup.h"
 #include "parameters/parameter_editor.h"
 #include "parameters/parameter_hooks.h"
 #include "parameters/parameter_transfer.h"
-#include "null_monitor_view.h"
 
 namespace {
 

@@ -29,8 +29,8 @@
 #include "link/qt/qt_com_port.h"
 #include "link/serial_link.h"
 #include "link/steady_clock.h"
-#include "monitor/trend_canvas_qt.h"
 #include "recorder/recorder_engine.h"
+#include "ui/image_canvas.h"
 
 namespace {
 

@@ -11,8 +11,6 @@
 #include "app/demo_bus.h"
 #include "app/main_window.h"
 #include "app/qt/dialog_file_chooser.h"
-#include "app/qt/dialog_runner.h"
-#include "app/qt/message_box_prompter.h"
 #include "app/qt/quit_on_signal.h"
 #include "app/qt/slot_addresses.h"
 #include "app/qt/tx_application.h"
@@ -29,6 +27,8 @@
 #include "monitor/monitor_window.h"
 #include "parameters/parameter_panel.h"
 #include "protocol/update_message_window.h"
+#include "ui/dialog_runner.h"
+#include "ui/message_box_prompter.h"
 
 namespace {
 

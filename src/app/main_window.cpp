@@ -11,14 +11,14 @@
 #include <utility>
 
 #include "app/placeholder_window.h"
-#include "app/qt/app_icons.h"
-#include "app/qt/dialog_runner.h"
 #include "core/comm_settings.h"
 #include "core/main_form_logic.h"
 #include "core/message_texts.h"
 #include "core/prompter.h"
-#include "core/window_scale.h"
 #include "protocol/protocol_dialog.h"
+#include "ui/app_icons.h"
+#include "ui/dialog_runner.h"
+#include "ui/window_scale.h"
 
 namespace tx {
 

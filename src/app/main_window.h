@@ -13,10 +13,10 @@
 #include "core/app_state.h"
 #include "core/main_form_logic.h"
 #include "core/settings_file.h"
-#include "core/window_scale.h"
 #include "link/serial_link.h"
 #include "protocol/device_change.h"
 #include "protocol/protocol_line.h"
+#include "ui/window_scale.h"
 
 class QFileDialog;
 class QLabel;

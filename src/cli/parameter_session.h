@@ -7,7 +7,7 @@
 
 #include "cli/port_options.h"
 #include "core/prompter.h"
-#include "parameters/parameter_image.h"
+#include "device/parameter_image.h"
 
 namespace tx::cli {
 

@@ -3,7 +3,7 @@
 #include "cli/parameter_session.h"
 #include "cli/port_options.h"
 #include "cli/verb_registry.h"
-#include "parameters/parameter_file.h"
+#include "device/parameter_file.h"
 
 namespace tx::cli {
 namespace {

@@ -4,10 +4,10 @@
 #include "cli/port_options.h"
 #include "cli/verb_registry.h"
 #include "core/conversions.h"
+#include "device/model_code.h"
+#include "device/status_texts.h"
 #include "link/frame_codec.h"
-#include "monitor/model_code.h"
 #include "monitor/status_decoders.h"
-#include "monitor/status_texts.h"
 
 namespace tx::cli {
 namespace {

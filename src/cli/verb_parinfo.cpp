@@ -4,10 +4,10 @@
 #include "cli/cli_args.h"
 #include "cli/parameter_session.h"
 #include "cli/verb_registry.h"
-#include "monitor/status_texts.h"
+#include "device/parameter_image.h"
+#include "device/register_map.h"
+#include "device/status_texts.h"
 #include "parameters/download_plan.h"
-#include "parameters/parameter_image.h"
-#include "parameters/register_map.h"
 
 namespace tx::cli {
 namespace {

@@ -5,7 +5,7 @@
 #include "cli/port_options.h"
 #include "cli/verb_registry.h"
 #include "core/message_texts.h"
-#include "parameters/parameter_image.h"
+#include "device/parameter_image.h"
 
 namespace tx::cli {
 namespace {

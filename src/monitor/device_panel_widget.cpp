@@ -6,8 +6,8 @@
 #include <QSpinBox>
 
 #include "core/message_texts.h"
+#include "device/status_texts.h"
 #include "monitor/monitor_controls_widget.h"
-#include "monitor/status_texts.h"
 
 namespace tx {
 

@@ -7,9 +7,9 @@
 #include <array>
 #include <string>
 
-#include "monitor/display_colours.h"
-#include "monitor/model_code.h"
+#include "device/model_code.h"
 #include "monitor/monitor_display.h"
+#include "ui/display_colours.h"
 
 class QLabel;
 class QLineEdit;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "monitor/device_slot.h"
+#include "device/device_slot.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,6 +1,6 @@
 #include "monitor/editor_hooks.h"
 
-#include "monitor/engine_registers.h"
+#include "device/special_registers.h"
 
 namespace tx {
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "core/window_scale.h"
+#include "ui/window_scale.h"
 
 namespace tx {
 

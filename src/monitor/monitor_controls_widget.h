@@ -7,8 +7,8 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "monitor/display_colours.h"
 #include "monitor/monitor_display.h"
+#include "ui/display_colours.h"
 
 namespace tx {
 

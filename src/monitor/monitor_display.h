@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "monitor/display_colours.h"
+#include "ui/display_colours.h"
 
 namespace tx {
 

@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "core/message_texts.h"
+#include "device/special_registers.h"
 #include "monitor/panel_visibility.h"
 #include "monitor/poll_cycle.h"
-#include "monitor/engine_registers.h"
 #include "monitor/status_decoders.h"
 
 namespace tx {

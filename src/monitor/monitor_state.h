@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "device/device_slot.h"
 #include "link/answer_check.h"
-#include "monitor/device_slot.h"
 #include "monitor/monitor_display.h"
 
 namespace tx {

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "monitor/display_colours.h"
-#include "monitor/model_code.h"
+#include "device/model_code.h"
 #include "monitor/monitor_display.h"
+#include "ui/display_colours.h"
 
 namespace tx {
 

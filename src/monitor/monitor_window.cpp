@@ -13,13 +13,13 @@
 #include <algorithm>
 
 #include "core/message_texts.h"
-#include "core/window_scale.h"
 #include "monitor/device_panel_widget.h"
 #include "monitor/diagnostics_strip_widget.h"
 #include "monitor/front_panel_widget.h"
 #include "monitor/monitor_controls_widget.h"
 #include "monitor/placeholder_parameter_panel.h"
 #include "monitor/trend_view_widget.h"
+#include "ui/window_scale.h"
 
 namespace tx {
 

@@ -12,7 +12,7 @@
 // a next request and a device that turns up later is found.
 #include <optional>
 
-#include "monitor/model_code.h"
+#include "device/model_code.h"
 #include "monitor/monitor_state.h"
 #include "monitor/monitor_view.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/window_scale.h"
+#include "ui/window_scale.h"
 
 namespace tx {
 

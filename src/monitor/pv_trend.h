@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <string>
 
-#include "monitor/canvas.h"
-#include "monitor/device_slot.h"
+#include "device/device_slot.h"
 #include "monitor/monitor_state.h"
+#include "ui/canvas.h"
 
 namespace tx {
 

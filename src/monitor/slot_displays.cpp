@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "monitor/format_fixed.h"
-#include "monitor/status_texts.h"
+#include "device/format_fixed.h"
+#include "device/status_texts.h"
 
 namespace tx {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Display states of one slot computed from its decoded values. Pure functions; the decoders hand the
 // results to the view.
-#include "monitor/device_slot.h"
+#include "device/device_slot.h"
 #include "monitor/monitor_display.h"
 
 namespace tx {

@@ -3,12 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "monitor/format_fixed.h"
+#include "device/format_fixed.h"
+#include "device/register_map.h"
+#include "device/status_texts.h"
 #include "monitor/panel_visibility.h"
 #include "monitor/poll_cycle.h"
 #include "monitor/slot_displays.h"
-#include "monitor/status_texts.h"
-#include "parameters/register_map.h"
 
 namespace tx {
 

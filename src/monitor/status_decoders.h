@@ -3,7 +3,7 @@
 // calibration block (steps 20, 21). They work on PolledSlot with the first AnswerWordCount words of
 // AnswerWords; a word the answer did not carry leaves its field as it was. They refresh the view and may
 // set WantParameterRead, WritePending, WriteRegister, WriteValue, LevelKeyWrite and PollStep.
-#include "monitor/model_code.h"
+#include "device/model_code.h"
 #include "monitor/monitor_state.h"
 #include "monitor/monitor_view.h"
 

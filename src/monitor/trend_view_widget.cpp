@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "monitor/monitor_controls_widget.h"
-#include "monitor/trend_canvas_qt.h"
+#include "ui/image_canvas.h"
 
 namespace tx {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <span>
 
-#include "monitor/engine_registers.h"
+#include "device/special_registers.h"
 
 namespace tx {
 

@@ -3,8 +3,8 @@
 // table of the target device's model, whatever model the image came from. Values are taken from the
 // image by the step's rule; some steps depend on the image or on the target's firmware and are passed
 // over.
-#include "monitor/model_code.h"
-#include "parameters/parameter_image.h"
+#include "device/model_code.h"
+#include "device/parameter_image.h"
 
 namespace tx {
 

@@ -2,7 +2,7 @@
 // The parameter panel's layout rules for the selected device: the control-method view, the PD/I offset
 // view, which controls are shown (with the menu states the same pass sets), and which are usable, with the
 // "N/A" state of a model C device whose security level restricts reading.
-#include "monitor/device_slot.h"
+#include "device/device_slot.h"
 #include "parameters/panel_state.h"
 
 namespace tx {

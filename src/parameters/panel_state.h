@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "parameters/panel_controls.h"
+#include "device/parameter_controls.h"
 
 namespace tx {
 

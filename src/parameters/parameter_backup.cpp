@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "core/message_texts.h"
-#include "parameters/parameter_file.h"
+#include "device/parameter_file.h"
 
 namespace tx {
 

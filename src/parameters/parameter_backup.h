@@ -7,8 +7,8 @@
 
 #include "core/file_chooser.h"
 #include "core/prompter.h"
+#include "device/parameter_image.h"
 #include "monitor/monitor_view.h"
-#include "parameters/parameter_image.h"
 
 namespace tx {
 

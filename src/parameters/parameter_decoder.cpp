@@ -4,12 +4,12 @@
 #include <initializer_list>
 #include <optional>
 
-#include "monitor/format_fixed.h"
+#include "device/format_fixed.h"
+#include "device/register_map.h"
+#include "device/status_texts.h"
 #include "monitor/poll_cycle.h"
 #include "monitor/status_decoders.h"
-#include "monitor/status_texts.h"
 #include "parameters/panel_rules.h"
-#include "parameters/register_map.h"
 
 namespace tx {
 

@@ -2,9 +2,9 @@
 // Decoding of the parameter block (read steps 10 to 14) of the selected device: the words go through the
 // register map into the ParameterBuffer and the slot's values, the lock status, decimal point and output
 // mode rules are applied, and the panel controls that each step shows are refreshed.
+#include "device/parameter_buffer.h"
 #include "monitor/monitor_state.h"
 #include "parameters/panel_state.h"
-#include "parameters/parameter_buffer.h"
 
 namespace tx {
 

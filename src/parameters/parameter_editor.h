@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "device/parameter_buffer.h"
 #include "monitor/monitor_state.h"
 #include "monitor/monitor_view.h"
 #include "parameters/panel_state.h"
-#include "parameters/parameter_buffer.h"
 #include "parameters/write_rules.h"
 
 namespace tx {

@@ -9,12 +9,12 @@
 
 #include "core/file_chooser.h"
 #include "core/prompter.h"
+#include "device/parameter_image.h"
 #include "monitor/monitor_parameter_panel.h"
 #include "monitor/monitor_window.h"
 #include "parameters/parameter_backup.h"
 #include "parameters/parameter_editor.h"
 #include "parameters/parameter_hooks.h"
-#include "parameters/parameter_image.h"
 #include "parameters/parameter_transfer.h"
 
 class QComboBox;

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "core/prompter.h"
+#include "device/parameter_image.h"
 #include "monitor/monitor_state.h"
 #include "monitor/monitor_view.h"
 #include "parameters/parameter_backup.h"
-#include "parameters/parameter_image.h"
 
 namespace tx {
 

@@ -5,7 +5,7 @@
 
 #include "core/conversions.h"
 #include "core/message_texts.h"
-#include "parameters/register_map.h"
+#include "device/register_map.h"
 
 namespace tx {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "monitor/model_code.h"
+#include "device/model_code.h"
+#include "device/parameter_controls.h"
 #include "monitor/monitor_state.h"
 #include "monitor/monitor_view.h"
-#include "parameters/panel_controls.h"
 
 namespace tx {
 

@@ -13,12 +13,12 @@
 #include <QScreen>
 #include <QTableWidget>
 
-#include "app/qt/app_icons.h"
-#include "app/qt/radio_group.h"
 #include "core/message_texts.h"
 #include "core/prompter.h"
 #include "protocol/detect_panel.h"
 #include "protocol/protocol_line.h"
+#include "ui/app_icons.h"
+#include "ui/radio_group.h"
 
 namespace tx {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "core/window_scale.h"
+#include "ui/window_scale.h"
 
 namespace tx {
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "monitor/canvas.h"
 #include "recorder/recorder_data.h"
+#include "ui/canvas.h"
 
 namespace tx {
 

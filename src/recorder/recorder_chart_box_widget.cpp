@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "monitor/trend_canvas_qt.h"
+#include "ui/image_canvas.h"
 
 namespace tx {
 

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "monitor/canvas.h"
+#include "ui/canvas.h"
 
 namespace tx {
 

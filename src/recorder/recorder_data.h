@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "link/frame_codec.h"
-#include "monitor/display_colours.h"
+#include "ui/display_colours.h"
 
 namespace tx {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "device/format_fixed.h"
 #include "link/answer_check.h"
-#include "monitor/format_fixed.h"
 
 namespace tx {
 

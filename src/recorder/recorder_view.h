@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "monitor/canvas.h"
-#include "monitor/display_colours.h"
 #include "recorder/recorder_chart.h"
+#include "ui/canvas.h"
+#include "ui/display_colours.h"
 
 namespace tx {
 

@@ -14,9 +14,9 @@
 #include <algorithm>
 
 #include "core/prompter.h"
-#include "core/window_scale.h"
 #include "monitor/monitor_controls_widget.h"
 #include "recorder/recorder_chart_box_widget.h"
+#include "ui/window_scale.h"
 
 namespace tx {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "core/printable_text.h"
-#include "parameters/parameter_file.h"
+#include "device/parameter_file.h"
 
 namespace tx::sim {
 namespace {

@@ -10,12 +10,12 @@
 #include <optional>
 #include <string>
 
+#include "device/model_code.h"
 #include "link/answer_check.h"
 #include "link/frame_codec.h"
 #include "link/qt/qt_com_port.h"
 #include "link/serial_link.h"
 #include "link/steady_clock.h"
-#include "monitor/model_code.h"
 #include "monitor/status_decoders.h"
 #include "txsim_process.h"
 

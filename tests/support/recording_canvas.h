@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "monitor/canvas.h"
+#include "ui/canvas.h"
 
 namespace tx::test {
 

@@ -13,10 +13,10 @@
 #include <functional>
 #include <memory>
 
+#include "device/format_fixed.h"
 #include "integration/txsim_process.h"
 #include "link/qt/qt_com_port.h"
 #include "link/steady_clock.h"
-#include "monitor/format_fixed.h"
 #include "monitor/monitor_controls_widget.h"
 #include "monitor/monitor_window.h"
 #include "monitor/trend_view_widget.h"

@@ -8,7 +8,6 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "app/qt/radio_group.h"
 #include "core/message_texts.h"
 #include "core/settings_file.h"
 #include "link/manual_clock.h"
@@ -16,6 +15,7 @@
 #include "protocol/protocol_line.h"
 #include "support/recording_prompter.h"
 #include "support/scratch_dir.h"
+#include "ui/radio_group.h"
 
 namespace tx {
 namespace {

@@ -10,7 +10,6 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "app/qt/radio_group.h"
 #include "core/message_texts.h"
 #include "link/frame_codec.h"
 #include "link/manual_clock.h"
@@ -20,6 +19,7 @@
 #include "protocol/protocol_line.h"
 #include "support/recording_prompter.h"
 #include "support/scratch_dir.h"
+#include "ui/radio_group.h"
 
 namespace tx {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "app/qt/dialog_runner.h"
+#include "ui/dialog_runner.h"
 
 namespace tx::test {
 

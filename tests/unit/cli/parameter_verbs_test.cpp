@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/verb_registry.h"
-#include "parameters/parameter_file.h"
+#include "device/parameter_file.h"
 #include "support/scratch_dir.h"
 
 namespace tx::cli {

@@ -6,7 +6,7 @@
 #include <csignal>
 
 #include "core/message_texts.h"
-#include "parameters/parameter_file.h"
+#include "device/parameter_file.h"
 #include "support/scratch_dir.h"
 #include "transfer_test_support.h"
 

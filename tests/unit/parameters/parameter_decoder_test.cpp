@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "device/register_map.h"
 #include "parameter_test_support.h"
-#include "parameters/register_map.h"
 #include "sim/controller_model.h"
 
 namespace tx {

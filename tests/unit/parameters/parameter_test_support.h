@@ -3,10 +3,10 @@
 #include <initializer_list>
 #include <vector>
 
+#include "device/parameter_buffer.h"
 #include "monitor/monitor_state.h"
 #include "monitor/poll_cycle.h"
 #include "parameters/panel_state.h"
-#include "parameters/parameter_buffer.h"
 #include "parameters/parameter_decoder.h"
 
 namespace tx {

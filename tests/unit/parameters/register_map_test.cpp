@@ -5,11 +5,11 @@
 #include <map>
 #include <string>
 
-#include "monitor/format_fixed.h"
+#include "device/format_fixed.h"
+#include "device/register_map.h"
 #include "monitor/poll_cycle.h"
 #include "monitor/recording_monitor_view.h"
 #include "monitor/status_decoders.h"
-#include "parameters/register_map.h"
 
 namespace tx {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app_config.h"
-#include "parameters/parameter_file.h"
+#include "device/parameter_file.h"
 #include "sim/controller_model.h"
 #include "sim/device_description.h"
 #include "support/scratch_dir.h"

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "monitor/format_fixed.h"
-#include "monitor/status_texts.h"
+#include "device/format_fixed.h"
+#include "device/status_texts.h"
 
 namespace tx {
 namespace {

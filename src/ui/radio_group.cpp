@@ -1,4 +1,4 @@
-#include "app/qt/radio_group.h"
+#include "ui/radio_group.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
-#include "monitor/status_texts.h"
+#include "device/status_texts.h"
 
 #include "core/conversions.h"
 #include "core/message_texts.h"
-#include "monitor/format_fixed.h"
+#include "device/format_fixed.h"
 
 namespace tx {
 

@@ -1,4 +1,4 @@
-#include "monitor/trend_canvas_qt.h"
+#include "ui/image_canvas.h"
 
 #include "monitor/monitor_controls_widget.h"
 

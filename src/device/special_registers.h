@@ -1,6 +1,6 @@
 #pragma once
 // The controllers' special registers that the monitor engine and the editors write or stream through.
-#include "monitor/model_code.h"
+#include "device/model_code.h"
 
 namespace tx {
 

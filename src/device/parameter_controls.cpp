@@ -1,4 +1,4 @@
-#include "parameters/panel_controls.h"
+#include "device/parameter_controls.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "monitor/format_fixed.h"
+#include "device/format_fixed.h"
 
 namespace tx {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "monitor/canvas.h"
+#include "ui/canvas.h"
 
 namespace tx {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "monitor/model_code.h"
+#include "device/model_code.h"
 
 namespace tx {
 

@@ -3,7 +3,7 @@
 // status decoders took from its answers.
 #include <cstdint>
 
-#include "monitor/model_code.h"
+#include "device/model_code.h"
 
 namespace tx {
 

@@ -1,4 +1,4 @@
-#include "parameters/register_map.h"
+#include "device/register_map.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 // The parameter backup file (.PAR): exactly the 260 bytes of a ParameterImage, no header.
 #include <string>
 
-#include "parameters/parameter_image.h"
+#include "device/parameter_image.h"
 
 namespace tx {
 

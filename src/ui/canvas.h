@@ -3,7 +3,7 @@
 // block copy within the surface. The windows implement it on a QPainter; tests record the calls.
 #include <string>
 
-#include "monitor/display_colours.h"
+#include "ui/display_colours.h"
 
 namespace tx {
 

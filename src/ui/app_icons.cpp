@@ -1,4 +1,4 @@
-#include "app/qt/app_icons.h"
+#include "ui/app_icons.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>

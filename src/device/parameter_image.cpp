@@ -1,4 +1,4 @@
-#include "parameters/parameter_image.h"
+#include "device/parameter_image.h"
 
 namespace tx {
 

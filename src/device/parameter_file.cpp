@@ -1,4 +1,4 @@
-#include "parameters/parameter_file.h"
+#include "device/parameter_file.h"
 
 #include <filesystem>
 #include <fstream>

@@ -7,7 +7,6 @@
 #include "device/model_code.h"
 #include "device/status_texts.h"
 #include "link/frame_codec.h"
-#include "monitor/status_decoders.h"
 
 namespace tx::cli {
 namespace {

@@ -44,6 +44,12 @@ struct DeviceSlot {
     int RunState = 0;
 };
 
+// Heat/cool arrangement (OutputMode) of a model C device from its output kinds (0 heating, 1 cooling,
+// 2 alarm): bit 0 output 1 cools, bit 1 output 2 cools.
+constexpr int ModelCOutputMode(int out1Kind, int out2Kind) {
+    return (out1Kind < 2 ? out1Kind : 0) | (out2Kind < 2 ? 2 * out2Kind : 0);
+}
+
 // Model C whose security level lets only PV, SV and the lamps be read.
 constexpr bool IsRestrictedModelC(const DeviceSlot& slot) {
     return slot.Model == kModelC && slot.SecurityLevelBits < 4;

@@ -1,5 +1,5 @@
 #pragma once
-// The register layout of a controller, learnt from its identification answer.
+// The model letter of a controller, learnt from its identification answer; it decides the register layout.
 namespace tx {
 
 using ModelCode = char;
@@ -12,6 +12,14 @@ inline constexpr ModelCode kModelUnknown = 0;
 
 constexpr bool IsKnownModel(ModelCode model) {
     return model == kModelA || model == kModelB || model == kModelC;
+}
+
+// Model from the identification words: 'A' + low byte of w1 when w0 is 2, if that is A, B or C;
+// otherwise unknown.
+constexpr ModelCode IdentifiedModel(int w0, int w1) {
+    if (w0 != 2) return kModelUnknown;
+    const int offset = w1 & 0xFF;
+    return offset <= 2 ? static_cast<ModelCode>(kModelA + offset) : kModelUnknown;
 }
 
 }  // namespace tx

@@ -1,6 +1,6 @@
 #pragma once
-// The controls of the parameter panel: their names, captions, groups and list items. One table, shared by
-// the register map, the panel rules and the widget.
+// The controllers' parameters, each named after the control of the parameter panel that shows it: names,
+// captions, groups and list items. One table, shared by the register map, the panel rules and the widget.
 #include <cstdint>
 #include <span>
 #include <string_view>

@@ -1,7 +1,7 @@
 #pragma once
 // The small controls the monitor window is built from: shapes (lamps, the selection frame, the run lamp's
-// background), bar gauges, coloured panels that report a click, and the window's scaling helpers.
-// Everything is placed in design pixels of an 808-pixel-wide window and scaled by W / 808.
+// background), bar gauges and coloured panels that report a click. Everything is placed in design pixels of
+// an 808-pixel-wide window and scaled by W / 808 (ui/scaled_layout.h).
 #include <QColor>
 #include <QFont>
 #include <QLabel>
@@ -9,20 +9,9 @@
 
 #include "monitor/monitor_display.h"
 #include "ui/display_colours.h"
+#include "ui/scaled_layout.h"
 
 namespace tx {
-
-inline QColor ToQColor(Rgb rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb | 0xFF000000u)); }
-inline Rgb ToRgb(const QColor& colour) { return static_cast<Rgb>(colour.rgb() & 0xFFFFFFu); }
-
-// Geometry of a control given in design pixels, for a window W pixels wide.
-void PlaceScaled(QWidget* widget, int x, int y, int width, int height, int windowWidth);
-// A font of k design points for a window W pixels wide: k * W / 808 points, taken at 96 dots per inch so
-// that text keeps its size relative to the pixel layout on any screen.
-QFont ScaledFont(int points, int windowWidth, bool bold = false, const QString& family = {});
-// Background (and text colour) of a plain widget or label.
-void SetColours(QWidget* widget, Rgb background, Rgb text);
-void SetTextColour(QWidget* widget, Rgb text);
 
 // A circle, rounded rectangle or rounded square with a brush and an optional pen.
 class ShapeWidget : public QWidget {

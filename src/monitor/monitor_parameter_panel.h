@@ -5,8 +5,11 @@
 // only overrides what it shows.
 #include <QWidget>
 
+#include <functional>
 #include <string>
 
+#include "core/file_chooser.h"
+#include "core/prompter.h"
 #include "monitor/monitor_display.h"
 
 namespace tx {
@@ -41,5 +44,22 @@ public:
     // WRITE TO SELECTED DEVICE, or with `broadcast` WRITE TO ALL CONNECTED DEVICE.
     virtual void Download(bool /*broadcast*/) {}
 };
+
+class MonitorEngine;
+class MonitorView;
+
+// What the monitor window lends its parameter panel: its width, its view (to reach the menu items the
+// panel serves), its message boxes and its file dialogs.
+struct ParameterPanelServices {
+    int WindowWidth;
+    MonitorView& View;
+    Prompter& Prompt;
+    FileChooser& Files;
+};
+
+// Builds the parameter panel (ParaPL) as a child of `parent`; it may keep the engine to set its request
+// fields.
+using ParameterPanelFactory = std::function<MonitorParameterPanel*(QWidget* parent, MonitorEngine& engine,
+                                                                   const ParameterPanelServices& window)>;
 
 }  // namespace tx

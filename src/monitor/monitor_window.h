@@ -24,6 +24,7 @@
 #include "link/clock.h"
 #include "link/com_port.h"
 #include "monitor/monitor_engine.h"
+#include "monitor/monitor_parameter_panel.h"
 #include "monitor/monitor_view.h"
 
 class QAction;
@@ -37,14 +38,8 @@ class DevicePanelWidget;
 class DiagnosticsStripWidget;
 class FrontPanelWidget;
 class GaugeWidget;
-class MonitorParameterPanel;
 class TPMonitor;
 class TrendViewWidget;
-
-// Builds the parameter panel (ParaPL) as a child of `parent`; it may keep the engine to set its request
-// fields and the window to reach the menu items it serves.
-using ParameterPanelFactory =
-    std::function<MonitorParameterPanel*(QWidget* parent, MonitorEngine& engine, TPMonitor& window)>;
 
 struct MonitorWindowParts {
     AppState& State;

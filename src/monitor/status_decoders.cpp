@@ -188,16 +188,6 @@ void DecodeStep8(MonitorState& state, MonitorView& view, int index, const Words&
 
 }  // namespace
 
-int ModelCOutputMode(int out1Kind, int out2Kind) {
-    return (out1Kind < 2 ? out1Kind : 0) | (out2Kind < 2 ? 2 * out2Kind : 0);
-}
-
-ModelCode IdentifiedModel(int w0, int w1) {
-    if (w0 != 2) return kModelUnknown;
-    const int offset = w1 & 0xFF;
-    return offset <= 2 ? static_cast<ModelCode>(kModelA + offset) : kModelUnknown;
-}
-
 void ApplyIdentifiedModel(MonitorState& state, MonitorView& view, ModelCode model) {
     if (!IsSlotIndex(state.PolledSlot)) return;
     const ModelCode known = IsKnownModel(model) ? model : kModelUnknown;

@@ -9,17 +9,9 @@
 
 namespace tx {
 
-// Model from the identification words: 'A' + low byte of w1 when w0 is 2, if that is A, B or C;
-// otherwise unknown.
-ModelCode IdentifiedModel(int w0, int w1);
-
 // Sets the polled slot's model (unknown for anything but A, B or C) and shows it. The engine also calls it
 // with kModelA when the identification is answered with function 0x77 or the exception 0xE7.
 void ApplyIdentifiedModel(MonitorState& state, MonitorView& view, ModelCode model);
-
-// Heat/cool arrangement of a model C device from its output kinds (0 heating, 1 cooling, 2 alarm):
-// bit 0 output 1 cools, bit 1 output 2 cools.
-int ModelCOutputMode(int out1Kind, int out2Kind);
 
 void DecodeIdentification(MonitorState& state, MonitorView& view);
 void DecodeFeatures(MonitorState& state, MonitorView& view);

@@ -8,7 +8,6 @@
 #include "device/register_map.h"
 #include "device/status_texts.h"
 #include "monitor/poll_cycle.h"
-#include "monitor/status_decoders.h"
 #include "parameters/panel_rules.h"
 
 namespace tx {

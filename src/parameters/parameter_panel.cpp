@@ -8,8 +8,8 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include "monitor/monitor_controls_widget.h"
 #include "monitor/monitor_engine.h"
+#include "ui/scaled_layout.h"
 
 namespace tx {
 
@@ -48,8 +48,8 @@ ParameterPanel::ParameterPanel(int windowWidth, MonitorEngine& engine, MonitorVi
 }
 
 ParameterPanelFactory ParameterPanel::Factory() {
-    return [](QWidget* parent, MonitorEngine& engine, TPMonitor& window) -> MonitorParameterPanel* {
-        return new ParameterPanel(window.DesignWidth(), engine, window, window.Prompt(), window.Files(), parent);
+    return [](QWidget* parent, MonitorEngine& engine, const ParameterPanelServices& window) -> MonitorParameterPanel* {
+        return new ParameterPanel(window.WindowWidth, engine, window.View, window.Prompt, window.Files, parent);
     };
 }
 

@@ -11,7 +11,6 @@
 #include "core/prompter.h"
 #include "device/parameter_image.h"
 #include "monitor/monitor_parameter_panel.h"
-#include "monitor/monitor_window.h"
 #include "parameters/parameter_backup.h"
 #include "parameters/parameter_editor.h"
 #include "parameters/parameter_hooks.h"

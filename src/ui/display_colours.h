@@ -1,5 +1,5 @@
 #pragma once
-// Colours of the monitor's displays as 0xRRGGBB values.
+// Colours of the displays and charts as 0xRRGGBB values; the windows turn them into QColor.
 #include <cstdint>
 
 namespace tx {

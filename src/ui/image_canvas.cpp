@@ -1,6 +1,6 @@
 #include "ui/image_canvas.h"
 
-#include "monitor/monitor_controls_widget.h"
+#include "ui/scaled_layout.h"
 
 namespace tx {
 

@@ -1,5 +1,6 @@
 #pragma once
 // Windows are laid out for a width of 808 pixels and scale their contents and fonts to their real width.
+// No Qt: the chart maths scale with the same rule.
 #include <algorithm>
 
 namespace tx {

@@ -1,0 +1,79 @@
+# Which folder of src/ may include which: arrows point down only.
+#
+#   core/     core/
+#   link/     core/ link/
+#   device/   core/ device/
+#   ui/       core/ device/ ui/
+#   sim/      core/ link/ device/ sim/
+#   app/      everything: it wires the windows together
+#   any other folder is a tool (monitor/, parameters/, protocol/, cli/, recorder/, rampsoak/, ...): core/, link/,
+#   device/, ui/, its own folder, and the monitor's public interface below, through which the editors reach
+#   the bus and the parameter panel sits in the monitor window. What two tools share moves down to device/
+#   (facts about the controllers) or ui/ (pieces of the windows).
+#
+# Usage: cmake -DSOURCE_DIR=<the src folder> -P include_boundaries.cmake
+# Prints every crossing as "file: #include "path"" and fails when there is one.
+cmake_minimum_required(VERSION 3.24)
+
+set(LOWER_core core)
+set(LOWER_link core link)
+set(LOWER_device core device)
+set(LOWER_ui core device ui)
+set(LOWER_sim core link device sim)
+set(TOOL_ALLOWED core link device ui)
+set(MONITOR_INTERFACE
+    monitor/monitor_engine.h
+    monitor/monitor_state.h
+    monitor/monitor_display.h
+    monitor/monitor_view.h
+    monitor/editor_hooks.h
+    monitor/poll_cycle.h
+    monitor/panel_visibility.h
+    monitor/monitor_parameter_panel.h)
+
+if(NOT DEFINED SOURCE_DIR OR NOT IS_DIRECTORY "${SOURCE_DIR}")
+  message(FATAL_ERROR "include_boundaries: SOURCE_DIR is not a folder: '${SOURCE_DIR}'")
+endif()
+
+file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.hpp" "${SOURCE_DIR}/*.cpp")
+list(SORT files)
+set(crossings "")
+set(count 0)
+foreach(file IN LISTS files)
+  string(REGEX MATCH "^[^/]+" from "${file}")
+  if(from STREQUAL file OR from STREQUAL "app")
+    continue()
+  endif()
+  if(DEFINED LOWER_${from})
+    set(allowed ${LOWER_${from}})
+  else()
+    set(allowed ${TOOL_ALLOWED} ${from})
+  endif()
+  file(STRINGS "${SOURCE_DIR}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" path "${line}")
+    string(REGEX MATCH "^[^/]+" to "${path}")
+    if(to STREQUAL path)
+      continue()  # a header beside the file
+    endif()
+    if(NOT to STREQUAL ".." AND NOT IS_DIRECTORY "${SOURCE_DIR}/${to}")
+      continue()  # not one of ours
+    endif()
+    if(to IN_LIST allowed)
+      continue()
+    endif()
+    if(NOT DEFINED LOWER_${from} AND path IN_LIST MONITOR_INTERFACE)
+      continue()
+    endif()
+    string(APPEND crossings "  ${file}: #include \"${path}\"\n")
+    math(EXPR count "${count} + 1")
+  endforeach()
+endforeach()
+
+if(count GREATER 0)
+  message(FATAL_ERROR "${count} include(s) cross a folder boundary:\n${crossings}"
+                      "A tool folder may include core/, link/, device/, ui/ and the monitor's interface "
+                      "(see cmake/include_boundaries.cmake); shared pieces move down to device/ or ui/.")
+endif()
+list(LENGTH files checked)
+message(STATUS "include boundaries kept in ${checked} files")

@@ -1,0 +1,2 @@
+#pragma once
+// Nothing below the core.

@@ -1,0 +1,2 @@
+#pragma once
+#include "monitor/monitor_state.h"

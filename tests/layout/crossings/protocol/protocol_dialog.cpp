@@ -1,0 +1,2 @@
+// A tool reaching up into the application.
+#include "app/main_window.h"

@@ -1,0 +1,2 @@
+// A tool reaching into another tool's internals.
+#include "monitor/pv_trend.h"

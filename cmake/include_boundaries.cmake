@@ -6,7 +6,9 @@
 #   ui/       core/ device/ ui/
 #   sim/      core/ link/ device/ sim/
 #   app/      everything: it wires the windows together
-#   any other folder is a tool (monitor/, parameters/, protocol/, cli/, recorder/, rampsoak/, ...): core/, link/,
+#   cli/      like a tool, and also the engines of every tool (never their windows): txcli is the second
+#             front end of the same engines, as app/ is the first
+#   any other folder is a tool (monitor/, parameters/, protocol/, recorder/, rampsoak/, ...): core/, link/,
 #   device/, ui/, its own folder, and the monitor's public interface below, through which the editors reach
 #   the bus and the parameter panel sits in the monitor window. What two tools share moves down to device/
 #   (facts about the controllers) or ui/ (pieces of the windows).
@@ -36,6 +38,9 @@ if(NOT DEFINED SOURCE_DIR OR NOT IS_DIRECTORY "${SOURCE_DIR}")
 endif()
 
 file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.hpp" "${SOURCE_DIR}/*.cpp")
+if(NOT files)
+  message(FATAL_ERROR "include_boundaries: no sources under '${SOURCE_DIR}' (give an absolute path)")
+endif()
 list(SORT files)
 set(crossings "")
 set(count 0)
@@ -63,6 +68,9 @@ foreach(file IN LISTS files)
       continue()
     endif()
     if(NOT DEFINED LOWER_${from} AND path IN_LIST MONITOR_INTERFACE)
+      continue()
+    endif()
+    if(from STREQUAL "cli" AND NOT to STREQUAL ".." AND NOT path MATCHES "(/qt/|_window\\.h$|_dialog\\.h$|_panel\\.h$|_widget\\.h$|_canvas_qt\\.h$)")
       continue()
     endif()
     string(APPEND crossings "  ${file}: #include \"${path}\"\n")

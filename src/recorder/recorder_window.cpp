@@ -14,7 +14,7 @@
 #include <algorithm>
 
 #include "core/prompter.h"
-#include "monitor/monitor_controls_widget.h"
+#include "ui/scaled_layout.h"
 #include "recorder/recorder_chart_box_widget.h"
 #include "ui/window_scale.h"
 

@@ -1,0 +1,2 @@
+// The command line runs a tool's engine without its window.
+#include "recorder/recorder_engine.h"

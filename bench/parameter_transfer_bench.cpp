@@ -25,7 +25,7 @@
 #include "core/app_state.h"
 #include "core/file_chooser.h"
 #include "core/prompter.h"
-#include "device/special_registers.h"
+#include "device/access_registers.h"
 #include "integration/txsim_process.h"
 #include "link/frame_codec.h"
 #include "link/qt/qt_com_port.h"

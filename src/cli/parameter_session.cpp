@@ -13,7 +13,7 @@
 #include "core/file_chooser.h"
 #include "core/message_texts.h"
 #include "device/parameter_file.h"
-#include "device/special_registers.h"
+#include "device/access_registers.h"
 #include "link/qt/qt_com_port.h"
 #include "link/steady_clock.h"
 #include "monitor/monitor_engine.h"

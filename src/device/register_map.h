@@ -11,7 +11,7 @@
 #include "device/model_code.h"
 #include "device/parameter_buffer.h"
 #include "device/parameter_controls.h"
-#include "device/special_registers.h"
+#include "device/access_registers.h"
 
 namespace tx {
 
@@ -79,7 +79,7 @@ int ModelADecimalPoint(int inputType);
 
 // --- special registers ---
 // The unlock register, the memory stream registers and the ramp/soak program registers that the monitor
-// engine itself writes and streams through are in device/special_registers.h; these are the others.
+// engine itself writes and streams through are in device/access_registers.h; these are the others.
 inline constexpr int kNoRegister = 0;
 
 int RestoreDefaultRegister(ModelCode model);  // command, value = unlock code

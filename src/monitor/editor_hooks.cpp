@@ -1,6 +1,6 @@
 #include "monitor/editor_hooks.h"
 
-#include "device/special_registers.h"
+#include "device/access_registers.h"
 
 namespace tx {
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "core/message_texts.h"
-#include "device/special_registers.h"
+#include "device/access_registers.h"
 #include "monitor/panel_visibility.h"
 #include "monitor/poll_cycle.h"
 #include "monitor/status_decoders.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <span>
 
-#include "device/special_registers.h"
+#include "device/access_registers.h"
 
 namespace tx {
 

@@ -1,7 +1,7 @@
 #include "parameters/parameter_transfer.h"
 
 #include "core/message_texts.h"
-#include "device/special_registers.h"
+#include "device/access_registers.h"
 #include "parameters/download_plan.h"
 
 namespace tx {

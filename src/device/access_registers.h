@@ -1,5 +1,6 @@
 #pragma once
-// The controllers' special registers that the monitor engine and the editors write or stream through.
+// The registers through which the monitor engine and the editors unlock protected writes, stream the
+// memories and send level keys.
 #include "device/model_code.h"
 
 namespace tx {

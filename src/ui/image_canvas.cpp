@@ -1,5 +1,7 @@
 #include "ui/image_canvas.h"
 
+#include <cstring>
+
 #include "ui/scaled_layout.h"
 
 namespace tx {
@@ -62,10 +64,29 @@ int ImageCanvas::TextWidth(const std::string& text) const {
     return QFontMetrics(font_).horizontalAdvance(QString::fromStdString(text));
 }
 
-// The source is copied out first, so overlapping areas move as a block.
+// A chart scrolls by copying nearly the whole plot one pixel aside at every sample: on a 32-bit image the
+// rows are moved in place (in the order that keeps an overlapping source intact), which costs a fraction of
+// copying the block out and drawing it back.
 void ImageCanvas::CopyRect(const CanvasRect& source, CanvasPoint to) {
-    const QImage block = image_.copy(ToQRect(source));
-    Painter().drawImage(QPoint(to.X, to.Y), block);
+    const QRect from = ToQRect(source);
+    const QPoint shift(to.X - from.left(), to.Y - from.top());
+    const QRect src = from.intersected(image_.rect()).intersected(image_.rect().translated(-shift));
+    if (src.isEmpty()) return;
+    if (image_.depth() != 32) {
+        const QImage block = image_.copy(src);
+        Painter().drawImage(src.topLeft() + shift, block);
+        return;
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(src.width()) * 4;
+    const auto moveRow = [&](int y) {
+        std::memmove(image_.scanLine(y + shift.y()) + 4 * (src.left() + shift.x()), image_.constScanLine(y) + 4 * src.left(),
+                     rowBytes);
+    };
+    if (shift.y() > 0) {
+        for (int y = src.bottom(); y >= src.top(); --y) moveRow(y);
+    } else {
+        for (int y = src.top(); y <= src.bottom(); ++y) moveRow(y);
+    }
 }
 
 }  // namespace tx

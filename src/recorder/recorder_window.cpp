@@ -196,9 +196,13 @@ void TPRecord::ScaleToWidth(int windowWidth) {
     recdIme_->SetImageSize(g.PaintWidth, g.PaintHeight);
 }
 
+int RecorderLayoutWidth(int width, int height) { return FittingWidth(width, height, kRecorderDesignHeight); }
+
+int TPRecord::LayoutWidth() const { return RecorderLayoutWidth(width(), height()); }
+
 void TPRecord::FormShow() {
-    ScaleToWidth(width());
-    engine_.FormShow(width());
+    ScaleToWidth(LayoutWidth());
+    engine_.FormShow(LayoutWidth());
     recdIme_->Invalidate();  // the first paint shows the last acquisition again
 }
 
@@ -211,8 +215,8 @@ void TPRecord::showEvent(QShowEvent* event) {
 // A maximised window reaches its final width only after it was shown.
 void TPRecord::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    if (!isVisible() || width() == scaledWidth_) return;
-    ScaleToWidth(width());
+    if (!isVisible() || LayoutWidth() == scaledWidth_) return;
+    ScaleToWidth(LayoutWidth());
     recdIme_->Invalidate();
 }
 

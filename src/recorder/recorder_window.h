@@ -38,6 +38,11 @@ struct RecorderWindowParts {
     Clock& LinkClock;
 };
 
+// The width the recorder's design is laid out for in a window of this size: the window's own, unless its
+// height calls for less (a widescreen display), so the controls under the chart stay on the screen.
+inline constexpr int kRecorderDesignHeight = 528;  // the controls under the chart end at 520
+int RecorderLayoutWidth(int width, int height);
+
 class TPRecord : public QDialog, private RecorderView {
     Q_OBJECT
 public:
@@ -96,7 +101,8 @@ private:
     void Build();
     template <typename T>
     T* Add(QWidget* parent, const char* name, int x, int y, int width, int height, int fontPoints = 8);
-    void ScaleToWidth(int windowWidth);  // every control and font by width / 808, from the design values
+    void ScaleToWidth(int windowWidth);
+    int LayoutWidth() const;  // every control and font by width / 808, from the design values
     void FlushValueBoxes();
 
     Prompter& prompter_;

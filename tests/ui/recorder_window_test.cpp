@@ -22,6 +22,7 @@
 #include "support/recording_prompter.h"
 #include "support/scratch_dir.h"
 #include "ui/scripted_dialog_runner.h"
+#include "ui/window_scale.h"
 
 namespace tx {
 namespace {
@@ -136,6 +137,19 @@ TEST_F(RecorderWindowTest, SlowRtuSweepOfTenControllersLeavesRepaintStopAndExitW
     };
     form_->ToolButton3Click();
     EXPECT_FALSE(Recorder().Acquiring);
+}
+
+// A widescreen window is limited by its height: the controls under the chart (design bottom 520) stay inside
+// it, and a window of design proportions or taller is laid out for its whole width.
+TEST(RecorderWindowSize, FitsTheWindowInBothDirections) {
+    struct Case {
+        int Width, Height, Expected;
+    };
+    for (const Case c : {Case{1920, 1040, 1591}, Case{1366, 728, 1114}, Case{1280, 984, 1280}, Case{808, 528, 808}}) {
+        const int w = RecorderLayoutWidth(c.Width, c.Height);
+        EXPECT_EQ(w, c.Expected) << c.Width << "x" << c.Height;
+        EXPECT_LE(ScaleByWidth(520, w), c.Height) << c.Width << "x" << c.Height;
+    }
 }
 
 }  // namespace

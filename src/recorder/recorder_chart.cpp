@@ -13,6 +13,7 @@ namespace {
 constexpr std::int32_t kLowestStart = -32767;
 constexpr std::int32_t kHighestStart = 32768;  // the range test's start
 constexpr std::int32_t kFullRedrawMin = 32767;  // the full redraw's start
+constexpr int kLabelGap = 4;                    // between a grid label and the y axis
 
 // A two-pixel line on a one-pixel canvas: the segment and its neighbour across its main direction.
 void WideLine(Canvas& canvas, CanvasPoint from, CanvasPoint to, Rgb colour) {
@@ -217,7 +218,13 @@ void RecorderChart::FullRedraw(std::int32_t lastSample, Canvas& canvas) {
             v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())));
         if (y <= 0) break;
         canvas.Line({g.Left, y}, {g.Right + 20, y}, chart_.Foreground, LineStyle::Solid);
-        if (g.Top + 6 < y && y < g.Bottom - 10) canvas.Text({g.Left - 30, y - 6}, std::to_string(v), chart_.Foreground);
+        if (g.Top + 6 < y && y < g.Bottom - 10) {
+            // 30 pixels left of the plot, or further left when the label (its font scaled with the window)
+            // would otherwise reach the y axis.
+            const std::string label = std::to_string(v);
+            const int x = std::max(0, std::min(g.Left - 30, g.Left - kLabelGap - canvas.TextWidth(label)));
+            canvas.Text({x, y - 6}, label, chart_.Foreground);
+        }
     }
 
     for (int c = 0; c < kRecorderChannels; ++c) {

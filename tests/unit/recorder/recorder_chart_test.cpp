@@ -69,6 +69,21 @@ TEST_F(RecorderChartTest, AutoScaleOfValuesFrom200To300) {
     EXPECT_EQ(chart_.ValueToY(300), 345 - 107 * 3);
 }
 
+// A grid label wider than the 30 pixels left of the plot moves left so that it ends clear of the y axis.
+TEST_F(RecorderChartTest, WideGridLabelsClearTheAxis) {
+    Acquire({-1000, -1030});  // labels of five characters: 30 pixels on the recording canvas
+    const int left = data_.Chart.Geometry.Left;
+    const auto labels = view_.Canvas.Of(Kind::Text);
+    int gridLabels = 0;
+    for (const auto& call : labels) {
+        if (call.Text.empty() || call.Text[0] != '-' || call.From.X > left) continue;
+        ++gridLabels;
+        EXPECT_GE(call.From.X, 0) << call.Text;
+        EXPECT_LE(call.From.X + view_.Canvas.TextWidth(call.Text), left - 4) << call.Text;
+    }
+    EXPECT_GT(gridLabels, 0);
+}
+
 TEST_F(RecorderChartTest, RangeWiderThanThePlotCompresses) {
     Acquire({-2000, 2000});
     EXPECT_EQ(data_.Chart.Mode, ScaleMode::ScaleCompress);

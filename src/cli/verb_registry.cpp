@@ -18,7 +18,12 @@ std::vector<Verb>& Table() {
 void PrintOverview(std::ostream& out) {
     out << "usage: txcli VERB [ARGUMENTS]   (txcli VERB --help for details)\n"
            "Numbers are decimal or 0x-hexadecimal.\n\nverbs:\n";
-    for (const Verb& verb : Verbs()) out << "  " << std::left << std::setw(10) << verb.Name << verb.Summary << '\n';
+    // The summaries line up two blanks after the longest verb name.
+    std::size_t width = 0;
+    for (const Verb& verb : Verbs()) width = std::max(width, verb.Name.size());
+    for (const Verb& verb : Verbs()) {
+        out << "  " << std::left << std::setw(static_cast<int>(width + 2)) << verb.Name << verb.Summary << '\n';
+    }
 }
 
 bool AsksForHelp(const std::vector<std::string>& args) {

@@ -129,5 +129,13 @@ TEST(CliVerbs, EveryVerbAnswersHelp) {
     EXPECT_EQ(Cli({"--help"}).Code, 0);
 }
 
+// Each verb of the overview stands apart from its summary, however long its name.
+TEST(CliVerbs, OverviewSeparatesEveryNameFromItsSummary) {
+    const std::string out = Cli({"--help"}).Out;
+    for (const Verb& verb : Verbs()) {
+        EXPECT_NE(out.find("\n  " + std::string(verb.Name) + "  "), std::string::npos) << verb.Name;
+    }
+}
+
 }  // namespace
 }  // namespace tx::cli

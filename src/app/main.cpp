@@ -113,10 +113,10 @@ int main(int argc, char* argv[]) {
     tx::TMainForm mainForm(tx::MainFormParts{state, prompter, runner, clock, std::make_unique<tx::QtComPort>(resolve),
                                              std::make_unique<tx::QtComPort>(resolve)});
     QObject::connect(&mainForm, &tx::TMainForm::Closed, &app, &QApplication::quit);
-    tx::RecorderData recorderData;
-    tx::InstallRecorder(mainForm, state, recorderData, prompter, clock);
-    // The long-lived tool windows follow the main window, in this order.
     tx::DialogFileChooser files(mainForm.OpenDialog1(), mainForm.SaveDialog1());
+    tx::RecorderData recorderData;
+    tx::InstallRecorder(mainForm, state, recorderData, prompter, clock, &files);
+    // The long-lived tool windows follow the main window, in this order.
     tx::TPMonitor pMonitor(tx::MonitorWindowParts{state, prompter, clock, std::make_unique<tx::QtComPort>(resolve),
                                                   /*Width=*/0, tx::ParameterPanel::Factory(), &files});
     mainForm.SetMonitorWindow(&pMonitor);

@@ -6,10 +6,11 @@
 
 namespace tx {
 
-void InstallRecorder(TMainForm& form, AppState& state, RecorderData& data, Prompter& prompter, Clock& clock) {
-    form.SetRecorderFactory([&form, &state, &data, &prompter, &clock](QWidget* parent) -> std::unique_ptr<QDialog> {
-        auto recorder =
-            std::make_unique<TPRecord>(RecorderWindowParts{state, data, prompter, form.ComPort1Link(), clock}, parent);
+void InstallRecorder(TMainForm& form, AppState& state, RecorderData& data, Prompter& prompter, Clock& clock,
+                     FileChooser* files) {
+    form.SetRecorderFactory([&form, &state, &data, &prompter, &clock, files](QWidget* parent) -> std::unique_ptr<QDialog> {
+        auto recorder = std::make_unique<TPRecord>(
+            RecorderWindowParts{state, data, prompter, form.ComPort1Link(), clock, files}, parent);
         QPointer<TPRecord> window(recorder.get());
         form.SetRecorderAnswerOperation([window](const LinkResult& result) {
             if (window) window->ComPort1Answer(result);

@@ -48,6 +48,16 @@ bool SampleComplete(const std::array<std::uint8_t, kRecordSize>& record, int cha
     return true;
 }
 
+bool ConsoleRecordSink::BeginRecording(const RecordHeader& header) {
+    if (!outPath_.empty() && !writer_.Create(outPath_, header)) error_ = writer_.Error();
+    return true;
+}
+
+void ConsoleRecordSink::AppendRecord(const RecordBytes& record) {
+    last_ = record;
+    if (writer_.IsOpen() && !writer_.Append(record)) error_ = writer_.Error();
+}
+
 ConsoleRecorderView::ConsoleRecorderView(const std::vector<int>& addresses, int sampleTime,
                                          const RecorderData& data)
     : addresses_(addresses), sampleTime_(sampleTime), data_(data) {

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "recorder/record_file.h"
 #include "recorder/recorder_data.h"
+#include "recorder/recorder_engine.h"
 #include "recorder/recorder_view.h"
 
 namespace tx::cli {
@@ -20,6 +22,27 @@ namespace tx::cli {
 std::string SampleLine(const std::array<std::uint8_t, kRecordSize>& record, int channels);
 // The sample's record shows every one of the first `channels` channels with a value.
 bool SampleComplete(const std::array<std::uint8_t, kRecordSize>& record, int channels);
+
+// Keeps each completed sample's record for its console line and, with --out, appends it to the record
+// file as the sample completes.
+class ConsoleRecordSink : public RecordSink {
+public:
+    explicit ConsoleRecordSink(std::string outPath) : outPath_(std::move(outPath)) {}
+
+    bool BeginRecording(const RecordHeader& header) override;
+    void AppendRecord(const RecordBytes& record) override;
+    void EndRecording() override { writer_.Close(); }
+
+    const RecordBytes& LastRecord() const { return last_; }
+    // Why the file could not be created or written; empty while all is well.
+    const std::string& Error() const { return error_; }
+
+private:
+    std::string outPath_;
+    RecordFileWriter writer_;
+    RecordBytes last_{};
+    std::string error_;
+};
 
 class ConsoleRecorderView : public RecorderView {
 public:

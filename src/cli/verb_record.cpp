@@ -28,14 +28,18 @@ constexpr int kLongestTransactionMs = 10000;
 
 constexpr char kRecordHelp[] =
     "usage: txcli record --port PATH [line options] --address A [--address B ...] --interval S --samples N\n"
+    "                    [--out FILE.REC]\n"
     "Samples the process value of up to ten controllers as the recorder window does (one sweep of\n"
     "requests every S seconds, 0 for half a second; a controller failing three times in a row is\n"
     "dropped) and prints one line per completed sample: the time of day, then each address's value\n"
     "with one decimal, or Err once that controller has been dropped:\n"
     "  12:05:07  25.0  24.8\n"
     "  12:05:08  25.1  Err\n"
+    "With --out, the samples also go to a record file as the recorder window writes it, each one as it\n"
+    "completes (so an interrupted run keeps every sample but the one in progress).\n"
     "Exit code 0 when every sample had a value from every controller; 1 otherwise, when every\n"
-    "controller was dropped before N samples, or when the port cannot be opened; 2 for bad arguments.\n"
+    "controller was dropped before N samples, when the port cannot be opened or the record file cannot\n"
+    "be written; 2 for bad arguments.\n"
     "line options:\n";
 
 // QCoreApplication keeps a reference to its argument count, so both live as long as the program.
@@ -47,6 +51,7 @@ struct RecordArgs {
     std::vector<int> Addresses;
     int Interval = -1;
     int Samples = 0;
+    std::string Out;
     PortOptions Port;
 };
 
@@ -55,7 +60,7 @@ RecordArgs ParseRecordArgs(const std::vector<std::string>& arguments) {
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& arg = arguments[i];
-        if (arg != "--address" && arg != "--interval" && arg != "--samples") {
+        if (arg != "--address" && arg != "--interval" && arg != "--samples" && arg != "--out") {
             rest.push_back(arg);
             continue;
         }
@@ -63,6 +68,10 @@ RecordArgs ParseRecordArgs(const std::vector<std::string>& arguments) {
         const std::string& value = arguments[++i];
         if (arg == "--address") {
             parsed.Addresses.push_back(static_cast<int>(ParseNumber(value, 1, 247, "--address")));
+        } else if (arg == "--out") {
+            if (!parsed.Out.empty()) throw UsageError("--out is given twice");
+            if (value.empty()) throw UsageError("--out needs a file name");
+            parsed.Out = value;
         } else if (arg == "--interval") {
             if (parsed.Interval >= 0) throw UsageError("--interval is given twice");
             parsed.Interval = static_cast<int>(ParseNumber(value, 0, kMaxSampleTime, "--interval"));
@@ -98,6 +107,8 @@ int RunRecord(const std::vector<std::string>& arguments, std::ostream& out) {
     auto data = std::make_unique<RecorderData>();
     ConsoleRecorderView view(args.Addresses, args.Interval, *data);
     RecorderEngine engine(*data, link, clock, args.Port.Settings, view);
+    ConsoleRecordSink sink(args.Out);
+    engine.SetRecordSink(&sink);
 
     QEventLoop loop;
     QTimer watchdog;
@@ -112,9 +123,9 @@ int RunRecord(const std::vector<std::string>& arguments, std::ostream& out) {
     int samples = 0;
     bool allGood = true;
     view.SetSampleHandler([&] {
-        out << SampleLine(data->State.RecordBuffer, channels) << '\n' << std::flush;
-        allGood = allGood && SampleComplete(data->State.RecordBuffer, channels);
-        if (++samples >= args.Samples) {
+        out << SampleLine(sink.LastRecord(), channels) << '\n' << std::flush;
+        allGood = allGood && SampleComplete(sink.LastRecord(), channels);
+        if (++samples >= args.Samples || !sink.Error().empty()) {
             engine.StartBtClick();  // Stop: nothing more is sent
             loop.quit();
         }
@@ -124,11 +135,16 @@ int RunRecord(const std::vector<std::string>& arguments, std::ostream& out) {
     engine.FormShow(kRecordChartWidth);
     engine.StartBtClick();
     if (!view.PortError().empty()) throw VerbFailure(view.PortError());
+    if (!sink.Error().empty()) {
+        engine.FormClose();
+        throw VerbFailure(sink.Error());
+    }
     if (data->State.Acquiring) {
         watchdog.start(watchdogMs);
         loop.exec();
     }
     engine.FormClose();
+    if (!sink.Error().empty()) throw VerbFailure(sink.Error());
     if (samples < args.Samples) {
         out << "stopped after " << samples << " of " << args.Samples << " samples\n";
         return kExitFailure;

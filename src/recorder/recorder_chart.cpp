@@ -276,7 +276,11 @@ void RecorderChart::RedrawAll(std::int32_t lastSample, Canvas& canvas) {
     const int pw = chart_.Geometry.PlotWidth;
     const std::int32_t first = lastSample < pw ? 0 : lastSample - pw;
     FullRedraw(lastSample, canvas);
-    for (std::int32_t i = first + 1; i <= lastSample; ++i) Step(i, canvas, i == lastSample);
+    DrawSteps(first + 1, lastSample + 1, canvas);
+}
+
+void RecorderChart::DrawSteps(std::int32_t from, std::int32_t to, Canvas& canvas) {
+    for (std::int32_t i = from; i < to; ++i) Step(i, canvas, i == to - 1);
 }
 
 void RecorderChart::BGColorChange(int colourIndex, Canvas& canvas) {

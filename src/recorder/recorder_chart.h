@@ -64,6 +64,8 @@ public:
     void FullRedraw(std::int32_t lastSample, Canvas& canvas);
     void DrawStep(std::int32_t sample, Canvas& canvas) { Step(sample, canvas, true); }
     void RedrawAll(std::int32_t lastSample, Canvas& canvas);
+    // DrawStep for the samples from ... to - 1, the value boxes and the time label showing only the last.
+    void DrawSteps(std::int32_t from, std::int32_t to, Canvas& canvas);
     // The paint of the chart: everything up to the last completed sample.
     void Repaint(Canvas& canvas) { RedrawAll(data_.State.SampleCount - 1, canvas); }
 

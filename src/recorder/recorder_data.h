@@ -91,4 +91,12 @@ struct RecorderData {
     ChartData Chart;
 };
 
+// At least one channel is shown and has an address: the chart draws only then.
+inline bool AnyChannelDrawn(const RecorderData& data) {
+    for (const RecorderChannel& ch : data.Channels) {
+        if (ch.Shown && ch.Address != 0) return true;
+    }
+    return false;
+}
+
 }  // namespace tx

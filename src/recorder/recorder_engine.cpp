@@ -44,10 +44,7 @@ void RecorderEngine::TakeAddressBoxes(bool failedToo) {
     }
 }
 
-void RecorderEngine::RecomputeAnyChannelShown() {
-    state_.AnyChannelShown = std::any_of(data_.Channels.begin(), data_.Channels.end(),
-                                         [](const RecorderChannel& ch) { return ch.Shown && ch.Address != 0; });
-}
+void RecorderEngine::RecomputeAnyChannelShown() { state_.AnyChannelShown = AnyChannelDrawn(data_); }
 
 void RecorderEngine::ShowAddressColours() {
     for (int c = 0; c < kRecorderChannels; ++c) {
@@ -89,6 +86,12 @@ void RecorderEngine::StartBtClick() {
         return;
     }
     state_.Acquiring = true;
+    if (sink_ && !sink_->BeginRecording(HeaderOfStart())) {
+        state_.Acquiring = false;
+        StopAcquisition();
+        return;
+    }
+    state_.RecordBuffer.fill(0);
     ResetFailures();
     ShowAddressColours();
     RecomputeAnyChannelShown();
@@ -122,6 +125,14 @@ void RecorderEngine::StopAcquisition() {
     // Closing forgets a request still outstanding; its answer can no longer arrive.
     if (link_.IsOpen()) link_.Close();
     state_.AnswerPending = false;
+    if (sink_) sink_->EndRecording();
+}
+
+RecordHeader RecorderEngine::HeaderOfStart() {
+    RecordHeader header;
+    for (int c = 0; c < kRecorderChannels; ++c) header.Addresses[static_cast<std::size_t>(c)] = Channel(c).Address;
+    header.SampleTime = static_cast<std::uint8_t>(std::clamp(view_.SampleTimeValue(), 0, kMaxSampleTime));
+    return header;
 }
 
 void RecorderEngine::Timer1Timer() {
@@ -235,25 +246,30 @@ void RecorderEngine::CompleteSample() {
         data_.Chart.Values[static_cast<std::size_t>(c)][slot] = kFailureMarker;
     }
     view_.DrawChart([this](Canvas& canvas) { chart_.ChartUpdate(canvas); });
+    if (sink_) {
+        sink_->AppendRecord(state_.RecordBuffer);
+        state_.RecordBuffer.fill(0);
+    }
     state_.CurrentChannel = NextChannelFrom(0);
     ++state_.SampleCount;
     view_.ShowCounter(CounterText(state_.SampleCount));
 }
 
-void RecorderEngine::DevicePL0Click(int tag) {
-    if (tag < 0 || tag >= kRecorderChannels) return;
+bool RecorderEngine::DevicePL0Click(int tag) {
+    if (tag < 0 || tag >= kRecorderChannels) return false;
     TakeAddressBoxes(false);
     RecorderChannel& channel = Channel(tag);
-    if (channel.Address == 0) return;
+    if (channel.Address == 0) return false;
     channel.Shown = !channel.Shown;
     view_.SetAddressBoxColour(tag, channel.Shown ? colour::kWhite : colour::kSilver);
     RecomputeAnyChannelShown();
-    if (!state_.Acquiring) return;
+    if (!state_.Acquiring) return true;
     if (!state_.AnyChannelShown) {
         view_.DrawChart([this](Canvas& canvas) { chart_.ClearChart(canvas); });
     } else {
         view_.DrawChart([this](Canvas& canvas) { chart_.Repaint(canvas); });
     }
+    return true;
 }
 
 void RecorderEngine::DisplayMdChange(bool autoScale) {

@@ -17,6 +17,7 @@
 #include "core/comm_settings.h"
 #include "link/clock.h"
 #include "link/serial_link.h"
+#include "recorder/record_file.h"
 #include "recorder/recorder_chart.h"
 #include "recorder/recorder_data.h"
 #include "recorder/recorder_view.h"
@@ -35,12 +36,28 @@ int SamplingIntervalOf(int sampleTime);
 std::string CounterText(std::int32_t sampleCount);
 inline constexpr char kCounterAtStart[] = " 00000000";
 
+// Where the completed samples of an acquisition go to be kept: the window's record file, txcli's --out.
+class RecordSink {
+public:
+    virtual ~RecordSink() = default;
+    // An acquisition starts with this header. False: the operator called the start off (the overwrite
+    // question answered with Cancel); the acquisition does not start.
+    virtual bool BeginRecording(const RecordHeader& header) = 0;
+    // Each completed sample, in order, as its sample completes.
+    virtual void AppendRecord(const RecordBytes& record) = 0;
+    // The acquisition has stopped.
+    virtual void EndRecording() = 0;
+};
+
 class RecorderEngine {
 public:
     // link: ComPort1's transaction in its recorder mode; its answers come to AnswerHandler (the owner of
     // the link routes them). settings: the program's communication settings, read at every start.
     RecorderEngine(RecorderData& data, SerialLink& link, Clock& clock, const CommSettings& settings,
                    RecorderView& view);
+
+    // Samples go to `sink` from the next start on; null: they are not kept.
+    void SetRecordSink(RecordSink* sink) { sink_ = sink; }
 
     RecorderData& Data() { return data_; }
     RecorderChart& Chart() { return chart_; }
@@ -49,7 +66,8 @@ public:
     void FormShow(int windowWidth);
     void FormClose();
     void StartBtClick();          // Start, or Stop while acquiring
-    void DevicePL0Click(int tag);  // show or hide channel `tag` (0 to 9)
+    // Show or hide channel `tag` (0 to 9); false when the channel has no address and nothing changed.
+    bool DevicePL0Click(int tag);
     void Timer1Timer();
     void GapElapsed();
     // Display and background boxes of the chart.
@@ -77,6 +95,7 @@ private:
     void ShowControls();
     void ChannelFailed(int status);
     void ContinueSweep(std::int64_t handlingBeganMs);
+    RecordHeader HeaderOfStart();
 
     RecorderData& data_;
     RecorderState& state_;
@@ -85,6 +104,7 @@ private:
     const CommSettings& settings_;
     RecorderView& view_;
     RecorderChart chart_;
+    RecordSink* sink_ = nullptr;
     std::optional<std::int64_t> gapSinceMs_;  // start of the RTU gap before the next request
 };
 

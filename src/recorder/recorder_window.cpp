@@ -2,20 +2,25 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolButton>
 
 #include <algorithm>
+#include <limits>
 
 #include "core/prompter.h"
 #include "ui/scaled_layout.h"
 #include "recorder/recorder_chart_box_widget.h"
+#include "recorder/recorder_exports.h"
 #include "ui/window_scale.h"
 
 namespace tx {
@@ -31,6 +36,12 @@ const char* const kStopHint = "End of acquire data";
 
 QString Qs(const std::string& text) { return QString::fromStdString(text); }
 
+NoFileChooser gNoFiles;
+
+int TrackBarValue(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<int>::max()));
+}
+
 QString StyleOf(Rgb background, Rgb text) {
     return QStringLiteral("background-color: %1; color: %2; border: 1px solid gray;")
         .arg(ToQColor(background).name(), ToQColor(text).name());
@@ -41,7 +52,11 @@ QString StyleOf(Rgb background, Rgb text) {
 TPRecord::TPRecord(RecorderWindowParts parts, QWidget* parent)
     : QDialog(parent),
       prompter_(parts.Prompt),
-      engine_(parts.Data, parts.ComPort1, parts.LinkClock, parts.State.CommSettings, *this) {
+      files_(parts.Files != nullptr ? *parts.Files : gNoFiles),
+      engine_(parts.Data, parts.ComPort1, parts.LinkClock, parts.State.CommSettings, *this),
+      saving_(prompter_, files_, *this),
+      replay_(parts.Data, engine_.Chart(), *this, *this, prompter_, files_) {
+    engine_.SetRecordSink(&saving_);
     setObjectName(QStringLiteral("PRecord"));
     setWindowTitle(QStringLiteral("Recorder Program"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -58,7 +73,7 @@ TPRecord::TPRecord(RecorderWindowParts parts, QWidget* parent)
     });
 }
 
-TPRecord::~TPRecord() { engine_.FormClose(); }
+TPRecord::~TPRecord() { FormClose(); }
 
 template <typename T>
 T* TPRecord::Add(QWidget* parent, const char* name, int x, int y, int width, int height, int fontPoints) {
@@ -78,13 +93,20 @@ void TPRecord::Build() {
     };
     saveBt_ = toolButton("SaveBt", 4, QStyle::SP_DialogSaveButton, "Save recording data");
     rePlayBt_ = toolButton("RePlayBt", 34, QStyle::SP_MediaPlay, "Re-Draw record");
+    exportCsvBt_ = toolButton("ExportCsvBt", 70, QStyle::SP_FileDialogDetailedView,
+                              "Export the replayed or last saved record file as CSV");
+    chartPngBt_ = toolButton("ChartPngBt", 100, QStyle::SP_DesktopIcon, "Save the chart as a PNG picture");
     exitBt3_ = toolButton("ExitBt3", 776, QStyle::SP_DialogCloseButton, "Exit this window");
-    // The record file and the replay come later; their buttons wait, disabled.
-    for (QToolButton* button : {saveBt_, rePlayBt_}) {
-        button->setCheckable(true);
-        button->setEnabled(false);
-    }
+    for (QToolButton* button : {saveBt_, rePlayBt_}) button->setCheckable(true);
+    connect(saveBt_, &QToolButton::clicked, this, &TPRecord::SaveBtClick);
+    connect(rePlayBt_, &QToolButton::clicked, this, &TPRecord::RePlayBtClick);
+    connect(exportCsvBt_, &QToolButton::clicked, this, &TPRecord::ExportCsvBtClick);
+    connect(chartPngBt_, &QToolButton::clicked, this, &TPRecord::ChartPngBtClick);
     connect(exitBt3_, &QToolButton::clicked, this, &QDialog::close);
+    // A record file that cannot be created or written: said here at once, while the acquisition goes on.
+    fileErrMess_ = Add<QLabel>(this, "FileErrMess", 134, 4, 630, 24);
+    SetTextColour(fileErrMess_, colour::kRed);
+    fileErrMess_->hide();
 
     comAddrPL_ = Add<QWidget>(this, "ComAddrPL", 0, 54, 808, 22);
     for (int c = 0; c < kRecorderChannels; ++c) {
@@ -138,12 +160,33 @@ void TPRecord::Build() {
     startBt_->setToolTip(QString::fromLatin1(kStartHint));
     connect(startBt_, &QPushButton::clicked, this, &TPRecord::StartBtClick);
 
+    // In replay mode the play panel stands in place of the start panel, the track bar beside the counter.
+    playPL_ = Add<QWidget>(this, "PlayPL", 220, 100, 100, 26);
+    auto playButton = [this](const char* name, int x, QStyle::StandardPixmap icon, PlayButton which) {
+        auto* button = Add<QToolButton>(playPL_, name, x, 1, 30, 24);
+        button->setIcon(style()->standardIcon(icon));
+        connect(button, &QToolButton::clicked, this, [this, which] { PlayBtClick(which); });
+        return button;
+    };
+    playBt_ = playButton("PlayBt", 2, QStyle::SP_MediaPlay, PlayButton::Play);
+    pauseBt_ = playButton("PauseBt", 34, QStyle::SP_MediaPause, PlayButton::Pause);
+    stopBt_ = playButton("StopBt", 66, QStyle::SP_MediaStop, PlayButton::Stop);
+    playPL_->hide();
+    trackBar_ = Add<QSlider>(this, "TrackBar", 500, 102, 300, 22);
+    trackBar_->setOrientation(Qt::Horizontal);
+    trackBar_->setRange(0, 100);
+    trackBar_->setPageStep(50);
+    trackBar_->setTickPosition(QSlider::NoTicks);
+    trackBar_->hide();
+    connect(trackBar_, &QSlider::valueChanged, this, &TPRecord::TrackBarChange);
+
     auto* execCntLb = Add<QLabel>(this, "ExecCntLb", 334, 102, 54, 22);
     execCntLb->setText(QStringLiteral("Counter"));
     loopCnt_ = Add<QLineEdit>(this, "LoopCnt", 390, 102, 90, 22);
     loopCnt_->setMaxLength(9);
     loopCnt_->setText(QString::fromLatin1(kCounterAtStart));
     loopCnt_->setEnabled(false);
+    loopCnt_->installEventFilter(this);
     errMess_ = Add<QLabel>(this, "ErrMess", 500, 102, 300, 22);
     errMess_->setText(QStringLiteral("No error"));
     SetTextColour(errMess_, colour::kRed);
@@ -203,6 +246,7 @@ int TPRecord::LayoutWidth() const { return RecorderLayoutWidth(width(), height()
 void TPRecord::FormShow() {
     ScaleToWidth(LayoutWidth());
     engine_.FormShow(LayoutWidth());
+    replay_.FormShow();
     recdIme_->Invalidate();  // the first paint shows the last acquisition again
 }
 
@@ -220,7 +264,10 @@ void TPRecord::resizeEvent(QResizeEvent* event) {
     recdIme_->Invalidate();
 }
 
-void TPRecord::FormClose() { engine_.FormClose(); }
+void TPRecord::FormClose() {
+    engine_.FormClose();
+    replay_.FormClose();
+}
 
 void TPRecord::done(int result) {
     FormClose();
@@ -228,8 +275,51 @@ void TPRecord::done(int result) {
 }
 
 bool TPRecord::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress) DevicePL0Click(1);
+    if (watched == loopCnt_) {
+        if (event->type() == QEvent::KeyRelease) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            replay_.LoopCntKeyUp(key == Qt::Key_Return || key == Qt::Key_Enter);
+        }
+    } else if (event->type() == QEvent::MouseButtonPress) {
+        DevicePL0Click(1);
+    }
     return QDialog::eventFilter(watched, event);
+}
+
+void TPRecord::DevicePL0Click(int tag) {
+    if (engine_.DevicePL0Click(tag)) replay_.ChannelToggled();
+}
+
+void TPRecord::Timer1Timer() {
+    engine_.Timer1Timer();
+    replay_.Timer1Timer();
+}
+
+void TPRecord::SaveBtClick() { saving_.SaveBtClick(saveBt_->isChecked()); }
+
+void TPRecord::RePlayBtClick() {
+    const bool down = rePlayBt_->isChecked();
+    if (down) saving_.SwitchOff();
+    replay_.RePlayBtClick(down);
+}
+
+void TPRecord::PlayBtClick(PlayButton button) { replay_.PlayBtClick(button); }
+
+void TPRecord::ExportCsvBtClick() {
+    const std::string replayed = replay_.FileName();
+    ExportCsvClick(replayed.empty() ? saving_.WrittenFile() : replayed, prompter_, files_);
+}
+
+void TPRecord::ChartPngBtClick() {
+    const std::optional<std::string> path = ChooseExportFile(kPngFileFilter, prompter_, files_);
+    if (path && !recdIme_->Image().save(Qs(*path), "PNG")) prompter_.ShowMessage(kPictureNotSaved);
+}
+
+void TPRecord::ShowToolBar() {
+    const bool replayLocked = replay_.InReplay() && !playControls_.RePlay;
+    saveBt_->setEnabled(!acquiring_ && !replay_.InReplay());
+    rePlayBt_->setEnabled(!acquiring_ && !replayLocked);
+    exportCsvBt_->setEnabled(!acquiring_);
 }
 
 void TPRecord::SampleTimeChange() { sampleEdit_->setVisible(sampleTime_->value() == 0); }
@@ -287,6 +377,8 @@ void TPRecord::SetAddressBoxColour(int channel, Rgb colour) {
 
 void TPRecord::ShowRunControls(const RunControls& controls) {
     const bool idle = !controls.Acquiring;
+    acquiring_ = controls.Acquiring;
+    ShowToolBar();
     SetColours(backGndP_, idle ? colour::kLime : colour::kRed, colour::kBlack);
     startBt_->setText(idle ? QStringLiteral("START") : QStringLiteral("Stop"));
     startBt_->setToolTip(QString::fromLatin1(idle ? kStartHint : kStopHint));
@@ -312,5 +404,77 @@ void TPRecord::StartSamplingTimer(int intervalMs) { timer1_.start(intervalMs); }
 void TPRecord::StopSamplingTimer() { timer1_.stop(); }
 void TPRecord::ScheduleGapEnd(int ms) { gapTimer_.start(ms); }
 void TPRecord::CancelGapEnd() { gapTimer_.stop(); }
+
+}  // namespace tx
+
+namespace tx {
+
+// --- ReplayView ---
+
+void TPRecord::ShowReplayMode(bool inReplay) {
+    {
+        const QSignalBlocker blocker(rePlayBt_);
+        rePlayBt_->setChecked(inReplay);
+    }
+    playPL_->setVisible(inReplay);
+    trackBar_->setVisible(inReplay);
+    backGndP_->setVisible(!inReplay);
+    loopCnt_->setEnabled(inReplay && playControls_.LoopCnt);
+    if (!inReplay) sampleTime_->setEnabled(true);
+    ShowToolBar();
+}
+
+void TPRecord::ShowPlayControls(const PlayControls& controls) {
+    playControls_ = controls;
+    playBt_->setEnabled(controls.Play);
+    pauseBt_->setEnabled(controls.Pause);
+    stopBt_->setEnabled(controls.Stop);
+    trackBar_->setEnabled(controls.TrackBar);
+    loopCnt_->setEnabled(controls.LoopCnt);
+    ShowToolBar();
+}
+
+void TPRecord::SetTrackBarRange(std::int64_t maximum) {
+    const QSignalBlocker blocker(trackBar_);
+    trackBar_->setRange(0, TrackBarValue(maximum));
+}
+
+void TPRecord::SetTrackBarPosition(std::int64_t position) {
+    const QSignalBlocker blocker(trackBar_);
+    trackBar_->setValue(TrackBarValue(position));
+}
+
+std::string TPRecord::LoopCntText() { return loopCnt_->text().toStdString(); }
+
+void TPRecord::ShowAddressBox(int channel, int address) {
+    if (channel < 0 || channel >= kRecorderChannels) return;
+    comAddr_[static_cast<std::size_t>(channel)]->setValue(address);
+    SetAddressBoxColour(channel, colour::kWhite);
+}
+
+void TPRecord::ShowSampleTime(int seconds) {
+    sampleTime_->setValue(seconds);
+    sampleTime_->setEnabled(false);
+    SampleTimeChange();
+}
+
+void TPRecord::ClearValueBoxes() {
+    for (std::size_t c = 0; c < pv_.size(); ++c) {
+        pv_[c]->clear();
+        valueChanged_[c] = false;
+    }
+}
+
+// --- RecordSavingView ---
+
+void TPRecord::SetSaveButtonDown(bool down) {
+    const QSignalBlocker blocker(saveBt_);
+    saveBt_->setChecked(down);
+}
+
+void TPRecord::ShowRecordFileError(const std::string& text) {
+    fileErrMess_->setText(Qs(text));
+    fileErrMess_->setVisible(!text.empty());
+}
 
 }  // namespace tx

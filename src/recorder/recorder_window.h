@@ -3,7 +3,8 @@
 // sampling time, Start/Stop, the sample counter, the chart with its display and background controls, and
 // EXIT. Opened modally and maximised by the main window's RECODER, created anew at every opening; the
 // acquisition runs on the main window's ComPort1, whose answers the main window hands to ComPort1Answer.
-// The record file and replay buttons are in place but disabled.
+// The tool bar saves acquisitions into record files, replays them (the play panel then stands in place of
+// Start), exports a record file as CSV and the chart as a PNG picture.
 #include <QDialog>
 #include <QTimer>
 
@@ -13,15 +14,19 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "core/file_chooser.h"
 #include "link/clock.h"
 #include "link/serial_link.h"
+#include "recorder/record_saving.h"
 #include "recorder/recorder_engine.h"
 #include "recorder/recorder_view.h"
+#include "recorder/replay_engine.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSlider;
 class QSpinBox;
 class QToolButton;
 
@@ -36,6 +41,7 @@ struct RecorderWindowParts {
     Prompter& Prompt;
     SerialLink& ComPort1;  // the main window's second port, in its recorder mode
     Clock& LinkClock;
+    FileChooser* Files = nullptr;  // the main window's open and save dialogs; null: every choice cancelled
 };
 
 // The width the recorder's design is laid out for in a window of this size: the window's own, unless its
@@ -43,7 +49,7 @@ struct RecorderWindowParts {
 inline constexpr int kRecorderDesignHeight = 528;  // the controls under the chart end at 520
 int RecorderLayoutWidth(int width, int height);
 
-class TPRecord : public QDialog, private RecorderView {
+class TPRecord : public QDialog, private RecorderView, private ReplayView, private RecordSavingView {
     Q_OBJECT
 public:
     explicit TPRecord(RecorderWindowParts parts, QWidget* parent = nullptr);
@@ -56,13 +62,21 @@ public:
     void FormShow();
     void FormClose();
     void StartBtClick() { engine_.StartBtClick(); }
-    void DevicePL0Click(int tag) { engine_.DevicePL0Click(tag); }
+    void DevicePL0Click(int tag);
     void SampleTimeChange();
-    void Timer1Timer() { engine_.Timer1Timer(); }
+    void Timer1Timer();
+    void SaveBtClick();
+    void RePlayBtClick();
+    void PlayBtClick(PlayButton button);
+    void TrackBarChange(int position) { replay_.TrackBarChange(position); }
+    void ExportCsvBtClick();
+    void ChartPngBtClick();
     void DisplayMdChange();
     void BGColorChange();
 
     RecorderEngine& Engine() { return engine_; }
+    ReplayEngine& Replay() { return replay_; }
+    RecordSaving& Saving() { return saving_; }
     RecorderChartBox* ChartBox() const { return recdIme_; }
 
     void done(int result) override;
@@ -92,6 +106,18 @@ private:
     void StopSamplingTimer() override;
     void ScheduleGapEnd(int ms) override;
     void CancelGapEnd() override;
+    // --- ReplayView ---
+    void ShowReplayMode(bool inReplay) override;
+    void ShowPlayControls(const PlayControls& controls) override;
+    void SetTrackBarRange(std::int64_t maximum) override;
+    void SetTrackBarPosition(std::int64_t position) override;
+    std::string LoopCntText() override;
+    void ShowAddressBox(int channel, int address) override;
+    void ShowSampleTime(int seconds) override;
+    void ClearValueBoxes() override;
+    // --- RecordSavingView ---
+    void SetSaveButtonDown(bool down) override;
+    void ShowRecordFileError(const std::string& text) override;
 
     struct Placed {
         QWidget* Widget;
@@ -104,9 +130,15 @@ private:
     void ScaleToWidth(int windowWidth);
     int LayoutWidth() const;  // every control and font by width / 808, from the design values
     void FlushValueBoxes();
+    void ShowToolBar();  // the tool bar's buttons for the acquisition's and the replay's state
 
     Prompter& prompter_;
+    FileChooser& files_;
     RecorderEngine engine_;
+    RecordSaving saving_;
+    ReplayEngine replay_;
+    bool acquiring_ = false;
+    PlayControls playControls_;
     QTimer timer1_;
     QTimer gapTimer_;
     bool closed_ = false;
@@ -116,6 +148,14 @@ private:
     QToolButton* saveBt_ = nullptr;
     QToolButton* rePlayBt_ = nullptr;
     QToolButton* exitBt3_ = nullptr;
+    QToolButton* exportCsvBt_ = nullptr;
+    QToolButton* chartPngBt_ = nullptr;
+    QLabel* fileErrMess_ = nullptr;
+    QWidget* playPL_ = nullptr;
+    QToolButton* playBt_ = nullptr;
+    QToolButton* pauseBt_ = nullptr;
+    QToolButton* stopBt_ = nullptr;
+    QSlider* trackBar_ = nullptr;
     QWidget* comAddrPL_ = nullptr;
     std::array<QPushButton*, kRecorderChannels> devicePL_{};
     std::array<QSpinBox*, kRecorderChannels> comAddr_{};

@@ -39,6 +39,7 @@ public:
     std::vector<std::string> TimeLabels;  // time labels of the chart (the same label in the window)
     std::string PortError;
     std::optional<int> TimerMs;  // the sampling timer runs with this interval
+    int TimerStarts = 0;         // each start (re)starts its count
     std::optional<int> GapMs;    // a gap timer is scheduled
     std::optional<std::pair<std::int32_t, std::int32_t>> ScaleRange;
     int AutoFallbacks = 0;
@@ -63,7 +64,10 @@ public:
     void ShowStatus(const std::string& text) override { Statuses.push_back(text); }
     void ShowPortError(const std::string& text) override { PortError = text; }
     void DrawChart(const std::function<void(tx::Canvas&)>& draw) override { draw(Canvas); }
-    void StartSamplingTimer(int intervalMs) override { TimerMs = intervalMs; }
+    void StartSamplingTimer(int intervalMs) override {
+        TimerMs = intervalMs;
+        ++TimerStarts;
+    }
     void StopSamplingTimer() override { TimerMs.reset(); }
     void ScheduleGapEnd(int ms) override { GapMs = ms; }
     void CancelGapEnd() override { GapMs.reset(); }

@@ -1,0 +1,42 @@
+// txcli rec2csv: a record file as CSV.
+#include <iostream>
+
+#include "cli/cli_args.h"
+#include "cli/verb_registry.h"
+#include "recorder/record_csv.h"
+
+namespace tx::cli {
+namespace {
+
+constexpr char kRec2csvHelp[] =
+    "usage: txcli rec2csv FILE.REC [--out FILE.csv]\n"
+    "Converts a record file into CSV (RFC 4180, CR LF line ends), to standard output or to FILE.csv.\n"
+    "The first row is time, then one column per used channel named by its address, e.g.\n"
+    "  time,device 1 (addr 5),device 2 (addr 7)\n"
+    "  12:05:07.044,25.0,24.8\n"
+    "  12:05:08.046,25.1,\n"
+    "The time of day is HH:MM:SS.mmm, where mmm is the low 8 bits of the millisecond, all that the file\n"
+    "keeps (000 to 255); values have one decimal; a dropped channel's field is empty.\n"
+    "Exit code 0 when every record was converted; 1 when the file cannot be read or the CSV written;\n"
+    "2 for bad arguments.\n";
+
+int RunRec2csv(const std::vector<std::string>& arguments, std::ostream& out) {
+    const Options options(arguments, {}, {"--out"});
+    if (options.Positional().size() != 1) throw UsageError("one record file is needed");
+    const std::string& path = options.Positional()[0];
+    std::string error;
+    if (const std::string* csv = options.Value("--out")) {
+        if (!ExportRecordCsv(path, *csv, error)) throw VerbFailure(error);
+        return 0;
+    }
+    RecordFileReader reader;
+    if (!reader.Open(path)) throw VerbFailure("the record file cannot be opened, or is no record file");
+    if (!WriteRecordCsv(reader, out, error)) throw VerbFailure(error);
+    return 0;
+}
+
+[[maybe_unused]] const bool kRec2csvVerb =
+    RegisterVerb({"rec2csv", "convert a record file (.REC) into CSV", kRec2csvHelp, RunRec2csv});
+
+}  // namespace
+}  // namespace tx::cli

@@ -1,0 +1,24 @@
+#pragma once
+// A record file as CSV (RFC 4180, CR LF line ends) for spreadsheets and scripts: a header row "time", then
+// one column per used channel named by its address ("device 1 (addr 5)"); one row per record with the time
+// of day as HH:MM:SS.mmm, where mmm is the low 8 bits of the millisecond that the file keeps (000 to 255),
+// then each used channel's value with one decimal, or an empty field where the channel had been dropped.
+#include <ostream>
+#include <string>
+
+#include "recorder/record_file.h"
+
+namespace tx {
+
+std::string CsvHeaderRow(const RecordHeader& header);
+// Appends the row of one record to `out`.
+void AppendCsvRow(const RecordHeader& header, const RecordBytes& record, std::string& out);
+
+// Every record of the open file, read one window at a time. False when the file could not be read to its
+// end or `out` failed; `error` says which.
+bool WriteRecordCsv(const RecordFileReader& reader, std::ostream& out, std::string& error);
+
+// The record file at `recordPath` into a CSV file at `csvPath`, which is replaced only by a complete one.
+bool ExportRecordCsv(const std::string& recordPath, const std::string& csvPath, std::string& error);
+
+}  // namespace tx

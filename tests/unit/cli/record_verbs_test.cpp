@@ -1,0 +1,108 @@
+// txcli rec2csv and recinfo on record files made byte by byte, and record's --out argument checks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/verb_registry.h"
+#include "support/scratch_dir.h"
+
+namespace tx::cli {
+namespace {
+
+struct CliRun {
+    int Code;
+    std::string Out;
+    std::string Err;
+};
+
+CliRun Txcli(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = RunCli(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+// Channels 1 and 3 used (addresses 5 and 200), half a second; three records, channel 3 dropped in the last.
+std::string SmallFile() {
+    std::string bytes(12, '\0');
+    bytes[0] = 5;
+    bytes[2] = static_cast<char>(200);
+    auto record = [](int v0, int v2, int h, int m, int s, int ms) {
+        std::string r(25, '\0');
+        r[0] = static_cast<char>((v0 >> 8) & 0xFF);
+        r[1] = static_cast<char>(v0 & 0xFF);
+        r[4] = static_cast<char>((v2 >> 8) & 0xFF);
+        r[5] = static_cast<char>(v2 & 0xFF);
+        r[20] = static_cast<char>(h);
+        r[21] = static_cast<char>(m);
+        r[22] = static_cast<char>(s);
+        r[23] = static_cast<char>(ms);
+        r[24] = 'Z';
+        return r;
+    };
+    return bytes + record(250, -15, 9, 5, 7, 44) + record(-5, 0x7FFF, 9, 5, 8, 255) + record(251, 0x80A5, 23, 59, 59, 0) +
+           "partial";
+}
+
+TEST(RecordVerbs, Rec2csvWritesOneRowPerRecordWithUsedChannelsOnly) {
+    test::ScratchDir dir;
+    const std::string rec = dir.File("a b,c.REC");  // any characters: only a path
+    test::ScratchDir::Write(rec, SmallFile());
+    const std::string expected =
+        "time,device 1 (addr 5),device 3 (addr 200)\r\n"
+        "09:05:07.044,25.0,-1.5\r\n"
+        "09:05:08.255,-0.5,3276.7\r\n"
+        "23:59:59.000,25.1,\r\n";
+    const CliRun toStdout = Txcli({"rec2csv", rec});
+    EXPECT_EQ(toStdout.Code, 0) << toStdout.Err;
+    EXPECT_EQ(toStdout.Out, expected);
+
+    const std::string csv = dir.File("out.csv");
+    const CliRun toFile = Txcli({"rec2csv", rec, "--out", csv});
+    EXPECT_EQ(toFile.Code, 0) << toFile.Err;
+    EXPECT_EQ(test::ScratchDir::Read(csv), expected);
+    EXPECT_FALSE(std::filesystem::exists(csv + ".part"));
+}
+
+TEST(RecordVerbs, RecinfoShowsHeaderCountTimesAndChannelExtremes) {
+    test::ScratchDir dir;
+    const std::string rec = dir.File("a.REC");
+    test::ScratchDir::Write(rec, SmallFile());
+    const CliRun info = Txcli({"recinfo", rec});
+    EXPECT_EQ(info.Code, 0) << info.Err;
+    EXPECT_EQ(info.Out,
+              "sampling time 0.5 s\n"
+              "records 3\n"
+              "first 09:05:07.044  last 23:59:59.000\n"
+              "device 1 (addr 5)  min -0.5  max 25.1  dropped -\n"
+              "device 3 (addr 200)  min -1.5  max 3276.7  dropped at 2\n");
+}
+
+TEST(RecordVerbs, FilesThatAreNoRecordFilesAndBadArguments) {
+    test::ScratchDir dir;
+    test::ScratchDir::Write(dir.File("short.REC"), std::string(11, '\0'));
+    test::ScratchDir::Write(dir.File("header.REC"), std::string(12, '\0'));
+    for (const char* verb : {"rec2csv", "recinfo"}) {
+        for (const std::string& path : {dir.File("short.REC"), dir.File("missing.REC"), dir.Path().string()}) {
+            const CliRun run = Txcli({verb, path});
+            EXPECT_EQ(run.Code, kExitFailure) << verb << " " << path;
+            EXPECT_NE(run.Err.find("cannot be opened"), std::string::npos) << run.Err;
+        }
+        EXPECT_EQ(Txcli({verb}).Code, kExitUsage);
+    }
+    EXPECT_EQ(Txcli({"rec2csv", dir.File("header.REC")}).Out, "time\r\n");
+    EXPECT_EQ(Txcli({"recinfo", dir.File("header.REC")}).Out, "sampling time 0.5 s\nrecords 0\n");
+    // A CSV that cannot be written leaves nothing behind.
+    const CliRun noFolder = Txcli({"rec2csv", dir.File("header.REC"), "--out", dir.File("gone/x.csv")});
+    EXPECT_EQ(noFolder.Code, kExitFailure);
+    const CliRun twice = Txcli({"record", "--port", "/dev/null", "--address", "1", "--interval", "1", "--samples", "1",
+                             "--out", "a.REC", "--out", "b.REC"});
+    EXPECT_EQ(twice.Code, kExitUsage);
+    EXPECT_NE(twice.Err.find("--out is given twice"), std::string::npos) << twice.Err;
+}
+
+}  // namespace
+}  // namespace tx::cli

@@ -166,21 +166,25 @@ int main(int argc, char** argv) {
     std::mt19937 random(12345);
     std::uniform_int_distribution<std::int64_t> position(0, records);
     std::vector<double> jumps;
-    long highest = ResidentKb();
+    long afterFirst = 0;
+    long highest = 0;
     for (int i = 0; i < kJumps; ++i) {
         view.Counter = std::to_string(position(random));
         const auto t0 = Clock::now();
         replay.LoopCntKeyUp(true);
         jumps.push_back(Ms(Clock::now() - t0));
         highest = std::max(highest, ResidentKb());
+        if (i == 0) afterFirst = highest;
     }
     const double jumpMs = Median(jumps);
     std::printf("replay of %lld records (%.1f MB), W = %d, 10 channels, Qt image canvas\n",
                 static_cast<long long>(records), fileMb, kWidth);
     std::printf("  jump (window load + full redraw) median %.2f ms  worst %.2f ms  goal <= 30 ms: %s\n", jumpMs,
                 *std::max_element(jumps.begin(), jumps.end()), jumpMs <= 30.0 ? "met" : "NOT met");
-    std::printf("  replay window %zu records (%zu KB); resident memory grew %ld KB over the replay\n",
-                replay.WindowCapacity(), replay.WindowCapacity() * sizeof(tx::RecordSample) / 1024, highest - before);
+    std::printf("  replay window %zu records (%zu KB); resident memory: +%ld KB by the opening and the first jump "
+                "(painter and fonts included), +%ld KB over the other %d jumps\n",
+                replay.WindowCapacity(), replay.WindowCapacity() * sizeof(tx::RecordSample) / 1024,
+                afterFirst - before, highest - afterFirst, kJumps - 1);
 
     std::vector<double> rates;
     const std::string csv = dir.File("bench.csv");

@@ -9,27 +9,54 @@ namespace tx {
 namespace {
 
 constexpr char kRowEnd[] = "\r\n";
+// The longest row: the time (12), and ten fields of a comma, a sign, four digits, a point and a digit.
+constexpr std::size_t kLongestRow = 12 + kRecorderChannels * 8 + 2;
 
-void AppendTwoDigits(unsigned value, std::string& out) {
-    out.push_back(static_cast<char>('0' + value / 10 % 10));
-    out.push_back(static_cast<char>('0' + value % 10));
+char* TwoDigits(unsigned value, char* out) {
+    *out++ = static_cast<char>('0' + value / 10 % 10);
+    *out++ = static_cast<char>('0' + value % 10);
+    return out;
 }
 
 // Tenths with one decimal: "-0.5", "25.0".
-void AppendTenths(std::int32_t value, std::string& out) {
-    if (value < 0) out.push_back('-');
-    unsigned magnitude = static_cast<unsigned>(value < 0 ? -value : value);
+char* Tenths(std::int32_t value, char* out) {
+    if (value < 0) *out++ = '-';
+    const unsigned magnitude = static_cast<unsigned>(value < 0 ? -value : value);
     char digits[8];
     int n = 0;
-    const unsigned whole = magnitude / 10;
-    unsigned rest = whole;
+    unsigned whole = magnitude / 10;
     do {
-        digits[n++] = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    while (n > 0) out.push_back(digits[--n]);
-    out.push_back('.');
-    out.push_back(static_cast<char>('0' + magnitude % 10));
+        digits[n++] = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    while (n > 0) *out++ = digits[--n];
+    *out++ = '.';
+    *out++ = static_cast<char>('0' + magnitude % 10);
+    return out;
+}
+
+// Writes the row of one record at `out` (room for kLongestRow characters); returns its end.
+char* Row(const RecordHeader& header, const RecordBytes& record, char* out) {
+    out = TwoDigits(record[kRecordTimeOffset], out);
+    *out++ = ':';
+    out = TwoDigits(record[kRecordTimeOffset + 1], out);
+    *out++ = ':';
+    out = TwoDigits(record[kRecordTimeOffset + 2], out);
+    *out++ = '.';
+    const unsigned ms = record[kRecordTimeOffset + 3];
+    *out++ = static_cast<char>('0' + ms / 100);
+    out = TwoDigits(ms, out);
+    for (std::size_t c = 0; c < kRecorderChannels; ++c) {
+        if (header.Addresses[c] == 0) continue;
+        *out++ = ',';
+        const std::uint8_t high = record[2 * c];
+        const std::uint8_t low = record[2 * c + 1];
+        if (high == kMarkerHigh && low == kMarkerLow) continue;
+        out = Tenths(static_cast<std::int16_t>(static_cast<std::uint16_t>((high << 8) | low)), out);
+    }
+    *out++ = kRowEnd[0];
+    *out++ = kRowEnd[1];
+    return out;
 }
 
 }  // namespace
@@ -44,41 +71,20 @@ std::string CsvHeaderRow(const RecordHeader& header) {
     return row + kRowEnd;
 }
 
-void AppendCsvRow(const RecordHeader& header, const RecordBytes& record, std::string& out) {
-    AppendTwoDigits(record[kRecordTimeOffset], out);
-    out.push_back(':');
-    AppendTwoDigits(record[kRecordTimeOffset + 1], out);
-    out.push_back(':');
-    AppendTwoDigits(record[kRecordTimeOffset + 2], out);
-    out.push_back('.');
-    const unsigned ms = record[kRecordTimeOffset + 3];
-    out.push_back(static_cast<char>('0' + ms / 100));
-    AppendTwoDigits(ms, out);
-    for (std::size_t c = 0; c < kRecorderChannels; ++c) {
-        if (header.Addresses[c] == 0) continue;
-        out.push_back(',');
-        const std::uint8_t high = record[2 * c];
-        const std::uint8_t low = record[2 * c + 1];
-        if (high == kMarkerHigh && low == kMarkerLow) continue;
-        AppendTenths(static_cast<std::int16_t>(static_cast<std::uint16_t>((high << 8) | low)), out);
-    }
-    out += kRowEnd;
-}
-
 bool WriteRecordCsv(const RecordFileReader& reader, std::ostream& out, std::string& error) {
     const RecordHeader& header = reader.Header();
     out << CsvHeaderRow(header);
     std::vector<RecordBytes> records;
     records.reserve(kReplayWindowRecords);
-    std::string block;
+    std::vector<char> block(kLongestRow * kReplayWindowRecords);
     for (std::int64_t first = 0; first < reader.RecordTotal(); first += kReplayWindowRecords) {
         if (!reader.ReadRaw(first, kReplayWindowRecords, records)) {
             error = "the record file could not be read to its end";
             return false;
         }
-        block.clear();
-        for (const RecordBytes& record : records) AppendCsvRow(header, record, block);
-        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        char* end = block.data();
+        for (const RecordBytes& record : records) end = Row(header, record, end);
+        out.write(block.data(), end - block.data());
         if (!out) {
             error = "the CSV could not be written";
             return false;

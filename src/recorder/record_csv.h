@@ -11,8 +11,6 @@
 namespace tx {
 
 std::string CsvHeaderRow(const RecordHeader& header);
-// Appends the row of one record to `out`.
-void AppendCsvRow(const RecordHeader& header, const RecordBytes& record, std::string& out);
 
 // Every record of the open file, read one window at a time. False when the file could not be read to its
 // end or `out` failed; `error` says which.

@@ -382,7 +382,7 @@ void TPRecord::ShowRunControls(const RunControls& controls) {
     SetColours(backGndP_, idle ? colour::kLime : colour::kRed, colour::kBlack);
     startBt_->setText(idle ? QStringLiteral("START") : QStringLiteral("Stop"));
     startBt_->setToolTip(QString::fromLatin1(idle ? kStartHint : kStopHint));
-    sampleTime_->setEnabled(idle);
+    sampleTime_->setEnabled(idle && !replay_.InReplay());  // in replay it shows the file's sampling time
     comAddrPL_->setEnabled(idle);
     displayMd_->setEnabled(idle);
     maxScale_->setEnabled(controls.ScaleEditsEnabled);

@@ -38,7 +38,10 @@ void ReplayEngine::MoveTrackBar(std::int64_t position) {
 
 void ReplayEngine::RePlayBtClick(bool down) {
     if (!down) {
-        if (state_ != ReplayMode::ReplayStopped) return;  // the button is locked while playing or paused
+        if (state_ != ReplayMode::ReplayStopped) {  // the button is locked while playing or paused
+            view_.ShowReplayMode(true);
+            return;
+        }
         inReplay_ = false;
         jumpPending_ = false;
         recorderView_.StopSamplingTimer();

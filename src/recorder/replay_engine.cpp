@@ -144,6 +144,9 @@ void ReplayEngine::Timer1Timer() {
         recorderView_.StopSamplingTimer();
         ReplayJump();
         jumpPending_ = false;
+        // Play pressed before a typed or dragged jump fell due: the replay goes on from the new position
+        // instead of standing still with Play locked.
+        if (active_ && state_ == ReplayMode::ReplayPlaying) recorderView_.StartSamplingTimer(kReplayStepMs);
         return;
     }
     if (active_) StepOnce();

@@ -149,6 +149,40 @@ TEST_F(ReplayTest, TrackBarJumpsOneSecondAfterTheLastMovementAndStopGoesBackToTh
     EXPECT_TRUE(view_.Canvas.Lines(kChannelColours[0], LineStyle::Solid).empty());
 }
 
+TEST_F(ReplayTest, PlayPressedWhileATypedJumpIsDueJumpsAndPlaysOn) {
+    Enter(MakeFile(3000));
+    view_.Counter = "1000";
+    replay_.LoopCntKeyUp(false);
+    RunFor(500);
+    replay_.PlayBtClick(PlayButton::Play);
+    RunFor(kReplayStepMs);  // the timer now runs every 20 ms: the jump comes first
+    EXPECT_EQ(Data().State.SampleCount, 1000);
+    EXPECT_FALSE(replay_.ReplayJumpPending());
+    RunFor(3 * kReplayStepMs);
+    EXPECT_EQ(Data().State.SampleCount, 1003);
+    EXPECT_EQ(view_.ValueBoxes[0], ValueOfRecord(1002));
+}
+
+TEST_F(ReplayTest, HidingAndShowingAChannelWhilePausedRedrawsAtTheCounter) {
+    Enter(MakeFile(100, 50));
+    replay_.PlayBtClick(PlayButton::Play);
+    RunFor(80 * kReplayStepMs);
+    replay_.PlayBtClick(PlayButton::Pause);
+    ASSERT_EQ(Data().State.SampleCount, 80);
+    // Hiding the only channel with an address left (channel 2 was dropped) clears the chart.
+    ASSERT_TRUE(engine_.DevicePL0Click(0));
+    replay_.ChannelToggled();
+    EXPECT_FALSE(Data().State.AnyChannelShown);
+    view_.Canvas.Clear();
+    ASSERT_TRUE(engine_.DevicePL0Click(0));
+    replay_.ChannelToggled();
+    // Shown again: the chart is drawn anew up to the counter's sample, the dropped channel only until its drop.
+    EXPECT_EQ(Data().State.SampleCount, 80);
+    EXPECT_EQ(view_.Canvas.Lines(kChannelColours[0], LineStyle::Solid).size(), 2u * 80u);  // samples 0 to 79
+    EXPECT_EQ(view_.Canvas.Lines(kChannelColours[1], LineStyle::Solid).size(), 2u * 50u);  // samples 0 to 49
+    EXPECT_EQ(view_.ValueBoxes[1], "Err");
+}
+
 TEST_F(ReplayTest, DroppedChannelReplaysAsErrAndItsLineStops) {
     Enter(MakeFile(20, 5));
     replay_.PlayBtClick(PlayButton::Play);

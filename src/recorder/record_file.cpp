@@ -169,6 +169,12 @@ bool RecordFileWriter::Append(const RecordBytes& record) {
     if (fd_ < 0) return false;
     if (WriteAll(record.data(), record.size())) {
         ++records_;
+        // A file removed meanwhile (its folder deleted, say) still takes writes that nobody will ever read.
+        struct stat info {};
+        if (::fstat(fd_, &info) == 0 && info.st_nlink == 0) {
+            Fail("was removed after " + std::to_string(records_) + " samples", ENOENT);
+            return false;
+        }
         return true;
     }
     const int error = errno;

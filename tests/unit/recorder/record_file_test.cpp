@@ -184,6 +184,19 @@ TEST(RecordFile, RecordThatCannotBeWrittenWholeIsTakenBack) {
     EXPECT_FALSE(writer.Append(record));
 }
 
+TEST(RecordFile, FileRemovedWhileRecordingIsNoticedAtTheNextRecord) {
+    ScratchDir dir;
+    const std::string path = dir.File("sub/run.REC");
+    std::filesystem::create_directories(dir.File("sub"));
+    RecordFileWriter writer;
+    ASSERT_TRUE(writer.Create(path, RecordHeader{}));
+    ASSERT_TRUE(writer.Append(RecordBytes{}));
+    std::filesystem::remove_all(dir.File("sub"));
+    EXPECT_FALSE(writer.Append(RecordBytes{}));
+    EXPECT_NE(writer.Error().find("was removed"), std::string::npos) << writer.Error();
+    EXPECT_FALSE(writer.IsOpen());
+}
+
 TEST(RecordFile, ReadingAFileThatShrankGivesOnlyWhatItHolds) {
     ScratchDir dir;
     const std::string path = dir.File("shrink.REC");

@@ -55,7 +55,11 @@ TKeyPassword::TKeyPassword(QWidget* parent) : QDialog(parent) {
 void TKeyPassword::Open(QWidget* over) {
     passEdit1_->clear();
     adjustSize();
-    if (over != nullptr) move(over->window()->frameGeometry().center() - rect().center());
+    if (over != nullptr) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(over->window()->frameGeometry().center());
+        move(frame.topLeft());
+    }
     show();
     raise();
     activateWindow();

@@ -59,6 +59,10 @@ int KeyFrom(const Options& options) {
 
 int RunKey(const std::vector<std::string>& arguments, std::ostream& out) {
     std::vector<std::string> args = arguments;
+    // The usual complaint about an unknown option quotes it, key and all.
+    for (const std::string& arg : args) {
+        if (arg.rfind("--key", 0) == 0 && arg != "--key") throw UsageError("give the key as --key HHHH");
+    }
     const PortOptions port = TakePortOptions(args);
     const Options options(args, {}, {"--level", "--key"});
     if (!options.Positional().empty()) throw UsageError("unexpected argument");

@@ -86,6 +86,9 @@ TEST_F(TxcliSecurityTest, BadKeysAndOtherModelsAreRefusedWithoutShowingTheKey) {
     EXPECT_EQ(bad.Err.find("12G4"), std::string::npos) << bad.Err;
     const CliResult shortKey = RunTxcli(Args("key", 1, {"--level", "1", "--key", "123"}));
     EXPECT_EQ(shortKey.Code, 2);
+    const CliResult glued = RunTxcli(Args("key", 1, {"--level", "1", "--key=5A5A"}));
+    EXPECT_EQ(glued.Code, 2);
+    EXPECT_EQ(glued.Err.find("5A5A"), std::string::npos) << glued.Err;
     const CliResult modelB = RunTxcli(Args("key", 3, {"--level", "1", "--key", "1234"}));
     EXPECT_EQ(modelB.Code, 1);
     EXPECT_NE(modelB.Err.find("model C"), std::string::npos) << modelB.Err;

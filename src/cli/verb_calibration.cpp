@@ -1,5 +1,6 @@
 // txcli calibration: reads a controller's input calibration values and output types, as the monitor's
 // service mode does (the unlock write first, then the calibration block).
+#include <algorithm>
 #include <iomanip>
 #include <optional>
 #include <string>
@@ -84,7 +85,7 @@ int RunCalibration(const std::vector<std::string>& arguments, std::ostream& out)
         const MonitorAnswer answer = link.Require(read->Function, read->Register, read->Count);
         state.PollStep = step;
         state.AnswerWordCount = std::min(answer.WordCount, kMonitorAnswerWords);
-        for (int i = 0; i < state.AnswerWordCount; ++i) state.AnswerWords[static_cast<std::size_t>(i)] = answer.Words[static_cast<std::size_t>(i)];
+        std::copy_n(answer.Words.begin(), state.AnswerWordCount, state.AnswerWords.begin());
         DecodeCalibration(state, view);
     }
 
@@ -106,9 +107,9 @@ int RunCalibration(const std::vector<std::string>& arguments, std::ostream& out)
 
 const std::string kCalibrationHelpText = std::string(kCalibrationHelp) + kPortOptionsHelp;
 
-[[maybe_unused]] const bool kCalibrationVerb = RegisterVerb(
-    {"calibration", "read a controller's calibration values (unlock write first)", kCalibrationHelpText,
-     RunCalibration});
+[[maybe_unused]] const bool kCalibrationVerb =
+    RegisterVerb({"calibration", "read a controller's calibration values (unlock write first)", kCalibrationHelpText,
+                  RunCalibration});
 
 }  // namespace
 }  // namespace tx::cli

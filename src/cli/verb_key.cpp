@@ -86,8 +86,8 @@ int RunKey(const std::vector<std::string>& arguments, std::ostream& out) {
 
 const std::string kKeyHelpText = std::string(kKeyHelp) + kPortOptionsHelp;
 
-[[maybe_unused]] const bool kKeyVerb =
-    RegisterVerb({"key", "send a level key to a model C controller and print its security state", kKeyHelpText, RunKey});
+[[maybe_unused]] const bool kKeyVerb = RegisterVerb(
+    {"key", "send a level key to a model C controller and print its security state", kKeyHelpText, RunKey});
 
 }  // namespace
 }  // namespace tx::cli

@@ -214,7 +214,8 @@ void TPMonitor::BuildClientArea(const ParameterPanelFactory& makeParameterPanel)
     drawIme_ = new TrendViewWidget(width_, client);
     PlaceScaled(drawIme_, 8, 273, 785, 250, width_);
     drawIme_->hide();
-    paraPL_ = makeParameterPanel ? makeParameterPanel(client, *engine_, ParameterPanelServices{width_, *this, prompter_, *files_, app_.Config})
+    const ParameterPanelServices services{width_, *this, prompter_, *files_, app_.Config};
+    paraPL_ = makeParameterPanel ? makeParameterPanel(client, *engine_, services)
                                  : new PlaceholderParameterPanel(width_, client);
     paraPL_->setParent(client);
     paraPL_->setObjectName(QStringLiteral("ParaPL"));

@@ -62,7 +62,8 @@ void ParameterEditor::EnterCode(std::string_view text) {
     serviceCodeHeld_ = text == config_.ServiceAccessCode;
     if (outcome == CodeOutcome::ServiceModeOn) panel_.SecurityGroupShown = false;
     if (outcome == CodeOutcome::ServiceModeOff) {
-        panel_.SecurityGroupShown = IsSlotIndex(state_.SelectedSlot) && SlotAt(state_, state_.SelectedSlot).Model == kModelC;
+        const int selected = state_.SelectedSlot;
+        panel_.SecurityGroupShown = IsSlotIndex(selected) && SlotAt(state_, selected).Model == kModelC;
     }
     Publish();
 }

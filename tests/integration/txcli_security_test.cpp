@@ -1,8 +1,5 @@
 // txcli key and txcli calibration against the simulated bus: a controller judges the level key it is sent,
 // and the calibration block is read after the unlock write. The key is printed nowhere.
-#include <QProcess>
-#include <QProcessEnvironment>
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,9 +15,8 @@ namespace {
 class TxcliSecurityTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        sim_ = std::make_unique<testing::TxsimProcess>(
-            std::vector<std::string>{"addr=1,model=C,keys=3,level=4,key1=1234,key2=ABCD", "addr=2,model=A",
-                                     "addr=3,model=B"});
+        sim_ = std::make_unique<testing::TxsimProcess>(std::vector<std::string>{
+            "addr=1,model=C,keys=3,level=4,key1=1234,key2=ABCD", "addr=2,model=A", "addr=3,model=B"});
         ASSERT_TRUE(sim_->Ok()) << sim_->Errors();
     }
 
@@ -30,48 +26,27 @@ protected:
         return all;
     }
 
-    // txcli with an environment variable set and a line on standard input.
-    CliResult RunWith(const std::vector<std::string>& args, const QString& variable, const QString& value,
-                      const QByteArray& input) const {
-        QStringList list;
-        for (const std::string& arg : args) list << QString::fromStdString(arg);
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        if (!variable.isEmpty()) environment.insert(variable, value);
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(TXCLI_PATH), list);
-        process.write(input);
-        process.closeWriteChannel();
-        CliResult result;
-        if (!process.waitForFinished(15000)) {
-            process.kill();
-            process.waitForFinished(5000);
-            return result;
-        }
-        result.Code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.Out = process.readAllStandardOutput().toStdString();
-        result.Err = process.readAllStandardError().toStdString();
-        return result;
-    }
-
     std::unique_ptr<testing::TxsimProcess> sim_;
 };
 
 TEST_F(TxcliSecurityTest, AWrongKeyLeavesTheDeviceAsItWasTheRightOneChangesIt) {
     const CliResult wrong = RunTxcli(Args("key", 1, {"--level", "2", "--key", "ABCE"}));
     EXPECT_EQ(wrong.Code, 0) << wrong.Err;
-    EXPECT_EQ(wrong.Out, "security level: Read All, SV,AT\nlevel 1 key: Enable\nlevel 2 key: Enable\nlevel 3 key: Disable\n");
+    EXPECT_EQ(wrong.Out,
+              "security level: Read All, SV,AT\nlevel 1 key: Enable\nlevel 2 key: Enable\nlevel 3 key: Disable\n");
 
     // From the environment: the level 2 key is switched off.
-    const CliResult right = RunWith(Args("key", 1, {"--level", "2"}), QStringLiteral("TXCLI_LEVEL_KEY"),
-                                    QStringLiteral("abcd"), {});
+    const CliResult right = RunTxcli(Args("key", 1, {"--level", "2"}), 15000,
+                                     {{QStringLiteral("TXCLI_LEVEL_KEY"), QStringLiteral("abcd")}});
     EXPECT_EQ(right.Code, 0) << right.Err;
-    EXPECT_EQ(right.Out, "security level: Read All, SV,AT\nlevel 1 key: Enable\nlevel 2 key: Disable\nlevel 3 key: Disable\n");
+    EXPECT_EQ(right.Out,
+              "security level: Read All, SV,AT\nlevel 1 key: Enable\nlevel 2 key: Disable\nlevel 3 key: Disable\n");
 
     // From standard input: the last key goes too, and the controller is unlocked.
-    const CliResult last = RunWith(Args("key", 1, {"--level", "1", "--key", "-"}), {}, {}, "1234\n");
+    const CliResult last = RunTxcli(Args("key", 1, {"--level", "1", "--key", "-"}), 15000, {}, "1234\n");
     EXPECT_EQ(last.Code, 0) << last.Err;
-    EXPECT_EQ(last.Out, "security level: Unlock All\nlevel 1 key: Disable\nlevel 2 key: Disable\nlevel 3 key: Disable\n");
+    EXPECT_EQ(last.Out,
+              "security level: Unlock All\nlevel 1 key: Disable\nlevel 2 key: Disable\nlevel 3 key: Disable\n");
     for (const CliResult& run : {wrong, right, last}) {
         for (const char* key : {"ABCE", "abcd", "ABCD", "1234"}) {
             EXPECT_EQ(run.Out.find(key), std::string::npos) << key;

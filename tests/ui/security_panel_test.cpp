@@ -142,8 +142,9 @@ protected:
         app_.Ports[kComNumber].DevicePath = server_->SlavePath();
         app_.PortPresent[kComNumber] = true;
         app_.CommSettings = CommSettings{kComNumber, 9600, 8, 0, 1, true};
-        auto port = std::make_unique<QtComPort>(
-            [this](int n) { return n >= 0 && n < kPortCount ? app_.Ports[static_cast<std::size_t>(n)].DevicePath : ""; });
+        auto port = std::make_unique<QtComPort>([this](int n) {
+            return n >= 0 && n < kPortCount ? app_.Ports[static_cast<std::size_t>(n)].DevicePath : "";
+        });
         window_ = std::make_unique<TPMonitor>(
             MonitorWindowParts{app_, prompter_, clock_, std::move(port), 808, ParameterPanel::Factory()});
         window_->show();
@@ -221,8 +222,8 @@ TEST_F(SecurityPanelTest, ModelCServiceCodeShowsTheCalibrationAndTheCommands) {
     // Clear PV adjust: asked first, then the offsets go back to 0 and the panel reads them again.
     Panel().ClearBt(2)->click();
     EXPECT_EQ(prompter_.Questions.back(), msg::kClearFactoryQuestion);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Bus().Peek(0, 0x4732) == 0 && rtd->text() == QStringLiteral("0.0"); },
-                                kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Bus().Peek(0, 0x4732) == 0 && rtd->text() == QStringLiteral("0.0"); }, kWaitMs));
 
     // Any other text ends the service mode and hides the calibration at once.
     EnterCode(QStringLiteral("x"));
@@ -273,7 +274,9 @@ TEST_F(SecurityPanelTest, ARightKeyChangesTheDeviceAndThePanelShowsIt) {
     QTest::mouseClick(Panel().KeyPassword()->PassBt(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Bus().Peek(0, 0x4751) == (8 << 3); }, kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !State().LevelKeyWrite && !Panel().SLevel()->isEnabled() && Panel().KeyList(2)->currentIndex() == 0; },
+        [&] {
+            return !State().LevelKeyWrite && !Panel().SLevel()->isEnabled() && Panel().KeyList(2)->currentIndex() == 0;
+        },
         kWaitMs));
 
     // A dialog open across a change of selection closes and sends the key to nobody.

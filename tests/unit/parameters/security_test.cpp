@@ -52,24 +52,23 @@ TEST_P(SecurityDisplayRule, FollowsTheDeviceUnlessAKeyChangeIsUnderWay) {
     EXPECT_EQ(state.RememberedKeyStates, c.KeyStates);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BitPatterns, SecurityDisplayRule,
-    ::testing::Values(DisplayCase{8, 0, false, false, 0, {0, 0, 0}},   // unlock all, no key
-                      DisplayCase{4, 2, false, true, 1, {0, 1, 0}},    // read all, SV, AT
-                      DisplayCase{2, 4, false, true, 2, {0, 0, 1}},    // PV,SV
-                      DisplayCase{1, 7, false, true, 3, {1, 1, 1}},    // all lock
-                      DisplayCase{0, 1, false, true, 0, {1, 0, 0}},    // no level bit: item 0
-                      DisplayCase{6, 3, false, true, 2, {1, 1, 0}},    // bit 1 before bit 2
-                      DisplayCase{5, 5, false, true, 3, {1, 0, 1}},    // bit 0 before all
-                      DisplayCase{8, 0, true, false, 2, {1, 0, 1}},    // held: what was shown stays
-                      DisplayCase{1, 6, true, true, 2, {1, 0, 1}}));
+INSTANTIATE_TEST_SUITE_P(BitPatterns, SecurityDisplayRule,
+                         ::testing::Values(DisplayCase{8, 0, false, false, 0, {0, 0, 0}},  // unlock all, no key
+                                           DisplayCase{4, 2, false, true, 1, {0, 1, 0}},   // read all, SV, AT
+                                           DisplayCase{2, 4, false, true, 2, {0, 0, 1}},   // PV,SV
+                                           DisplayCase{1, 7, false, true, 3, {1, 1, 1}},   // all lock
+                                           DisplayCase{0, 1, false, true, 0, {1, 0, 0}},   // no level bit: item 0
+                                           DisplayCase{6, 3, false, true, 2, {1, 1, 0}},   // bit 1 before bit 2
+                                           DisplayCase{5, 5, false, true, 3, {1, 0, 1}},   // bit 0 before all
+                                           DisplayCase{8, 0, true, false, 2, {1, 0, 1}},   // held: what was shown stays
+                                           DisplayCase{1, 6, true, true, 2, {1, 0, 1}}));
 
 // --- the password dialog's entry -----------------------------------------------------------------------
 
 TEST(KeyEntry, AnyCharacterOutsideHexadecimalEmptiesTheBox) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"", ""},         {"0", "0"},       {"12ab", "12AB"}, {"aF9", "AF9"},   {"12G", ""}, {"A B", ""},
-        {"12-4", ""},     {"*", ""},        {"\xC3\xA9", ""}, {"zzzz", ""},     {"1x", ""},
+        {"", ""},     {"0", "0"}, {"12ab", "12AB"}, {"aF9", "AF9"}, {"12G", ""}, {"A B", ""},
+        {"12-4", ""}, {"*", ""},  {"\xC3\xA9", ""}, {"zzzz", ""},   {"1x", ""},
     };
     for (const auto& [typed, kept] : cases) EXPECT_EQ(FilterKeyEntry(typed), kept) << typed;
 }

@@ -9,9 +9,9 @@ struct CalibrationCase {
     const char* Spec;
     int Address;
     int UnlockRegister;
-    int Offset;     // an offset the clear-adjustment command clears
-    int Gain;       // a gain it keeps
-    int Restore;    // command registers
+    int Offset;   // an offset the clear-adjustment command clears
+    int Gain;     // a gain it keeps
+    int Restore;  // command registers
     int Clear;
 };
 
@@ -42,7 +42,8 @@ TEST_P(Calibration, IsWrittenAfterTheUnlockAndObeysTheCommands) {
 INSTANTIATE_TEST_SUITE_P(Models, Calibration,
                          ::testing::Values(CalibrationCase{"addr=1,model=A", 1, 0x471B, 0x4721, 0x4722, 0x4724, 0x4725},
                                            CalibrationCase{"addr=2,model=B", 2, 0x472A, 0x4732, 0x4733, 0x474E, 0x474F},
-                                           CalibrationCase{"addr=3,model=C", 3, 0x472A, 0x4736, 0x4738, 0x474E, 0x474F}));
+                                           CalibrationCase{"addr=3,model=C", 3, 0x472A, 0x4736, 0x4738, 0x474E,
+                                                           0x474F}));
 
 }  // namespace
 }  // namespace tx::sim::testing

@@ -147,6 +147,7 @@ void MonitorEngine::AddressChanged(int slot) {
     state_.UnlockPending = false;
     state_.ServiceMode = false;
     state_.WritePending = false;
+    state_.LevelKeyWrite = false;  // a key change belongs to the device it was begun for
     if (state_.ServiceControlsShown) SetCalibrationControls(state_, view_, false);
 }
 
@@ -164,6 +165,7 @@ void MonitorEngine::SelectSlot(int slot) {
     state_.Unlocked = false;
     state_.UnlockPending = false;
     state_.WritePending = false;
+    state_.LevelKeyWrite = false;
     state_.DownloadRunning = false;
     state_.BroadcastRunning = false;
     state_.UploadRequested = false;
@@ -237,6 +239,7 @@ void MonitorEngine::ApplySelectionRule(int slot) {
     state_.Unlocked = false;
     state_.UnlockPending = false;
     state_.WritePending = false;
+    state_.LevelKeyWrite = false;
     state_.ServiceMode = false;
     if (IsSlotIndex(state_.SelectedSlot)) view_.MarkSelection(state_.SelectedSlot, true);
 }

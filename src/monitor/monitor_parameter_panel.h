@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "core/app_config.h"
 #include "core/file_chooser.h"
 #include "core/prompter.h"
 #include "monitor/monitor_display.h"
@@ -36,6 +37,8 @@ public:
     virtual void RestoreSvEdit() {}
     // A text entered in the code box other than the diagnostics codes (the service code, for example).
     virtual void CodeEntered(const std::string& /*text*/) {}
+    // Another device became the selected one.
+    virtual void SelectionChanged() {}
     // The FILE menu (OPEN, SAVE, SAVE AS) and the PARAMETERS menu's transfers.
     virtual void OpenFile() {}
     virtual void SaveFile() {}
@@ -49,12 +52,13 @@ class MonitorEngine;
 class MonitorView;
 
 // What the monitor window lends its parameter panel: its width, its view (to reach the menu items the
-// panel serves), its message boxes and its file dialogs.
+// panel serves), its message boxes, its file dialogs, and the settings of txutil.ini.
 struct ParameterPanelServices {
     int WindowWidth;
     MonitorView& View;
     Prompter& Prompt;
     FileChooser& Files;
+    AppConfig Config = {};
 };
 
 // Builds the parameter panel (ParaPL) as a child of `parent`; it may keep the engine to set its request

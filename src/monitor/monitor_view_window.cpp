@@ -46,6 +46,7 @@ void TPMonitor::ShowSlotOff(int slot) {
 
 void TPMonitor::MarkSelection(int slot, bool on) {
     if (DevicePanelWidget* panel = Panel(slot)) panel->MarkSelected(on);
+    if (on) paraPL_->SelectionChanged();
 }
 
 void TPMonitor::SetRunLamp(int slot, Rgb colour) {

@@ -214,7 +214,8 @@ void TPMonitor::BuildClientArea(const ParameterPanelFactory& makeParameterPanel)
     drawIme_ = new TrendViewWidget(width_, client);
     PlaceScaled(drawIme_, 8, 273, 785, 250, width_);
     drawIme_->hide();
-    paraPL_ = makeParameterPanel ? makeParameterPanel(client, *engine_, ParameterPanelServices{width_, *this, prompter_, *files_})
+    const ParameterPanelServices services{width_, *this, prompter_, *files_, app_.Config};
+    paraPL_ = makeParameterPanel ? makeParameterPanel(client, *engine_, services)
                                  : new PlaceholderParameterPanel(width_, client);
     paraPL_->setParent(client);
     paraPL_->setObjectName(QStringLiteral("ParaPL"));
@@ -227,6 +228,9 @@ void TPMonitor::BuildCodeBox() {
     fwVersion_ = paraPL_->FirmwareVersionPanel();
     passEdit_ = new QLineEdit(fwVersion_->parentWidget());
     passEdit_->setObjectName(QStringLiteral("PassEdit"));
+    // It takes access codes: what it holds is never shown in clear.
+    passEdit_->setEchoMode(QLineEdit::Password);
+    passEdit_->setContextMenuPolicy(Qt::NoContextMenu);
     SetColours(passEdit_, colour::kMoneyGreen, colour::kBlack);
     passEdit_->setGeometry(fwVersion_->x(), fwVersion_->y(), std::max(1, ScaleByWidth(79, width_)),
                            std::max(1, ScaleByWidth(20, width_)));
@@ -336,11 +340,12 @@ void TPMonitor::DOWNLOAD1Click(bool broadcast) { paraPL_->Download(broadcast); }
 void TPMonitor::FWVersionDblClick() {
     fwVersion_->lower();
     passEdit_->setFocus();
+    passEdit_->selectAll();  // the box keeps the last code; a new one replaces it
 }
 
 void TPMonitor::PassEditKeyPress() {
+    // The box keeps its text: while it holds the service code, the security group stays hidden.
     const std::string code = passEdit_->text().toStdString();
-    passEdit_->clear();
     if (code == kProbeIn) {
         debugPL_->show();
         errMessage_->show();

@@ -37,6 +37,8 @@ struct ParameterPanelState {
     bool UploadEnabled = false;
     bool RampSoakEnabled = false;
     bool SecurityGroupShown = false;
+    // ClearBt1 and ClearBt2, shown with the calibration controls.
+    bool CommandButtonsShown = false;
 
     ControlState& operator[](Control control) { return Controls[static_cast<std::size_t>(ControlIndex(control))]; }
     const ControlState& operator[](Control control) const {

@@ -24,6 +24,7 @@ WriteContext ParameterEditor::SelectedDevice() const {
 
 void ParameterEditor::DecodeParameterBlock() {
     const bool complete = DecodeParameterStep(state_, buffer_, panel_);
+    KeepSecurityGroupHidden();
     if (complete) ShowMenuStates();
     Publish();
     if (complete) RevealParameterPanel(state_, view_);
@@ -33,6 +34,7 @@ void ParameterEditor::RefreshParameterPanel() {
     if (!HasSelectedDevice()) return;
     const DeviceSlot& slot = SlotAt(state_, state_.SelectedSlot);
     ApplyVisibilityRules(panel_, slot, state_.ServiceMode);
+    KeepSecurityGroupHidden();
     ApplyEnablingRules(panel_, slot);
     // The set value is polled at every level, so the SV box can show it.
     ShowControlValue(panel_, Control::SV, buffer_, slot);
@@ -55,6 +57,41 @@ void ParameterEditor::EnterText(Control control, std::string_view text) {
     if (!decision.EntryNote.empty() && panelView_ != nullptr) panelView_->ShowEntryNote(control, decision.EntryNote);
 }
 
+void ParameterEditor::EnterCode(std::string_view text) {
+    const CodeOutcome outcome = tx::EnterCode(text, config_.ServiceAccessCode, state_, view_);
+    serviceCodeHeld_ = text == config_.ServiceAccessCode;
+    if (outcome == CodeOutcome::ServiceModeOn) panel_.SecurityGroupShown = false;
+    if (outcome == CodeOutcome::ServiceModeOff) {
+        const int selected = state_.SelectedSlot;
+        panel_.SecurityGroupShown = IsSlotIndex(selected) && SlotAt(state_, selected).Model == kModelC;
+    }
+    Publish();
+}
+
+void ParameterEditor::RunCommand(DeviceCommand command, Prompter& prompter) {
+    if (!HasSelectedDevice() || !prompter.ConfirmOkCancel(CommandQuestion(command))) return;
+    ApplyWriteDecision(CommandRule(SelectedDevice(), command, config_.UnlockCode), state_, view_);
+}
+
+void ParameterEditor::OpenKeyList() { LevelKeyChange::OpenList(state_); }
+
+void ParameterEditor::CloseKeyList(int level, int index) {
+    if (LevelKeyChange::CloseList(state_, level, index)) view_.ShowPasswordDialog();
+}
+
+bool ParameterEditor::PasswordDialogShown() {
+    if (keyChange_.DialogShown(state_)) return true;
+    // Nobody to ask the key for: the key change is over.
+    if (!keyChange_.DialogOpen()) state_.LevelKeyWrite = false;
+    return false;
+}
+
+void ParameterEditor::PasswordDialogClosed(std::string_view text) { keyChange_.DialogClosed(state_, text); }
+
+void ParameterEditor::KeepSecurityGroupHidden() {
+    if (serviceCodeHeld_) panel_.SecurityGroupShown = false;
+}
+
 void ParameterEditor::ShowCalibrationControls(bool on, bool withModelBcControls) {
     for (Control control : {Control::OutputType1, Control::RTDOfs, Control::RTDGain, Control::TCOfs, Control::TCGain,
                             Control::ColdJ}) {
@@ -63,6 +100,7 @@ void ParameterEditor::ShowCalibrationControls(bool on, bool withModelBcControls)
     for (Control control : {Control::OutputType2, Control::mVOfs, Control::mVGain}) {
         panel_[control].Visible = withModelBcControls;
     }
+    panel_.CommandButtonsShown = on;
     Publish();
 }
 

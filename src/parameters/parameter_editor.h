@@ -6,10 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "core/app_config.h"
+#include "core/prompter.h"
 #include "device/parameter_buffer.h"
 #include "monitor/monitor_state.h"
 #include "monitor/monitor_view.h"
+#include "parameters/level_keys.h"
 #include "parameters/panel_state.h"
+#include "parameters/service_mode.h"
 #include "parameters/write_rules.h"
 
 namespace tx {
@@ -28,6 +32,8 @@ public:
 
     // The widget that paints the state; null for none.
     void SetPanelView(ParameterPanelView* panel);
+    // The service code of the hidden box and the unlock code the commands carry (txutil.ini).
+    void SetConfig(const AppConfig& config) { config_ = config; }
 
     // --- the monitor engine and its poll cycle ---
     // Answer of parameter read step PollStep (10..14) of the selected slot, in AnswerWords.
@@ -39,6 +45,20 @@ public:
     // --- the operator ---
     void ChooseItem(Control control, int index);
     void EnterText(Control control, std::string_view text);
+    // Enter in the hidden code box with a text other than the diagnostics codes.
+    void EnterCode(std::string_view text);
+    // ClearBt1Click: asks first, then queues the command on the engine.
+    void RunCommand(DeviceCommand command, Prompter& prompter);
+
+    // --- the security group's key lists and the password dialog ---
+    void OpenKeyList();                        // Pass3DropDown
+    void CloseKeyList(int level, int index);   // Pass1CloseUp; level 1..3; may ask for the key
+    // The password dialog is to be shown (WriteRegister names the key register). False when it must not
+    // be shown: it is open already, or no device is selected.
+    bool PasswordDialogShown();
+    // The dialog closed with `text` in its box: queues the key write for the device it was shown for.
+    void PasswordDialogClosed(std::string_view text);
+    bool PasswordDialogOpen() const { return keyChange_.DialogOpen(); }
 
     // --- parts of the panel that the monitor's decoders drive ---
     void ShowCalibrationControls(bool on, bool withModelBcControls);
@@ -54,6 +74,7 @@ private:
     bool HasSelectedDevice() const;
     WriteContext SelectedDevice() const;
     void ShowMenuStates();
+    void KeepSecurityGroupHidden();
     void Publish();
 
     MonitorState& state_;
@@ -61,6 +82,9 @@ private:
     ParameterPanelView* panelView_ = nullptr;
     ParameterBuffer buffer_;
     ParameterPanelState panel_;
+    AppConfig config_;
+    LevelKeyChange keyChange_;
+    bool serviceCodeHeld_ = false;  // the code box holds the service code: the security group stays hidden
 };
 
 }  // namespace tx

@@ -5,10 +5,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTimer>
 
 #include "monitor/monitor_engine.h"
+#include "parameters/key_list_widget.h"
+#include "parameters/key_password_dialog.h"
+#include "ui/radio_group.h"
 #include "ui/scaled_layout.h"
 
 namespace tx {
@@ -31,9 +36,10 @@ QString Text(std::string_view text) { return QString::fromUtf8(text.data(), stat
 }  // namespace
 
 ParameterPanel::ParameterPanel(int windowWidth, MonitorEngine& engine, MonitorView& view, Prompter& prompter,
-                               FileChooser& files, QWidget* parent)
+                               FileChooser& files, QWidget* parent, const AppConfig& config)
     : MonitorParameterPanel(parent),
       width_(windowWidth),
+      prompter_(prompter),
       editor_(engine.State(), view),
       backup_(image_, view, prompter, files),
       transfer_(engine.State(), image_, backup_, prompter),
@@ -41,6 +47,7 @@ ParameterPanel::ParameterPanel(int windowWidth, MonitorEngine& engine, MonitorVi
     setObjectName(QStringLiteral("ParaPL"));
     setFont(ScaledFont(kFontPoints, width_));
     setAutoFillBackground(true);
+    editor_.SetConfig(config);
     Build();
     engine.SetEditorHooks(&hooks_);
     editor_.SetPanelView(this);
@@ -49,7 +56,8 @@ ParameterPanel::ParameterPanel(int windowWidth, MonitorEngine& engine, MonitorVi
 
 ParameterPanelFactory ParameterPanel::Factory() {
     return [](QWidget* parent, MonitorEngine& engine, const ParameterPanelServices& window) -> MonitorParameterPanel* {
-        return new ParameterPanel(window.WindowWidth, engine, window.View, window.Prompt, window.Files, parent);
+        return new ParameterPanel(window.WindowWidth, engine, window.View, window.Prompt, window.Files, parent,
+                                  window.Config);
     };
 }
 
@@ -133,10 +141,23 @@ void ParameterPanel::Build() {
     fwVersion_->setAutoFillBackground(true);
     PlaceScaled(fwVersion_, 198, 144, 180, kRowHeight, width_);
 
-    // The security group of model C devices; its level and key controls come with the security levels.
-    securityPL_ = new QGroupBox(QStringLiteral("Security "), this);
-    securityPL_->setObjectName(QStringLiteral("SecurityPL"));
-    PlaceScaled(securityPL_, 198, 168, 180, 78, width_);
+    BuildSecurityGroup();
+
+    // The two commands of the service mode, in the place of the security group, which the service mode
+    // hides.
+    clearBt1_ = new QPushButton(QStringLiteral("Restore Default Setting"), this);
+    clearBt2_ = new QPushButton(QStringLiteral("Clear PV Adjust Value "), this);
+    clearBt1_->setObjectName(QStringLiteral("ClearBt1"));
+    clearBt2_->setObjectName(QStringLiteral("ClearBt2"));
+    PlaceScaled(clearBt1_, 204, 168, 168, 18, width_);
+    PlaceScaled(clearBt2_, 204, 188, 168, 18, width_);
+    connect(clearBt1_, &QPushButton::clicked, this, [this] { ClearBt1Click(DeviceCommand::RestoreDefault); });
+    connect(clearBt2_, &QPushButton::clicked, this, [this] { ClearBt1Click(DeviceCommand::ClearPvAdjust); });
+    clearBt1_->hide();
+    clearBt2_->hide();
+
+    keyPassword_ = new TKeyPassword(this);
+    keyPassword_->SetClosedHandler([this](const std::string& text) { editor_.PasswordDialogClosed(text); });
 
     // The progress line of a transfer, over the lower part of the security group while it runs (made after
     // the group, so it lies above it).
@@ -206,6 +227,66 @@ void ParameterPanel::Build() {
     }
 }
 
+// The security group of model C devices: the three level-key lists and the security level they give.
+void ParameterPanel::BuildSecurityGroup() {
+    securityPL_ = new QGroupBox(QStringLiteral("Security "), this);
+    securityPL_->setObjectName(QStringLiteral("SecurityPL"));
+    securityPL_->setFont(ScaledFont(kFontPoints - 1, width_));
+    PlaceScaled(securityPL_, 198, 168, 180, 78, width_);
+    for (int level = 1; level <= kLevelKeyCount; ++level) {
+        const int x = 4 + 58 * (level - 1);
+        auto* caption = new QLabel(QStringLiteral("Level %1 Key").arg(level), securityPL_);
+        caption->setObjectName(QStringLiteral("PassLb%1").arg(level));
+        PlaceScaled(caption, x, 12, 56, 14, width_);
+        auto* list = new KeyListWidget(securityPL_);
+        list->setObjectName(QStringLiteral("Pass%1").arg(level));
+        list->addItems({QStringLiteral("Disable"), QStringLiteral("Enable")});
+        PlaceScaled(list, x, 26, 56, 18, width_);
+        list->DroppedDown = [this] { editor_.OpenKeyList(); };
+        list->ClosedUp = [this, level, list] { editor_.CloseKeyList(level, list->currentIndex()); };
+        passLists_[static_cast<std::size_t>(level - 1)] = list;
+    }
+    sLevel_ = new RadioGroup(QStringLiteral("Security Level"),
+                             {QStringLiteral("Unlock All"), QStringLiteral("Read All, SV,AT"), QStringLiteral("PV,SV"),
+                              QStringLiteral("All Lock")},
+                             2, securityPL_);
+    sLevel_->setObjectName(QStringLiteral("SLevel"));
+    PlaceScaled(sLevel_, 2, 44, 176, 33, width_);
+    // It shows the device's level; only a key changes it.
+    for (int i = 0; i < sLevel_->Count(); ++i) {
+        sLevel_->Button(i)->setAttribute(Qt::WA_TransparentForMouseEvents);
+        sLevel_->Button(i)->setFocusPolicy(Qt::NoFocus);
+    }
+    sLevel_->setEnabled(false);
+}
+
+KeyListWidget* ParameterPanel::KeyList(int level) const {
+    return level >= 1 && level <= kLevelKeyCount ? passLists_[static_cast<std::size_t>(level - 1)] : nullptr;
+}
+
+void ParameterPanel::ShowSecurity(const SecurityDisplay& display) {
+    sLevel_->setEnabled(display.LevelEnabled);
+    if (!display.ValuesShown) return;  // a key change is under way: what the group shows stays
+    sLevel_->SetItemIndex(display.LevelItem);
+    for (std::size_t i = 0; i < passLists_.size(); ++i) {
+        const QSignalBlocker quiet(passLists_[i]);
+        passLists_[i]->setCurrentIndex(display.KeyStates[i]);
+    }
+}
+
+void ParameterPanel::ShowPasswordDialog() {
+    if (editor_.PasswordDialogShown()) keyPassword_->Open(this);
+}
+
+void ParameterPanel::CodeEntered(const std::string& text) { editor_.EnterCode(text); }
+
+void ParameterPanel::SelectionChanged() {
+    // The dialog asked for the key of the device selected before: it closes without sending it.
+    if (keyPassword_->isVisible()) keyPassword_->reject();
+}
+
+void ParameterPanel::ClearBt1Click(DeviceCommand command) { editor_.RunCommand(command, prompter_); }
+
 void ParameterPanel::ShowEntryNote(Control control, const std::string& note) {
     QWidget* box = At(control).Input;
     if (!entryNote_) {
@@ -246,7 +327,9 @@ QWidget* ParameterPanel::FirmwareVersionPanel() { return fwVersion_; }
 
 void ParameterPanel::Refresh() { editor_.RefreshParameterPanel(); }
 
-void ParameterPanel::SetSecurityPanelVisible(bool on) { securityPL_->setVisible(on); }
+void ParameterPanel::SetSecurityPanelVisible(bool on) {
+    securityPL_->setVisible(on && editor_.Panel().SecurityGroupShown);
+}
 
 void ParameterPanel::ShowCalibrationControls(bool on, bool withModelBcControls) {
     editor_.ShowCalibrationControls(on, withModelBcControls);
@@ -297,6 +380,8 @@ void ParameterPanel::ShowPanelState(const ParameterPanelState& state) {
     downCaption_->setVisible(limitsShown);
     fwVersion_->setText(Text(state.FirmwareCaption));
     securityPL_->setVisible(state.SecurityGroupShown);
+    clearBt1_->setVisible(state.CommandButtonsShown);
+    clearBt2_->setVisible(state.CommandButtonsShown);
 }
 
 void ParameterPanel::ShowProgressLine(const ProgressLine& line) {

@@ -20,10 +20,15 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTimer;
 class QProgressBar;
 
 namespace tx {
+
+class KeyListWidget;
+class RadioGroup;
+class TKeyPassword;
 
 class ParameterPanel : public MonitorParameterPanel, public ParameterPanelView, public ProgressLineView {
     Q_OBJECT
@@ -32,7 +37,7 @@ public:
     // engine's request fields. `view` is the monitor window. The engine keeps the panel's call-backs, so it
     // must not outlive the panel (in the window, the engine goes first).
     ParameterPanel(int windowWidth, MonitorEngine& engine, MonitorView& view, Prompter& prompter, FileChooser& files,
-                   QWidget* parent = nullptr);
+                   QWidget* parent = nullptr, const AppConfig& config = {});
 
     // For the monitor window's parts: builds this panel as ParaPL.
     static ParameterPanelFactory Factory();
@@ -48,11 +53,19 @@ public:
     QGroupBox* Group(PanelGroup group) const;       // nullptr for PanelGroup::Panel
     QLabel* PlaceCaption(int place) const;          // 1: HeatCool / Out1Sel, 2: ComWrite / Out2Sel
     QGroupBox* SecurityGroup() const { return securityPL_; }
+    KeyListWidget* KeyList(int level) const;  // Pass1..Pass3 for levels 1..3
+    RadioGroup* SLevel() const { return sLevel_; }
+    TKeyPassword* KeyPassword() const { return keyPassword_; }
+    QPushButton* ClearBt(int number) const { return number == 1 ? clearBt1_ : clearBt2_; }
 
     // --- MonitorParameterPanel ---
     QWidget* FirmwareVersionPanel() override;
     void Refresh() override;
     void SetSecurityPanelVisible(bool on) override;
+    void ShowSecurity(const SecurityDisplay& display) override;
+    void ShowPasswordDialog() override;
+    void CodeEntered(const std::string& text) override;
+    void SelectionChanged() override;
     void ShowCalibrationControls(bool on, bool withModelBcControls) override;
     void ShowCalibrationValues(const CalibrationDisplay& display) override;
     void ShowProgramDisplay(int item) override;
@@ -79,6 +92,8 @@ private:
     };
 
     void Build();
+    void BuildSecurityGroup();
+    void ClearBt1Click(DeviceCommand command);
     QGroupBox* AddGroup(PanelGroup group, int x, int y, int w, int h);
     void AddControl(Control control, QWidget* parent, int x, int y, int captionWidth, int inputWidth,
                     bool withCaption = true);
@@ -86,6 +101,7 @@ private:
     ControlWidgets& At(Control control) { return controls_[static_cast<std::size_t>(ControlIndex(control))]; }
 
     int width_;
+    Prompter& prompter_;
     ParameterEditor editor_;
     ParameterImage image_;  // kept while the window lives, for the next write or save
     ParameterBackup backup_;
@@ -99,6 +115,11 @@ private:
     QLabel* downCaption_ = nullptr;  // "Down" over the alarm down limits
     QLabel* fwVersion_ = nullptr;
     QGroupBox* securityPL_ = nullptr;
+    std::array<KeyListWidget*, kLevelKeyCount> passLists_{};
+    RadioGroup* sLevel_ = nullptr;
+    TKeyPassword* keyPassword_ = nullptr;
+    QPushButton* clearBt1_ = nullptr;
+    QPushButton* clearBt2_ = nullptr;
     QLabel* entryNote_ = nullptr;
     QTimer* entryNoteTimer_ = nullptr;
     QLabel* progressLb_ = nullptr;

@@ -369,7 +369,8 @@ TEST_F(MonitorWindowDisplayTest, CodeBoxUnderTheFirmwarePanel) {
     EXPECT_TRUE(Shown(QStringLiteral("DebugPL")));
     EXPECT_TRUE(Shown(QStringLiteral("ErrMessage")));
     EXPECT_TRUE(above(fwVersion, passEdit));
-    EXPECT_TRUE(passEdit->text().isEmpty());
+    EXPECT_EQ(passEdit->text(), QStringLiteral("probe in")) << "the box keeps its text";
+    EXPECT_NE(passEdit->displayText(), passEdit->text()) << "never shown in clear";
 
     Enter(QStringLiteral("Probe out"));  // compared exactly: another code
     EXPECT_TRUE(Shown(QStringLiteral("DebugPL")));

@@ -111,7 +111,9 @@ void PrintTable(const RampSoakProgram& program, std::ostream& out) {
     out << "start pattern " << program.StartPattern << '\n';
     for (std::size_t row = 0; row < kRampTableRows; ++row) {
         out << std::left << std::setw(kHeadingWidth) << cells[0][row] << std::right;
-        for (std::size_t column = 1; column < kRampTableColumns; ++column) out << std::setw(kCellWidth) << cells[column][row];
+        for (std::size_t column = 1; column < kRampTableColumns; ++column) {
+            out << std::setw(kCellWidth) << cells[column][row];
+        }
         out << '\n';
     }
 }

@@ -38,9 +38,8 @@ RampFileBytes EncodeRampFile(const RampSoakProgram& program) {
 }
 
 std::optional<RampSoakProgram> DecodeRampFile(const std::uint8_t* bytes, std::size_t size) {
-    if (bytes == nullptr || size != kRampFileSize || !std::equal(kSignature.begin(), kSignature.end(), bytes + kSignatureAt)) {
-        return std::nullopt;
-    }
+    if (bytes == nullptr || size != kRampFileSize) return std::nullopt;
+    if (!std::equal(kSignature.begin(), kSignature.end(), bytes + kSignatureAt)) return std::nullopt;
     RampSoakProgram program;
     for (std::size_t p = 0; p < kRampPatterns; ++p) {
         program.MaxStep[p] = bytes[kMaxStepsAt + p];

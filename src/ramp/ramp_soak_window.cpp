@@ -13,6 +13,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include <array>
+
 #include "core/message_texts.h"
 #include "ramp/ramp_curve.h"
 #include "ui/image_canvas.h"
@@ -32,6 +34,7 @@ constexpr int kCurveX = 10;
 constexpr int kCurveY = 436;
 
 QString Qs(const std::string& text) { return QString::fromStdString(text); }
+QString PatternItem(int pattern) { return QString::fromLatin1(msg::kPatternPrefix) + QString::number(pattern); }
 
 void Place(QWidget* widget, const char* name, int x, int y, int width, int height) {
     widget->setObjectName(QString::fromLatin1(name));
@@ -105,7 +108,7 @@ void TRampSoak::Build() {
     startPLB->setAlignment(Qt::AlignCenter);
     progStart_ = new QComboBox(this);
     Place(progStart_, "ProgStart", kSideX, 30, kSideWidth, 22);
-    for (int p = 0; p < kRampPatterns; ++p) progStart_->addItem(QString::fromLatin1(msg::kPatternPrefix) + QString::number(p));
+    for (int p = 0; p < kRampPatterns; ++p) progStart_->addItem(PatternItem(p));
     connect(progStart_, &QComboBox::activated, this, [this](int index) { editor_.ProgStartChange(index); });
 
     readSBt_ = AddButton("ReadSBt", "Read Setting", 66, &RampSoakEditor::ReadSBtClick);
@@ -144,11 +147,12 @@ void TRampSoak::BuildEditPage() {
     connect(maxStep_, &QComboBox::activated, this, [this](int index) { editor_.MaxStepChange(index); });
     spEdit_ = new QLineEdit(editBox_);
     Place(spEdit_, "SPEdit", 4, 40, w, 22);
-    connect(spEdit_, &QLineEdit::textEdited, this, [this](const QString& text) { editor_.SPEditChange(text.toStdString()); });
+    connect(spEdit_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { editor_.SPEditChange(text.toStdString()); });
     connect(spEdit_, &QLineEdit::returnPressed, this, [this] { editor_.SPEditEnter(); });
     stepLink_ = new QComboBox(editBox_);
     Place(stepLink_, "StepLink", 4, 40, w, 22);
-    for (int p = 0; p < kRampPatterns; ++p) stepLink_->addItem(QString::fromLatin1(msg::kPatternPrefix) + QString::number(p));
+    for (int p = 0; p < kRampPatterns; ++p) stepLink_->addItem(PatternItem(p));
     stepLink_->addItem(QString::fromLatin1(msg::kProgEnd));
     connect(stepLink_, &QComboBox::activated, this, [this](int index) { editor_.StepLinkChange(index); });
     timeHour_ = new QComboBox(editBox_);
@@ -160,7 +164,8 @@ void TRampSoak::BuildEditPage() {
     timeMin_ = new QSpinBox(editBox_);
     Place(timeMin_, "TimeMin", 4, 90, w, 22);
     timeMin_->setRange(0, 59);
-    connect(timeMin_, &QSpinBox::textChanged, this, [this](const QString& text) { editor_.TimeMinChange(text.toStdString()); });
+    connect(timeMin_, &QSpinBox::textChanged, this,
+            [this](const QString& text) { editor_.TimeMinChange(text.toStdString()); });
     pokBt_ = new QPushButton(QStringLiteral("Enter"), editBox_);
     Place(pokBt_, "POKBt", 4, 124, w, 26);
     connect(pokBt_, &QPushButton::clicked, this, [this] { editor_.POKBtClick(); });

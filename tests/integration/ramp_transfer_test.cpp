@@ -37,8 +37,8 @@ TEST(RampTransfer, AProgramWrittenIntoAControllerIsReadBackEqual) {
     test::ScratchDir dir;
     const testing::TxsimProcess sim({"addr=7,model=C,framing=rtu,data=8,parity=none"});
     ASSERT_TRUE(sim.Ok());
-    const std::string line[] = {"--port", sim.DevicePath(), "--rtu", "--data", "8", "--parity", "none", "--address", "7"};
-    const std::vector<std::string> port(std::begin(line), std::end(line));
+    const std::vector<std::string> port = {"--port",   sim.DevicePath(), "--rtu",     "--data", "8",
+                                           "--parity", "none",           "--address", "7"};
 
     ASSERT_TRUE(WriteRampFile(dir.File("OUT.R$S"), TestProgram()));
     std::vector<std::string> write = {"ramp", "write"};

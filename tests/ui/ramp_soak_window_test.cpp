@@ -43,8 +43,9 @@ protected:
         app_.Ports[kComNumber].DevicePath = server_->SlavePath();
         app_.PortPresent[kComNumber] = true;
         app_.CommSettings = CommSettings{kComNumber, 9600, 8, 0, 1, true};
-        auto port = std::make_unique<QtComPort>(
-            [this](int n) { return n >= 0 && n < kPortCount ? app_.Ports[static_cast<std::size_t>(n)].DevicePath : ""; });
+        auto port = std::make_unique<QtComPort>([this](int n) {
+            return n >= 0 && n < kPortCount ? app_.Ports[static_cast<std::size_t>(n)].DevicePath : "";
+        });
         monitor_ = std::make_unique<TPMonitor>(
             MonitorWindowParts{app_, prompter_, clock_, std::move(port), 808, ParameterPanel::Factory(), &files_});
         editor_ = std::make_unique<TRampSoak>(&monitor_->Engine(), prompter_, files_);
@@ -110,8 +111,9 @@ TEST_F(RampSoakWindowTest, FixedLayoutWithTheHeadingsAndOnlyTheFirstButtonsUsabl
 }
 
 TEST_F(RampSoakWindowTest, ReadFromTheDeviceAndAReadThatStopsGivesTheButtonsBack) {
-    server_->Bus().Poke(0, 0x4767, 3);
-    server_->Bus().Poke(0, 0x4780, 0xFF9C);
+    server_->Bus().Poke(0, 0x4767, 3);                // start with pattern 3,
+    server_->Bus().Poke(0, 0x4781 + 2 * 24, 30);      // whose first step takes 30 minutes
+    server_->Bus().Poke(0, 0x4780, 0xFF9C);           // pattern 0 starts at -10.0
     OpenFromTheMenu();
     Button("ReadSBt")->click();
     EXPECT_TRUE(Find<QProgressBar>("UpLoadBarP")->isVisible());

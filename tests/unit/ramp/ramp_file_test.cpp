@@ -60,16 +60,15 @@ TEST(RampFile, RefusesWhatIsNotATable) {
     EXPECT_EQ(program, SampleProgram()) << "a refused file changes nothing";
 }
 
-TEST(RampFile, AFailedWriteLeavesTheOldFile) {
+TEST(RampFile, AFailedWriteLeavesWhatWasThere) {
     test::ScratchDir dir;
-    const std::string path = dir.File("OLD.R$S");
-    test::ScratchDir::Write(path, "old contents");
-    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    const bool written = WriteRampFile(path, SampleProgram());
-    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all);
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
-    EXPECT_FALSE(written);
-    EXPECT_EQ(test::ScratchDir::Read(path), "old contents");
+    // A folder of that name cannot be replaced by a file: nothing of it may be lost.
+    const std::string path = dir.File("TAKEN.R$S");
+    std::filesystem::create_directory(path);
+    test::ScratchDir::Write(path + "/inside", "kept");
+    EXPECT_FALSE(WriteRampFile(path, SampleProgram()));
+    EXPECT_EQ(test::ScratchDir::Read(path + "/inside"), "kept");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "no temporary file left";
 }
 
 }  // namespace

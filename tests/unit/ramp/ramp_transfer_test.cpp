@@ -130,6 +130,16 @@ TEST_F(RampTransferTest, SwitchingTheSlotOffStopsTheReadAndGivesTheButtonsBack) 
     ExpectButtonsBack(Editor(), true);
 }
 
+TEST_F(RampTransferTest, ChangingTheSelectedSlotsAddressStopsTheRead) {
+    Begin();
+    editor_->ReadSBtClick();
+    Transact(5);
+    view_.Addresses[0] = 9;
+    engine_->AddressChanged(0);
+    EXPECT_FALSE(State().UploadRunning || State().RampReadRequested);
+    EXPECT_EQ(Editor().Outcome, std::string(msg::kRampReadStopped) + msg::kRampStopAddress);
+}
+
 TEST_F(RampTransferTest, SelectingAnotherDeviceStopsTheWriteWhereItWas) {
     Begin({"addr=1,model=C", "addr=2,model=B"});
     Connect(1, 2);

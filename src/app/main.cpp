@@ -15,6 +15,7 @@
 #include "app/qt/slot_addresses.h"
 #include "app/qt/tx_application.h"
 #include "app/qt/wheel_focus_guard.h"
+#include "app/ramp_wiring.h"
 #include "app/recorder_wiring.h"
 #include "core/app_config.h"
 #include "core/app_state.h"
@@ -120,6 +121,10 @@ int main(int argc, char* argv[]) {
     tx::TPMonitor pMonitor(tx::MonitorWindowParts{state, prompter, clock, std::make_unique<tx::QtComPort>(resolve),
                                                   /*Width=*/0, tx::ParameterPanel::Factory(), &files});
     mainForm.SetMonitorWindow(&pMonitor);
+    // The ramp/soak editor reads and writes through the monitor's engine: made after the monitor, it is gone
+    // before it.
+    tx::TRampSoak rampSoak(&pMonitor.Engine(), prompter, files);
+    tx::InstallRampSoakEditor(pMonitor, rampSoak);
     if (demoBus) tx::PresetSlotAddresses(pMonitor, tx::kDemoSlotAddresses);
     tx::TDISPUPDATE dispUpdate(mainForm.Timer1(), &mainForm);
     mainForm.SetUpdateMessageWindow(&dispUpdate);

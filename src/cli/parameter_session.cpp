@@ -78,8 +78,53 @@ bool ConsolePrompter::Answer(const std::string& text) {
     return yes_;
 }
 
+namespace {
+
+// UPLOAD, WRITE TO SELECTED DEVICE or WRITE TO ALL CONNECTED DEVICE, as the menu entry starts it.
+class ParameterTask : public MonitorSessionTask {
+public:
+    explicit ParameterTask(SessionTransfer transfer) : transfer_(transfer) {}
+
+    void Attach(MonitorEngine& engine, ParameterTransfer& transfers) override {
+        state_ = &engine.State();
+        transfers_ = &transfers;
+    }
+    std::string Start() override {
+        if (transfer_ == SessionTransfer::Upload) {
+            transfers_->UPLOAD1Click();
+            return state_->UploadRequested ? "" : "upload refused";
+        }
+        transfers_->DOWNLOAD1Click(transfer_ == SessionTransfer::Broadcast);
+        return state_->DownloadRunning ? "" : "write refused";
+    }
+    std::optional<std::string> Outcome() override {
+        const MonitorState& s = *state_;
+        if (transfer_ == SessionTransfer::Upload) {
+            if (s.UploadRequested || s.UploadRunning) return std::nullopt;
+            if (s.UploadCount >= kStreamAnswers) return "";
+            return "upload dropped after repeated exception answers";
+        }
+        if (s.DownloadRunning) return std::nullopt;
+        if (s.DownloadIndex >= DownloadStepCount(SlotAt(s, 0).Model)) return "";
+        return "write dropped after repeated exception answers";
+    }
+
+private:
+    SessionTransfer transfer_;
+    const MonitorState* state_ = nullptr;
+    ParameterTransfer* transfers_ = nullptr;
+};
+
+}  // namespace
+
 void RunParameterSession(const PortOptions& port, int address, SessionTransfer transfer, ParameterImage& image,
                          Prompter& prompter) {
+    ParameterTask task(transfer);
+    RunMonitorSession(port, address, image, prompter, task);
+}
+
+void RunMonitorSession(const PortOptions& port, int address, ParameterImage& image, Prompter& prompter,
+                       MonitorSessionTask& task) {
     std::unique_ptr<QCoreApplication> app;
     if (QCoreApplication::instance() == nullptr) app = std::make_unique<QCoreApplication>(gSessionArgc, gSessionArgv);
     AppState state;
@@ -97,6 +142,11 @@ void RunParameterSession(const PortOptions& port, int address, SessionTransfer t
     transfers.SetProgressView(&progress);
     ParameterHooks hooks(editor, transfers);
     engine.SetEditorHooks(&hooks);
+    task.Attach(engine, transfers);
+    struct Detach {
+        MonitorSessionTask& Task;
+        ~Detach() { Task.Detach(); }
+    } detachAtEnd{task};
 
     enum class Phase { Waiting, Running, Done, Failed };
     Phase phase = Phase::Waiting;
@@ -123,25 +173,15 @@ void RunParameterSession(const PortOptions& port, int address, SessionTransfer t
         }
         if (phase == Phase::Waiting && s.ParameterPanelShown) {
             // The device's model, firmware and COM write switch are known: start as the menu entry would.
-            if (transfer == SessionTransfer::Upload) {
-                transfers.UPLOAD1Click();
-                if (!s.UploadRequested) return finish(Phase::Failed, "upload refused");
-            } else {
-                transfers.DOWNLOAD1Click(transfer == SessionTransfer::Broadcast);
-                if (!s.DownloadRunning) return finish(Phase::Failed, "write refused");
-            }
+            std::string refusal = task.Start();
+            if (!refusal.empty()) return finish(Phase::Failed, std::move(refusal));
             phase = Phase::Running;
             return;
         }
         if (phase != Phase::Running) return;
-        const ModelCode model = SlotAt(s, 0).Model;
-        if (transfer == SessionTransfer::Upload && !s.UploadRequested && !s.UploadRunning) {
-            if (s.UploadCount >= kStreamAnswers) return finish(Phase::Done);
-            return finish(Phase::Failed, "upload dropped after repeated exception answers");
-        }
-        if (transfer != SessionTransfer::Upload && !s.DownloadRunning) {
-            if (s.DownloadIndex >= DownloadStepCount(model)) return finish(Phase::Done);
-            return finish(Phase::Failed, "write dropped after repeated exception answers");
+        if (std::optional<std::string> outcome = task.Outcome()) {
+            if (outcome->empty()) return finish(Phase::Done);
+            return finish(Phase::Failed, std::move(*outcome));
         }
     });
 

@@ -3,11 +3,17 @@
 // switched on at the controller's address, the parameter hooks attached, and the transfer's progress and
 // messages on standard error. The operator's questions are answered by the command line.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "cli/port_options.h"
 #include "core/prompter.h"
 #include "device/parameter_image.h"
+
+namespace tx {
+class MonitorEngine;
+class ParameterTransfer;
+}  // namespace tx
 
 namespace tx::cli {
 
@@ -36,5 +42,25 @@ enum class SessionTransfer { Upload, Download, Broadcast };
 // port cannot be opened, the device never answers, or the transfer is refused or dropped.
 void RunParameterSession(const PortOptions& port, int address, SessionTransfer transfer, ParameterImage& image,
                          Prompter& prompter);
+
+// A transfer of a monitor session: what it starts and how it ends.
+class MonitorSessionTask {
+public:
+    virtual ~MonitorSessionTask() = default;
+    // Once the parameter hooks are attached; a task that serves call-backs of its own attaches them here.
+    virtual void Attach(MonitorEngine& /*engine*/, ParameterTransfer& /*transfers*/) {}
+    // Before the engine goes.
+    virtual void Detach() {}
+    // With the device's first parameter block read: starts the transfer; an empty text when it started,
+    // otherwise why not.
+    virtual std::string Start() = 0;
+    // After each transaction while it runs: nothing while it goes on, an empty text when it went through to
+    // its end, otherwise why it failed.
+    virtual std::optional<std::string> Outcome() = 0;
+};
+
+// Runs `task` as RunParameterSession runs its transfers; `image` is the session's parameter image.
+void RunMonitorSession(const PortOptions& port, int address, ParameterImage& image, Prompter& prompter,
+                       MonitorSessionTask& task);
 
 }  // namespace tx::cli

@@ -130,6 +130,17 @@ inline constexpr char kLoopCount[] = "Loop Count";
 inline constexpr char kLinkPattern[] = "Link Pattern";
 inline constexpr char kStepCount[] = "Step Count";
 inline constexpr char kHour[] = "Hour";
+// The editor's own outcome line: why a transfer did not start, or stopped before its end.
+inline constexpr char kRampNoDevice[] = "Select a connected model B or C device in the monitor first";
+inline constexpr char kRampMonitorBusy[] = "The monitor is busy with another transfer; try again when it has ended";
+inline constexpr char kRampReadStopped[] = "Reading stopped, the program was not read: ";  // + reason
+inline constexpr char kRampWriteStoppedPrefix[] = "Writing stopped after ";                // + n + ...
+inline constexpr char kRampWriteStoppedMiddle[] = " of 153 items: ";                       // ... + reason
+inline constexpr char kRampStopSlotOff[] = "the device was switched off or stopped answering";
+inline constexpr char kRampStopSelection[] = "another device was selected";
+inline constexpr char kRampStopAddress[] = "the device's address was changed";
+inline constexpr char kRampStopRefused[] = "the device refused the parameter memory reads";
+inline constexpr char kRampStopMonitor[] = "the monitor was closed";
 
 // Recorder acquisition
 inline constexpr char kStopCaption[] = "Stop";

@@ -11,6 +11,15 @@
 
 namespace tx {
 
+// Why the engine ended a ramp/soak transfer before its end.
+enum class TransferStop {
+    SlotOff,           // the selected slot was switched off, by the operator or after its time-outs
+    SelectionChanged,  // another slot was selected
+    AddressChanged,    // the selected slot's address was changed
+    Refused,           // the parameter upload that a ramp/soak read begins with was dropped after exceptions
+    MonitorStopped,    // the monitor window closed, or was shown anew
+};
+
 class EditorHooks {
 public:
     virtual ~EditorHooks() = default;
@@ -32,6 +41,8 @@ public:
     virtual void BuildRampWriteStep(MonitorState& state);
     // After each echoed ramp/soak write.
     virtual void RampWriteStepDone(MonitorState& state);
+    // The engine has cleared the flags of a ramp/soak read or write that had not ended.
+    virtual void RampTransferStopped(MonitorState& /*state*/, TransferStop /*why*/) {}
 
     // A good answer to a parameter block read (poll steps 10 to 19); AnswerWords hold its words.
     virtual void DecodeParameterBlock(MonitorState& state, MonitorView& view);

@@ -39,6 +39,7 @@ MonitorEngine::MonitorEngine(ComPort& port, Clock& clock, AppState& app, Monitor
 
 void MonitorEngine::ResetMonitor() {
     // The window is shown anew: nothing of an earlier session may still hold the line.
+    StopRampTransfer(TransferStop::MonitorStopped);
     link_.Close();
 
     // A fresh state is the reset one: nothing pending, no slot on, WantParameterRead on. The slots keep
@@ -141,6 +142,7 @@ void MonitorEngine::AddressChanged(int slot) {
     SlotAt(state_, slot).NeedsIdentify = true;
     ReadAddresses();
     if (slot != state_.SelectedSlot) return;
+    StopRampTransfer(TransferStop::AddressChanged);
     view_.ResetTrend(slot);
     state_.SecurityShownSlot = kNoSlot;
     state_.Unlocked = false;
@@ -170,6 +172,7 @@ void MonitorEngine::SelectSlot(int slot) {
     state_.BroadcastRunning = false;
     state_.UploadRequested = false;
     state_.UploadRunning = false;
+    StopRampTransfer(TransferStop::SelectionChanged);
     if (state_.ServiceControlsShown) SetCalibrationControls(state_, view_, false);
 }
 
@@ -182,6 +185,7 @@ void MonitorEngine::RequestClose() {
 }
 
 void MonitorEngine::StopMonitor() {
+    StopRampTransfer(TransferStop::MonitorStopped);
     view_.StopTrendTimer();
     view_.SetMenuEnabled(MonitorMenu::File, false);
     view_.SetMenuEnabled(MonitorMenu::Parameters, false);
@@ -256,7 +260,22 @@ void MonitorEngine::SwitchSlotOff(int slot) {
         state_.BroadcastRunning = false;
         state_.UploadRequested = false;
         state_.UploadRunning = false;
+        StopRampTransfer(TransferStop::SlotOff);
     }
+}
+
+// A ramp/soak read or write belongs to the device it began with, and its editor waits for its end: when it
+// cannot go on, its flags are cleared (with the parameter upload a read begins with) and the editor is told.
+void MonitorEngine::StopRampTransfer(TransferStop why) {
+    if (!state_.RampReadRequested && !state_.RampReadRunning && !state_.RampWriteRunning) return;
+    if (state_.RampReadRequested) {
+        state_.UploadRequested = false;
+        state_.UploadRunning = false;
+    }
+    state_.RampReadRequested = false;
+    state_.RampReadRunning = false;
+    state_.RampWriteRunning = false;
+    hooks_->RampTransferStopped(state_, why);
 }
 
 // --- sending ------------------------------------------------------------------------------------------
@@ -624,7 +643,9 @@ void MonitorEngine::Report(const MonitorAnswer& answer) {
     }
 
     if (state_.ReadErrorCount > kMaxConsecutiveFailures || state_.WriteErrorCount > kMaxConsecutiveFailures) {
-        // The device keeps refusing: give up what is pending and move on.
+        // The device keeps refusing: give up what is pending and move on. A ramp/soak read whose parameter
+        // upload is given up ends with it; its own stream is not given up by this rule.
+        if (state_.RampReadRequested) StopRampTransfer(TransferStop::Refused);
         state_.UnlockPending = false;
         state_.WritePending = false;
         state_.UploadRequested = false;

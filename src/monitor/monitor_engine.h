@@ -52,6 +52,8 @@ public:
 
     // nullptr: the safe defaults of EditorHooks.
     void SetEditorHooks(EditorHooks* hooks) { hooks_ = hooks != nullptr ? hooks : &defaultHooks_; }
+    // The hooks in use, for an editor that serves some call-backs itself and passes the others on.
+    EditorHooks& Hooks() { return *hooks_; }
     // Called after each transaction has been reported, before the next request is chosen. It may call
     // StopMonitor(); nothing is sent after that.
     void SetTransactionObserver(TransactionObserver observer) { observer_ = std::move(observer); }
@@ -77,6 +79,7 @@ private:
     void ReadAddresses();
     void ApplySelectionRule(int slot);
     void SwitchSlotOff(int slot);
+    void StopRampTransfer(TransferStop why);
     void CloseNow();
 
     void Send(int function, int reg, int value);

@@ -33,6 +33,10 @@ public:
     virtual void FrameRect(const CanvasRect& rect, Rgb colour) = 0;
     // One pixel wide, both end points included.
     virtual void Line(CanvasPoint from, CanvasPoint to, Rgb colour, LineStyle style) = 0;
+    // A solid line drawn with a pen `width` pixels wide; by default one pixel wide.
+    virtual void WideLine(CanvasPoint from, CanvasPoint to, Rgb colour, int /*width*/) {
+        Line(from, to, colour, LineStyle::Solid);
+    }
     // Text whose top left corner is at `at`, on a transparent background.
     virtual void Text(CanvasPoint at, const std::string& text, Rgb colour) = 0;
     // How many pixels wide Text would write `text`.

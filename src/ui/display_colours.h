@@ -18,6 +18,7 @@ inline constexpr Rgb kFuchsia = 0xFF00FF;
 inline constexpr Rgb kGray = 0x808080;
 inline constexpr Rgb kSilver = 0xC0C0C0;
 inline constexpr Rgb kNavy = 0x000080;
+inline constexpr Rgb kOlive = 0x808000;
 inline constexpr Rgb kTeal = 0x008080;
 inline constexpr Rgb kSkyBlue = 0xA6CAF0;
 inline constexpr Rgb kMoneyGreen = 0xC0DCC0;

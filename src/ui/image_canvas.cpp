@@ -50,6 +50,13 @@ void ImageCanvas::Line(CanvasPoint from, CanvasPoint to, Rgb colour, LineStyle s
     painter.drawLine(from.X, from.Y, to.X, to.Y);
 }
 
+void ImageCanvas::WideLine(CanvasPoint from, CanvasPoint to, Rgb colour, int width) {
+    QPainter& painter = Painter();
+    painter.setPen(QPen(ToQColor(colour), width, Qt::SolidLine, Qt::SquareCap));
+    linePen_.reset();
+    painter.drawLine(from.X, from.Y, to.X, to.Y);
+}
+
 void ImageCanvas::Text(CanvasPoint at, const std::string& text, Rgb colour) {
     QPainter& painter = Painter();
     painter.setPen(ToQColor(colour));

@@ -22,6 +22,7 @@ public:
     void FillRect(const CanvasRect& rect, Rgb colour) override;
     void FrameRect(const CanvasRect& rect, Rgb colour) override;
     void Line(CanvasPoint from, CanvasPoint to, Rgb colour, LineStyle style) override;
+    void WideLine(CanvasPoint from, CanvasPoint to, Rgb colour, int width) override;
     void Text(CanvasPoint at, const std::string& text, Rgb colour) override;
     int TextWidth(const std::string& text) const override;
     void CopyRect(const CanvasRect& source, CanvasPoint to) override;

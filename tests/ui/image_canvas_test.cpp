@@ -54,3 +54,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace tx
+
+namespace tx {
+namespace {
+
+TEST(ImageCanvasWideLine, AHorizontalLineTwoPixelsWideCoversTwoRows) {
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        ImageCanvas canvas(image, QFont());
+        canvas.WideLine({2, 5}, {7, 5}, colour::kNavy, 2);
+    }
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y) rows += image.pixelColor(4, y) == QColor(0, 0, 128) ? 1 : 0;
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(image.pixelColor(4, 0), QColor(Qt::white));
+}
+
+}  // namespace
+}  // namespace tx

@@ -84,6 +84,7 @@ void BM_AnswerAndNextRequest(benchmark::State& state) {
         }
     }
     state.counters["errors"] = static_cast<double>(tx::SlotAt(engine.State(), 0).ErrorCount);
+    state.counters["logged"] = static_cast<double>(log.NextNumber());  // frames the log took
 }
 BENCHMARK(BM_AnswerAndNextRequest)->ArgName("log")->Arg(0)->Arg(1)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 
+#include "core/printable_text.h"
 #include "core/tcp_address.h"
 
 namespace tx {
@@ -41,13 +42,13 @@ bool TcpComPort::IsOpen() const { return connected_ && socket_->state() == QAbst
 bool TcpComPort::Open() {
     if (IsOpen()) return true;
     errorText_.clear();
+    const std::string head = "Cannot connect to " + PrintableText(address_, kMessageLineLimit) + ": ";
     TcpAddress address;
     std::string error;
     if (!ParseTcpAddress(address_, address, error)) {
-        errorText_ = "Cannot connect to " + address_ + ": " + error;
+        errorText_ = head + error;
         return false;
     }
-    const std::string head = "Cannot connect to " + address_ + ": ";
     socket_->abort();
     socket_->connectToHost(QString::fromStdString(address.Host), static_cast<quint16>(address.Port));
     if (!socket_->waitForConnected(kTcpConnectTimeoutMs)) {

@@ -1,7 +1,9 @@
 // The monitor engine's own cost and its poll rate on a line:
 //   BM_AnswerAndNextRequest   CPU time to take one answer (collect, check, decode, report) and send the
 //                             next request, on the scripted port with answers prepared beforehand
-//                             (one model B slot in RTU). Goal: 20 us median or less.
+//                             (one model B slot in RTU). Goal: 20 us median or less. log:0 with no traffic
+//                             log attached (the window closed: one null check per frame), log:1 with the
+//                             log's ring attached (the window open), time-stamped by the system clock.
 //   BM_PollAnswersOnPty       good poll answers per second with QtComPort against txsim (one model B
 //                             controller, no answer delay) on a pseudo-terminal in RTU at 9600 bit/s.
 #include <QCoreApplication>
@@ -21,6 +23,7 @@
 #include "link/qt/qt_com_port.h"
 #include "link/scripted_com_port.h"
 #include "link/steady_clock.h"
+#include "link/traffic_log.h"
 #include "monitor/monitor_engine.h"
 #include "monitor/monitor_view.h"
 #include "sim/device_description.h"
@@ -64,7 +67,10 @@ void BM_AnswerAndNextRequest(benchmark::State& state) {
     });
     tx::AppState app = RtuSettings();
     NullView view;
-    tx::MonitorEngine engine(port, clock, app, view);
+    tx::SystemClock engineClock;  // the program's clock: the log's time stamps cost what they cost there
+    tx::MonitorEngine engine(port, engineClock, app, view);
+    tx::TrafficLog log;
+    if (state.range(0) != 0) engine.SetTrafficSink(&log);
     engine.ResetMonitor();
     engine.ToggleSlot(0);
     for (int i = 0; i < 200; ++i) port.Step();  // identification and a few passes
@@ -78,8 +84,9 @@ void BM_AnswerAndNextRequest(benchmark::State& state) {
         }
     }
     state.counters["errors"] = static_cast<double>(tx::SlotAt(engine.State(), 0).ErrorCount);
+    state.counters["logged"] = static_cast<double>(log.NextNumber());  // frames the log took
 }
-BENCHMARK(BM_AnswerAndNextRequest)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AnswerAndNextRequest)->ArgName("log")->Arg(0)->Arg(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_PollAnswersOnPty(benchmark::State& state) {
     tx::testing::TxsimProcess txsim({"addr=1,model=B,framing=rtu,delay=0"});

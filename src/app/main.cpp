@@ -17,12 +17,13 @@
 #include "app/qt/wheel_focus_guard.h"
 #include "app/ramp_wiring.h"
 #include "app/recorder_wiring.h"
+#include "app/traffic_log_wiring.h"
 #include "core/app_config.h"
 #include "core/app_state.h"
 #include "core/port_inventory.h"
 #include "core/printable_text.h"
 #include "core/utility_options.h"
-#include "link/qt/qt_com_port.h"
+#include "link/qt/device_port.h"
 #include "link/qt/serial_port_list.h"
 #include "link/steady_clock.h"
 #include "monitor/monitor_window.h"
@@ -111,14 +112,15 @@ int main(int argc, char* argv[]) {
     tx::MessageBoxPrompter prompter;
     tx::ModalDialogRunner runner;
     tx::SystemClock clock;
-    tx::TMainForm mainForm(tx::MainFormParts{state, prompter, runner, clock, std::make_unique<tx::QtComPort>(resolve),
-                                             std::make_unique<tx::QtComPort>(resolve)});
+    tx::TMainForm mainForm(tx::MainFormParts{state, prompter, runner, clock,
+                                             std::make_unique<tx::DevicePort>(resolve),
+                                             std::make_unique<tx::DevicePort>(resolve)});
     QObject::connect(&mainForm, &tx::TMainForm::Closed, &app, &QApplication::quit);
     tx::DialogFileChooser files(mainForm.OpenDialog1(), mainForm.SaveDialog1());
     tx::RecorderData recorderData;
     tx::InstallRecorder(mainForm, state, recorderData, prompter, clock, &files);
     // The long-lived tool windows follow the main window, in this order.
-    tx::TPMonitor pMonitor(tx::MonitorWindowParts{state, prompter, clock, std::make_unique<tx::QtComPort>(resolve),
+    tx::TPMonitor pMonitor(tx::MonitorWindowParts{state, prompter, clock, std::make_unique<tx::DevicePort>(resolve),
                                                   /*Width=*/0, tx::ParameterPanel::Factory(), &files});
     mainForm.SetMonitorWindow(&pMonitor);
     // The ramp/soak editor reads and writes through the monitor's engine: made after the monitor, it is gone
@@ -129,6 +131,9 @@ int main(int argc, char* argv[]) {
     tx::TDISPUPDATE dispUpdate(mainForm.Timer1(), &mainForm);
     mainForm.SetUpdateMessageWindow(&dispUpdate);
     mainForm.SetMessageWindowClose([&dispUpdate] { dispUpdate.close(); });
+    tx::TrafficLog trafficLog;
+    const std::unique_ptr<tx::TrafficLogWindow> trafficLogWindow =
+        tx::InstallTrafficLog(mainForm, pMonitor, trafficLog, files, prompter);
     mainForm.showMaximized();
     QApplication::exec();
     return 0;

@@ -7,10 +7,11 @@
 #include <array>
 #include <cstdio>
 
+#include "cli/trace_option.h"
 #include "cli/verb_registry.h"
 #include "core/message_texts.h"
 #include "link/frame_codec.h"
-#include "link/qt/qt_com_port.h"
+#include "link/qt/device_port.h"
 #include "link/serial_link.h"
 #include "link/steady_clock.h"
 
@@ -42,9 +43,10 @@ std::string TransactionOutcome::Text() const {
 CliLink::CliLink(const PortOptions& options) : settings_(options.Settings), address_(options.RequireAddress()) {
     if (QCoreApplication::instance() == nullptr) app_ = std::make_unique<QCoreApplication>(gAppArgc, gAppArgv);
     clock_ = std::make_unique<SystemClock>();
-    port_ = std::make_unique<QtComPort>(nullptr);
+    port_ = std::make_unique<DevicePort>(nullptr);
     port_->SetDevicePath(options.Path);
     link_ = std::make_unique<SerialLink>(*port_, *clock_, LinkTool::Monitor);
+    link_->SetTrafficSink(TraceSink());
     if (!link_->Open(settings_)) throw VerbFailure(link_->ErrorText());
 }
 

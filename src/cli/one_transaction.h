@@ -1,7 +1,7 @@
 #pragma once
 // Requests to one controller on a real serial port, for the txcli verbs that talk to the bus: each is the
 // monitor's transaction (its time-outs, the extra period for a short RTU answer, its answer check) through
-// QtComPort, run to its end in an event loop of its own.
+// DevicePort, run to its end in an event loop of its own.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,7 +13,7 @@
 class QCoreApplication;
 
 namespace tx {
-class QtComPort;
+class DevicePort;
 class SerialLink;
 class SystemClock;
 }  // namespace tx
@@ -45,7 +45,7 @@ public:
 private:
     std::unique_ptr<QCoreApplication> app_;  // only when this link had to make it
     std::unique_ptr<SystemClock> clock_;
-    std::unique_ptr<QtComPort> port_;
+    std::unique_ptr<DevicePort> port_;
     std::unique_ptr<SerialLink> link_;
     CommSettings settings_;
     int address_ = 1;

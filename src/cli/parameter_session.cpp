@@ -8,13 +8,14 @@
 #include <memory>
 
 #include "cli/monitor_console.h"
+#include "cli/trace_option.h"
 #include "cli/verb_registry.h"
 #include "core/app_state.h"
 #include "core/file_chooser.h"
 #include "core/message_texts.h"
 #include "device/parameter_file.h"
 #include "device/access_registers.h"
-#include "link/qt/qt_com_port.h"
+#include "link/qt/device_port.h"
 #include "link/steady_clock.h"
 #include "monitor/monitor_engine.h"
 #include "parameters/download_plan.h"
@@ -130,10 +131,11 @@ void RunMonitorSession(const PortOptions& port, int address, ParameterImage& ima
     AppState state;
     state.CommSettings = port.Settings;
     SystemClock clock;
-    QtComPort comPort(nullptr);
+    DevicePort comPort(nullptr);
     comPort.SetDevicePath(port.Path);
     ConsoleMonitorView view({address, 1, 1, 1});
     MonitorEngine engine(comPort, clock, state, view);
+    engine.SetTrafficSink(TraceSink());
     NoFileChooser files;  // the FILE menu is not used here
     ParameterEditor editor(engine.State(), view);
     ParameterBackup backup(image, view, prompter, files);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/cli_args.h"
+#include "core/tcp_address.h"
 
 namespace tx::cli {
 namespace {
@@ -58,6 +59,13 @@ PortOptions TakePortOptions(std::vector<std::string>& args) {
     PortOptions port;
     port.Path = options.Require("--port");
     if (port.Path.empty()) throw UsageError("--port: the device path is empty");
+    if (IsTcpAddress(port.Path)) {
+        TcpAddress address;
+        std::string error;
+        if (!ParseTcpAddress(port.Path, address, error)) {
+            throw UsageError("--port: " + Quoted(port.Path) + ": " + error);
+        }
+    }
     if (options.Has("--ascii") && options.Has("--rtu")) throw UsageError("give one of --ascii and --rtu");
     port.Settings.IsRtu = options.Has("--rtu");
     if (const std::string* baud = options.Value("--baud")) {

@@ -11,7 +11,7 @@
 namespace tx::cli {
 
 struct PortOptions {
-    std::string Path;            // the serial device, e.g. /dev/ttyUSB0
+    std::string Path;            // the serial device, e.g. /dev/ttyUSB0, or tcp://HOST:PORT
     CommSettings Settings;       // line settings and framing; PortNumber is not used (the path is)
     std::optional<int> Address;  // 1 to 247, when --address was given
 
@@ -24,7 +24,7 @@ PortOptions TakePortOptions(std::vector<std::string>& args);
 
 // Usage lines for a verb's help text.
 inline constexpr char kPortOptionsHelp[] =
-    "  --port PATH            serial device (required)\n"
+    "  --port PATH            serial device, or tcp://HOST:PORT of a serial device server (required)\n"
     "  --baud N               2400, 4800, 9600 (default), 19200 or 38400\n"
     "  --parity P             none, even (default) or odd\n"
     "  --data N               7 (default) or 8 data bits\n"

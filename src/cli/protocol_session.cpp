@@ -1,4 +1,5 @@
 #include "cli/protocol_session.h"
+#include "cli/trace_option.h"
 
 #include <QCoreApplication>
 
@@ -21,9 +22,10 @@ ProtocolSession::ProtocolSession(const std::string& path) {
     }
     loop_ = std::make_unique<QEventLoop>();
     watchdog_ = std::make_unique<QTimer>();
-    port_ = std::make_unique<QtComPort>(nullptr);
+    port_ = std::make_unique<DevicePort>(nullptr);
     port_->SetDevicePath(path);
     link_ = std::make_unique<SerialLink>(*port_, clock_, LinkTool::ProtocolDialog, &State.PortOwner);
+    link_->SetTrafficSink(TraceSink());
     line_ = std::make_unique<ProtocolLine>(*link_);
     link_->SetAnswerHandler([this](const LinkResult& result) {
         watchdog_->start(kLongestTransactionMs);

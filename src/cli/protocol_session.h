@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/app_state.h"
-#include "link/qt/qt_com_port.h"
+#include "link/qt/device_port.h"
 #include "link/serial_link.h"
 #include "link/steady_clock.h"
 #include "protocol/protocol_line.h"
@@ -37,7 +37,7 @@ public:
 private:
     std::unique_ptr<QCoreApplication> app_;  // only when the program has none yet
     SystemClock clock_;
-    std::unique_ptr<QtComPort> port_;
+    std::unique_ptr<DevicePort> port_;
     std::unique_ptr<SerialLink> link_;
     std::unique_ptr<ProtocolLine> line_;
     std::unique_ptr<QEventLoop> loop_;  // made once the application object exists

@@ -12,9 +12,10 @@
 #include "cli/cli_args.h"
 #include "cli/monitor_console.h"
 #include "cli/port_options.h"
+#include "cli/trace_option.h"
 #include "cli/verb_registry.h"
 #include "core/app_state.h"
-#include "link/qt/qt_com_port.h"
+#include "link/qt/device_port.h"
 #include "link/steady_clock.h"
 #include "monitor/monitor_engine.h"
 
@@ -95,10 +96,11 @@ int RunMonitor(const std::vector<std::string>& arguments, std::ostream& out) {
     for (int slot = 0; slot < slotCount; ++slot) addresses[static_cast<std::size_t>(slot)] = args.Addresses[static_cast<std::size_t>(slot)];
 
     SystemClock clock;
-    QtComPort port(nullptr);
+    DevicePort port(nullptr);
     port.SetDevicePath(args.Port.Path);
     ConsoleMonitorView view(addresses);
     MonitorEngine engine(port, clock, state, view);
+    engine.SetTrafficSink(TraceSink());
     PassCounter passes(view, slotCount);
     bool allGood = true;
 

@@ -11,8 +11,9 @@
 #include "cli/cli_args.h"
 #include "cli/port_options.h"
 #include "cli/record_console.h"
+#include "cli/trace_option.h"
 #include "cli/verb_registry.h"
-#include "link/qt/qt_com_port.h"
+#include "link/qt/device_port.h"
 #include "link/serial_link.h"
 #include "link/steady_clock.h"
 #include "recorder/recorder_engine.h"
@@ -101,9 +102,10 @@ int RunRecord(const std::vector<std::string>& arguments, std::ostream& out) {
         app = std::make_unique<QCoreApplication>(gRecordArgc, gRecordArgv);
     }
     SystemClock clock;
-    QtComPort port(nullptr);
+    DevicePort port(nullptr);
     port.SetDevicePath(args.Port.Path);
     SerialLink link(port, clock, LinkTool::Recorder);
+    link.SetTrafficSink(TraceSink());
     auto data = std::make_unique<RecorderData>();
     ConsoleRecorderView view(args.Addresses, args.Interval, *data);
     RecorderEngine engine(*data, link, clock, args.Port.Settings, view);

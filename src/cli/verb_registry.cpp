@@ -5,6 +5,7 @@
 #include <iomanip>
 
 #include "cli/cli_args.h"
+#include "cli/trace_option.h"
 #include "core/printable_text.h"
 
 namespace tx::cli {
@@ -16,8 +17,9 @@ std::vector<Verb>& Table() {
 }
 
 void PrintOverview(std::ostream& out) {
-    out << "usage: txcli VERB [ARGUMENTS]   (txcli VERB --help for details)\n"
-           "Numbers are decimal or 0x-hexadecimal.\n\nverbs:\n";
+    out << "usage: txcli VERB [ARGUMENTS] [--trace]   (txcli VERB --help for details)\n"
+           "Numbers are decimal or 0x-hexadecimal. --trace prints every frame sent and received on standard\n"
+           "error.\n\nverbs:\n";
     // The summaries line up two blanks after the longest verb name.
     std::size_t width = 0;
     for (const Verb& verb : Verbs()) width = std::max(width, verb.Name.size());
@@ -42,7 +44,9 @@ bool RegisterVerb(const Verb& verb) {
 
 const std::vector<Verb>& Verbs() { return Table(); }
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> args = arguments;
+    const TraceScope trace(args, err);
     if (args.empty()) {
         err << "txcli: no verb given (txcli --help lists them)\n";
         return kExitUsage;

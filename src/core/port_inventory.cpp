@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/printable_text.h"
+#include "core/tcp_address.h"
 
 namespace tx {
 
@@ -53,7 +54,14 @@ bool ParsePortOption(const std::string& text, int& number, std::string& path, st
         return false;
     }
     const std::string device = text.substr(equals + 1);
-    if (device.empty() || device.front() != '/') {
+    if (IsTcpAddress(device)) {
+        TcpAddress address;
+        std::string why;
+        if (!ParseTcpAddress(device, address, why)) {
+            error = "\"" + PrintableText(text) + "\": " + why;
+            return false;
+        }
+    } else if (device.empty() || device.front() != '/') {
         error = "\"" + PrintableText(text) +
                 "\": the device must be given by its absolute path, for example /dev/ttyUSB0";
         return false;
@@ -69,7 +77,7 @@ PortMap MapSerialPorts(const std::vector<PortOption>& options, const std::vector
     for (const PortOption& option : options) {
         if (option.Number < 0 || option.Number >= kPortCount || option.Path.empty()) continue;
         const auto n = static_cast<std::size_t>(option.Number);
-        map.Ports[n] = PortInfo{option.Path, {}, {}};
+        map.Ports[n] = PortInfo{option.Path, IsTcpAddress(option.Path) ? "serial device server" : "", {}};
         taken[n] = true;
     }
 

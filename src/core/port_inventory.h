@@ -19,7 +19,8 @@ struct PortOption {
     std::string Path;
 };
 
-// Parses "COMn=PATH" (n from 0 to 12, PATH absolute). On failure error holds one line saying why.
+// Parses "COMn=PATH" (n from 0 to 12, PATH absolute, or tcp://HOST:PORT for a serial device server). On
+// failure error holds one line saying why.
 bool ParsePortOption(const std::string& text, int& number, std::string& path, std::string& error);
 
 struct PortMap {

@@ -69,6 +69,7 @@ std::string UtilityHelpText() {
            "                    real line of the chosen baud rate.\n"
            "  --port COMn=PATH  Show the serial device PATH as COMn (n from 0 to 12, PATH absolute). May be\n"
            "                    given more than once; devices the system lists take the free numbers after.\n"
+           "                    PATH may be tcp://HOST:PORT: a serial device server in raw TCP mode.\n"
            "  -h, --help        Show this text.\n";
 }
 

@@ -130,6 +130,7 @@ bool SerialLink::Send(const std::uint8_t* frame, int length, const SendOptions& 
     timeoutTicks_ = options.TimeoutTicks;
     expectedLength_ = options.ExpectedLength;
 
+    if (sink_ != nullptr) Report(TrafficDirection::Sent, TrafficEnd::None, frame, length);
     if (tool_ == LinkTool::ProtocolDialog) {
         port_.SendBlock(frame, length);
         Arm(timeoutTicks_);
@@ -143,6 +144,9 @@ bool SerialLink::Send(const std::uint8_t* frame, int length, const SendOptions& 
 
 void SerialLink::Abandon() {
     if (open_) Stop();
+    if (sink_ != nullptr && waiting_) {
+        Report(TrafficDirection::Received, TrafficEnd::Abandoned, buffer_.data(), count_);
+    }
     waiting_ = false;
 }
 
@@ -239,7 +243,25 @@ void SerialLink::Finish(LinkEnd end) {
     result.Count = count_;
     result.Bytes = buffer_;
     result.LastByte = lastByte_;
+    if (sink_ != nullptr) {
+        const TrafficEnd traffic = end == LinkEnd::Complete  ? TrafficEnd::Complete
+                                   : end == LinkEnd::Silence ? TrafficEnd::Silence
+                                                             : TrafficEnd::NoAnswer;
+        Report(TrafficDirection::Received, traffic, buffer_.data(), count_);
+    }
     if (handler_) handler_(result);
+}
+
+void SerialLink::Report(TrafficDirection direction, TrafficEnd end, const std::uint8_t* bytes, int length) {
+    TrafficFrame frame;
+    frame.Time = clock_.Local();
+    frame.Direction = direction;
+    frame.End = end;
+    frame.IsRtu = isRtu_;
+    frame.Length = length > 0 ? length : 0;
+    const int kept = frame.Length < kTrafficFrameBytes ? frame.Length : kTrafficFrameBytes;
+    for (int i = 0; i < kept; ++i) frame.Bytes[static_cast<std::size_t>(i)] = bytes[i];
+    sink_->Take(frame);
 }
 
 }  // namespace tx

@@ -22,6 +22,7 @@
 #include "link/clock.h"
 #include "link/com_port.h"
 #include "link/frame_codec.h"
+#include "link/traffic_sink.h"
 
 namespace tx {
 
@@ -115,6 +116,8 @@ public:
     SerialLink& operator=(const SerialLink&) = delete;
 
     void SetAnswerHandler(AnswerHandler handler) { handler_ = std::move(handler); }
+    // The traffic log, or null for none: told of every frame sent and of every transaction's end.
+    void SetTrafficSink(TrafficSink* sink) { sink_ = sink; }
 
     // Does nothing and returns true when the link's port is already open. Otherwise sets port number and
     // line settings, opens, and on success sets PortOwner and creates the trigger. On failure returns false,
@@ -153,12 +156,14 @@ private:
     void Arm(int ticks);
     void Stop();
     void Finish(LinkEnd end);
+    void Report(TrafficDirection direction, TrafficEnd end, const std::uint8_t* bytes, int length);
 
     ComPort& port_;
     Clock& clock_;
     LinkTool tool_;
     int* portOwner_;
     AnswerHandler handler_;
+    TrafficSink* sink_ = nullptr;
 
     bool open_ = false;
     bool isRtu_ = false;

@@ -73,6 +73,8 @@ public:
     const MonitorState& State() const { return state_; }
     bool PortOpen() const { return link_.IsOpen(); }
     const SerialLink& Link() const { return link_; }
+    // The traffic log of the monitor's line, or null for none.
+    void SetTrafficSink(TrafficSink* sink) { link_.SetTrafficSink(sink); }
 
 private:
     bool OpenPort();

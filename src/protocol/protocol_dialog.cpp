@@ -15,6 +15,7 @@
 
 #include "core/message_texts.h"
 #include "core/prompter.h"
+#include "core/tcp_address.h"
 #include "protocol/detect_panel.h"
 #include "protocol/protocol_line.h"
 #include "ui/app_icons.h"
@@ -181,7 +182,7 @@ void TProtocol::FormShow() {
         QRadioButton* button = COMButtons[static_cast<std::size_t>(n - 1)];
         const bool present = context_.State.PortPresent[static_cast<std::size_t>(n)];
         button->setEnabled(present);
-        button->setToolTip(present ? DevicePathText(n) : QString());
+        button->setToolTip(present ? DevicePathTip(n) : QString());
     }
     if (context_.State.DeviceMode) ShowDeviceMode();
 }
@@ -193,9 +194,19 @@ QString TProtocol::DevicePathText(int portNumber) const {
     return text;
 }
 
+QString TProtocol::DevicePathTip(int portNumber) const {
+    if (!IsTcpAddress(context_.State.Ports[static_cast<std::size_t>(portNumber)].DevicePath)) {
+        return DevicePathText(portNumber);
+    }
+    return DevicePathText(portNumber) +
+           QStringLiteral("\nA serial device server: baud rate, parity, data and stop bits are set on the server "
+                          "and are not applied from here; the format (ASCII or RTU) is.");
+}
+
 void TProtocol::COM1Click(int portNumber) {
     context_.State.CommSettings.PortNumber = portNumber;
     PortPathLb->setText(DevicePathText(portNumber));
+    PortPathLb->setToolTip(DevicePathTip(portNumber));
 }
 
 void TProtocol::FormatClick() {

@@ -96,6 +96,7 @@ private:
     void ConnectPanel();
     void ShowDeviceMode();
     QString DevicePathText(int portNumber) const;
+    QString DevicePathTip(int portNumber) const;  // with what a serial device server leaves to the server
 
     // SearchView and DeviceChangeView.
     void ShowStatus(const std::string& text) override;

@@ -9,6 +9,7 @@
 
 #include "core/printable_text.h"
 #include "sim/pty_server.h"
+#include "sim/tcp_bus_server.h"
 #include "sim/txsim_options.h"
 
 int main(int argc, char** argv) {
@@ -43,10 +44,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("%s\n", server.SlavePath().c_str());
+    tx::sim::TcpBusServer tcpServer(server.Bus(), options.Devices.front().Line.BaudRate);
+    if (options.TcpPort >= 0) {
+        if (!tcpServer.Start(options.TcpPort, error)) {
+            std::fprintf(stderr, "txsim: %s\n", tx::PrintableText(error, tx::kMessageLineLimit).c_str());
+            return 1;
+        }
+        std::printf("tcp://127.0.0.1:%d\n", tcpServer.Port());
+    }
     std::fflush(stdout);
 
     int received = 0;
     sigwait(&stopSignals, &received);
+    tcpServer.Stop();
     server.Stop();
     return 0;
 }

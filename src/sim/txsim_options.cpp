@@ -8,7 +8,7 @@ namespace tx::sim {
 
 const char* const kTxsimUsage =
     "Usage: txsim --device SPEC [--device SPEC ...] [--link PATH] [--unlock-code N] [--wire-time]\n"
-    "             [--exit-with-parent]\n"
+    "             [--exit-with-parent] [--tcp PORT]\n"
     "\n"
     "Serves simulated TX4100/TX4300 controllers on a pseudo-terminal and prints its device path.\n"
     "Runs until SIGINT or SIGTERM.\n"
@@ -27,6 +27,9 @@ const char* const kTxsimUsage =
     "  --wire-time         answer no faster than a real line: the request and the answer take the time\n"
     "                      their characters need at the baud rate the client set\n"
     "  --exit-with-parent  end when the process that started txsim ends\n"
+    "  --tcp PORT          also serve the bus on 127.0.0.1:PORT as a serial device server in raw TCP\n"
+    "                      mode (one client at a time, its line at the first device's baud rate); 0\n"
+    "                      picks a free port. The address is printed on a second line, tcp://HOST:PORT\n"
     "  --help              this text\n";
 
 namespace {
@@ -59,6 +62,13 @@ bool ParseTxsimArguments(const std::vector<std::string>& args, TxsimOptions& opt
             parsed.ExitWithParent = true;
         } else if (arg == "--wire-time") {
             parsed.WireTime = true;
+        } else if (arg == "--tcp") {
+            std::uint16_t port = 0;
+            if (!hasValue || !ParseWord(args[++i], port)) {
+                error = "--tcp needs a TCP port from 0 to 65535";
+                return false;
+            }
+            parsed.TcpPort = port;
         } else if (arg == "--device" || arg == "--link" || arg == "--unlock-code") {
             if (!hasValue) {
                 error = arg + " needs a value";

@@ -15,6 +15,7 @@ struct TxsimOptions {
     std::uint16_t UnlockCode = kDefaultUnlockCode;
     bool ExitWithParent = false;
     bool WireTime = false;
+    int TcpPort = -1;  // --tcp PORT: also serve on 127.0.0.1:PORT (0: a free port); -1: not at all
     bool Help = false;
 };
 

@@ -11,9 +11,12 @@ namespace tx::testing {
 
 class TxsimProcess {
 public:
-    explicit TxsimProcess(const std::vector<std::string>& deviceSpecs) {
+    // tcp: also serve the bus on a free TCP port of the loopback (txsim --tcp 0), whose address follows the
+    // device path on the second line.
+    explicit TxsimProcess(const std::vector<std::string>& deviceSpecs, bool tcp = false) {
         QStringList args{"--exit-with-parent"};
         for (const std::string& spec : deviceSpecs) args << "--device" << QString::fromStdString(spec);
+        if (tcp) args << "--tcp" << "0";
         process_.start(QStringLiteral(TXSIM_PATH), args);
         if (!process_.waitForStarted(5000)) return;
         // The first line is the device path; nothing else is printed before it.
@@ -21,6 +24,11 @@ public:
             if (!process_.waitForReadyRead(5000)) break;
         }
         if (process_.canReadLine()) path_ = process_.readLine().trimmed().toStdString();
+        while (tcp && !process_.canReadLine() && process_.state() == QProcess::Running) {
+            if (!process_.waitForReadyRead(5000)) break;
+        }
+        if (tcp && process_.canReadLine()) tcpAddress_ = process_.readLine().trimmed().toStdString();
+        if (tcp && tcpAddress_.empty()) path_.clear();
     }
     ~TxsimProcess() { Stop(); }
     TxsimProcess(const TxsimProcess&) = delete;
@@ -28,6 +36,7 @@ public:
 
     bool Ok() const { return !path_.empty(); }
     const std::string& DevicePath() const { return path_; }
+    const std::string& TcpAddress() const { return tcpAddress_; }  // tcp://127.0.0.1:PORT
     // What txsim wrote on stderr (why it did not start).
     std::string Errors() { return process_.readAllStandardError().toStdString(); }
 
@@ -43,6 +52,7 @@ public:
 private:
     QProcess process_;
     std::string path_;
+    std::string tcpAddress_;
 };
 
 }  // namespace tx::testing

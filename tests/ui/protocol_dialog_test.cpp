@@ -89,6 +89,16 @@ TEST_F(ProtocolDialogTest, RadioButtonsAreEnabledExactlyForPresentPortsAndShowTh
     EXPECT_TRUE(prompter.Messages.empty());
 }
 
+TEST_F(ProtocolDialogTest, ADeviceServerShowsItsAddressAndLeavesLineSettingsToTheServer) {
+    state.Ports[3].DevicePath = "tcp://192.168.1.50:4001";
+    state.Ports[4].DevicePath = "/dev/ttyUSB0";
+    TProtocol& d = Open(3 * 256 + 0x24, {3, 4});
+    EXPECT_NE(d.PortPathLb->text().indexOf("tcp://192.168.1.50:4001"), -1);
+    EXPECT_NE(Com(3)->toolTip().indexOf("set on the server and are not applied"), -1);
+    EXPECT_NE(d.PortPathLb->toolTip().indexOf("set on the server and are not applied"), -1);
+    EXPECT_EQ(Com(4)->toolTip().indexOf("server"), -1);
+}
+
 TEST_F(ProtocolDialogTest, RtuForcesAndLocksEightBitsAndAsciiUnlocksThem) {
     TProtocol& d = Open(0x124, {1});
     EXPECT_EQ(d.DataLen->ItemIndex(), 0);

@@ -1,7 +1,6 @@
 #include "link/qt/qt_com_port.h"
 
 #include <QPointer>
-#include <QTimer>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -56,7 +55,10 @@ bool IsTerminalOrUnknown(const std::string& path) {
 }  // namespace
 
 QtComPort::QtComPort(Resolver resolve, QObject* parent)
-    : QObject(parent), resolve_(std::move(resolve)), serial_(new QSerialPort) {
+    : QObject(parent),
+      resolve_(std::move(resolve)),
+      serial_(new QSerialPort),
+      triggers_(this, [this](int handle) { OnTimerExpired(handle); }) {
     connect(serial_, &QSerialPort::readyRead, this, &QtComPort::OnReadyRead);
     connect(serial_, &QSerialPort::errorOccurred, this, &QtComPort::OnError);
 }
@@ -77,14 +79,6 @@ QtComPort::~QtComPort() {
 std::string QtComPort::DevicePath() const {
     if (!devicePath_.empty()) return devicePath_;
     return resolve_ ? resolve_(portNumber_) : std::string{};
-}
-
-int QtComPort::TriggerDelayMs(int ticks) {
-    // The port component counted whole 55 ms steps of the system clock, so its N-tick trigger fired somewhere
-    // after N x 55 and at most (N + 1) x 55 ms. A precise timer aimed at the middle of that window keeps the
-    // same behaviour while leaving room for the event loop's lateness.
-    const int n = ticks > 0 ? ticks : 0;
-    return n * kTickMs + (kTickMs + 1) / 2;
 }
 
 void QtComPort::SetLineSettings(const LineSettings& settings) {
@@ -178,35 +172,15 @@ bool QtComPort::Open() {
 }
 
 void QtComPort::Close() {
-    for (auto& [handle, timer] : triggers_) {
-        timer->stop();
-        timer->deleteLater();  // it may be the very timer whose event is running now
-    }
-    triggers_.clear();
+    triggers_.Clear();
     input_.clear();
     driverDrained_ = false;
     if (serial_->isOpen()) serial_->close();
 }
 
-int QtComPort::AddTimerTrigger() {
-    const int handle = nextHandle_++;
-    auto* timer = new QTimer(this);
-    timer->setSingleShot(true);
-    timer->setTimerType(Qt::PreciseTimer);
-    connect(timer, &QTimer::timeout, this, [this, handle] { OnTimerExpired(handle); });
-    triggers_[handle] = timer;
-    return handle;
-}
+int QtComPort::AddTimerTrigger() { return triggers_.Add(); }
 
-void QtComPort::SetTimerTrigger(int handle, int ticks, bool activate) {
-    auto it = triggers_.find(handle);
-    if (it == triggers_.end()) return;
-    if (activate) {
-        it->second->start(TriggerDelayMs(ticks));
-    } else {
-        it->second->stop();
-    }
-}
+void QtComPort::SetTimerTrigger(int handle, int ticks, bool activate) { triggers_.Set(handle, ticks, activate); }
 
 void QtComPort::SendBlock(const std::uint8_t* bytes, int length) {
     if (!serial_->isOpen() || length <= 0) return;

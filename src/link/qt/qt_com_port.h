@@ -20,12 +20,10 @@
 
 #include <deque>
 #include <functional>
-#include <map>
 #include <string>
 
 #include "link/com_port.h"
-
-class QTimer;
+#include "link/qt/tick_triggers.h"
 
 namespace tx {
 
@@ -70,7 +68,7 @@ public:
     void SetTriggerHandler(TriggerHandler handler) override { handler_ = std::move(handler); }
 
     // Milliseconds after arming at which a trigger of the given ticks fires.
-    static int TriggerDelayMs(int ticks);
+    static int TriggerDelayMs(int ticks) { return TickTriggers::DelayMs(ticks); }
 
 private:
     void ApplyLineSettings();
@@ -96,8 +94,7 @@ private:
     bool delivering_ = false;     // a DataAvailable event is being handled, from inside readyRead
     bool driverDrained_ = false;  // ... and Qt has just read everything the driver held
     bool dropQueued_ = false;
-    std::map<int, QTimer*> triggers_;
-    int nextHandle_ = 1;
+    TickTriggers triggers_;
     std::string errorText_;
     TriggerHandler handler_;
 };

@@ -1,5 +1,6 @@
 // txcli's sources are built into the program only, so the parts under test are compiled in here.
 #include "cli/cli_args.h"
+#include "cli/trace_option.h"
 #include "cli/verb_registry.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,28 @@ TEST(CliVerbs, FrameAndCrcPrintTheirOneLine) {
     EXPECT_EQ(Cli({"frame", "--ascii", "0", "6", "0x4710", "5"}).Out, ":0006471000059E\n");
     EXPECT_EQ(Cli({"crc", "31", "32", "33", "34", "35", "36", "37", "38", "39"}).Out, "4B37\n");
     EXPECT_EQ(Cli({"crc", "313233343536373839"}).Out, "4B37\n");
+}
+
+TEST(CliTrace, TakenFromAnyPlaceAndOnlyForTheRunThatAsksForIt) {
+    EXPECT_EQ(Cli({"--trace", "frame", "--rtu", "1", "3", "0x4700", "2"}).Out, "01 03 47 00 00 02 D0 BF\n");
+    const CliRun traced = Cli({"crc", "31", "--trace", "32"});
+    EXPECT_EQ(traced.Code, 0);
+    EXPECT_EQ(traced.Out, Cli({"crc", "31", "32"}).Out);
+    EXPECT_TRUE(traced.Err.empty()) << "no line sent, no line traced";
+    EXPECT_EQ(TraceSink(), nullptr) << "the sink goes with the run";
+
+    std::vector<std::string> args{"read", "--trace", "--port", "/dev/ttyUSB0"};
+    std::ostringstream err;
+    {
+        const TraceScope scope(args, err);
+        EXPECT_EQ(args, (std::vector<std::string>{"read", "--port", "/dev/ttyUSB0"}));
+        ASSERT_NE(TraceSink(), nullptr);
+        TrafficFrame frame;
+        frame.Length = 1;
+        frame.Bytes[0] = 0x1B;  // never a raw control byte on the terminal
+        TraceSink()->Take(frame);
+    }
+    EXPECT_EQ(err.str(), "00:00:00.000  TX  1B  \"\\x1B\"\n");
 }
 
 TEST(CliVerbs, CheckPrintsOutcomeAndValuesWithItsExitCode) {

@@ -91,7 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionCase{"COM3=", false, 0, ""}, OptionCase{"COM3", false, 0, ""},
                     OptionCase{"com3=/dev/ttyUSB0", false, 0, ""}, OptionCase{"COM=/dev/ttyUSB0", false, 0, ""},
                     OptionCase{"COMX=/dev/ttyUSB0", false, 0, ""}, OptionCase{"COM123=/dev/ttyUSB0", false, 0, ""},
-                    OptionCase{"COM-1=/dev/ttyUSB0", false, 0, ""}, OptionCase{"", false, 0, ""}));
+                    OptionCase{"COM-1=/dev/ttyUSB0", false, 0, ""}, OptionCase{"", false, 0, ""},
+                    OptionCase{"COM4=tcp://192.168.1.50:4001", true, 4, "tcp://192.168.1.50:4001"},
+                    OptionCase{"COM4=tcp://192.168.1.50", false, 0, ""}, OptionCase{"COM4=tcp://:4001", false, 0, ""},
+                    OptionCase{"COM4=tcp://host:65536", false, 0, ""}));
 
 tx::PortInfo Device(const std::string& path, const std::string& description = "") {
     return tx::PortInfo{path, description, "maker"};

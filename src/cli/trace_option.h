@@ -1,0 +1,30 @@
+#pragma once
+// txcli --trace: every frame that a verb sends or receives, and how each transaction ended, as one line on
+// standard error (the traffic log's own lines). The option may stand anywhere on the command line.
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "link/traffic_sink.h"
+
+namespace tx::cli {
+
+// The sink a verb attaches to its serial link: null unless --trace was given.
+TrafficSink* TraceSink();
+
+// Takes every --trace out of args; while the returned guard lives, TraceSink() writes to err.
+class TraceScope {
+public:
+    TraceScope(std::vector<std::string>& args, std::ostream& err);
+    ~TraceScope();
+    TraceScope(const TraceScope&) = delete;
+    TraceScope& operator=(const TraceScope&) = delete;
+
+private:
+    class StreamSink;
+    std::unique_ptr<StreamSink> sink_;
+};
+
+
+}  // namespace tx::cli

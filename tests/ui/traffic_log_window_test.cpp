@@ -1,0 +1,113 @@
+// The traffic log window: opened from the main window and from the monitor's VIEW menu, attached to the
+// links only while it is open, and its pause, clear, copy and save.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QPushButton>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/traffic_log_wiring.h"
+#include "core/file_chooser.h"
+#include "link/manual_clock.h"
+#include "link/scripted_com_port.h"
+#include "support/recording_prompter.h"
+#include "support/scratch_dir.h"
+#include "ui/scripted_dialog_runner.h"
+
+namespace tx {
+namespace {
+
+class SaveTo : public NoFileChooser {
+public:
+    std::optional<std::string> ChooseFileToSave(const std::string& /*filter*/) override { return Path; }
+    std::string Path;
+};
+
+class TrafficLogWindowTest : public ::testing::Test {
+protected:
+    TrafficLogWindowTest()
+        : form_(MainFormParts{state_, prompter_, runner_, clock_, std::make_unique<ScriptedComPort>(),
+                              std::make_unique<ScriptedComPort>(), dir_.File(kSettingsFileName)}),
+          monitor_(MonitorWindowParts{state_, prompter_, clock_, std::make_unique<ScriptedComPort>(), 808, {}}),
+          window_(InstallTrafficLog(form_, monitor_, log_, files_, prompter_)) {
+        form_.ComPort1Link().Open(CommSettings{});
+    }
+    void SendOnComPort1(const char* frame) {
+        const Bytes bytes = BytesOf(frame);
+        SendOptions options;
+        form_.ComPort1Link().Send(bytes.data(), static_cast<int>(bytes.size()), options);
+    }
+    QPushButton* Button(const char* name) { return window_->findChild<QPushButton*>(QLatin1String(name)); }
+    QString Shown() { return window_->ShownText(); }
+
+    test::ScratchDir dir_;
+    AppState state_;
+    test::RecordingPrompter prompter_;
+    test::ScriptedDialogRunner runner_;
+    ManualClock clock_;
+    SaveTo files_;
+    TMainForm form_;
+    TPMonitor monitor_;
+    TrafficLog log_;
+    std::unique_ptr<TrafficLogWindow> window_;
+};
+
+TEST_F(TrafficLogWindowTest, LogsOnlyWhileOpenAndOpensFromBothMenus) {
+    SendOnComPort1(":01\r\n");  // closed: nothing is logged
+    EXPECT_EQ(log_.Size(), 0u);
+
+    QAction* fromMain = form_.findChild<QAction*>(QStringLiteral("TRAFFICLOG1"));
+    ASSERT_NE(fromMain, nullptr);
+    fromMain->trigger();
+    ASSERT_TRUE(window_->isVisible());
+    SendOnComPort1(":02\r\n");
+    window_->Refresh();
+    EXPECT_EQ(log_.Size(), 1u);
+    EXPECT_TRUE(Shown().contains(QStringLiteral("TX  3A 30 32 0D 0A  \":02\\r\\n\""))) << Shown().toStdString();
+
+    window_->close();
+    SendOnComPort1(":03\r\n");
+    EXPECT_EQ(log_.Size(), 1u);
+
+    QAction* fromMonitor = monitor_.findChild<QAction*>(QStringLiteral("TRAFFICLOG1"));
+    ASSERT_NE(fromMonitor, nullptr);
+    fromMonitor->trigger();
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_EQ(Shown().count(QLatin1Char('\n')), 0) << "the earlier line is shown once";
+}
+
+TEST_F(TrafficLogWindowTest, PauseClearCopyAndSave) {
+    window_->Open();
+    SendOnComPort1(":0A\r\n");
+    Button("PauseBt")->click();
+    SendOnComPort1(":0B\r\n");
+    window_->Refresh();
+    EXPECT_FALSE(Shown().contains(QStringLiteral(":0B"))) << "paused: the view stands still";
+    Button("PauseBt")->click();
+    EXPECT_TRUE(Shown().contains(QStringLiteral(":0B"))) << "what came meanwhile shows on resume";
+
+    Button("CopyBt")->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), Shown());
+
+    files_.Path = dir_.File("traffic.txt");
+    Button("SaveBt")->click();
+    std::ifstream in(files_.Path);
+    std::stringstream saved;
+    saved << in.rdbuf();
+    EXPECT_EQ(saved.str(), log_.Text());
+    EXPECT_EQ(QString::fromStdString(saved.str()), Shown() + QLatin1Char('\n'));
+
+    Button("ClearBt")->click();
+    EXPECT_TRUE(Shown().isEmpty());
+    EXPECT_EQ(log_.Size(), 0u);
+    SendOnComPort1(":0C\r\n");
+    window_->Refresh();
+    EXPECT_EQ(Shown().count(QStringLiteral("TX")), 1);
+}
+
+}  // namespace
+}  // namespace tx

@@ -6,6 +6,7 @@
 
 #include "cli/cli_args.h"
 #include "core/printable_text.h"
+#include "core/program_version.h"
 
 namespace tx::cli {
 namespace {
@@ -17,6 +18,7 @@ std::vector<Verb>& Table() {
 
 void PrintOverview(std::ostream& out) {
     out << "usage: txcli VERB [ARGUMENTS]   (txcli VERB --help for details)\n"
+           "       txcli --version\n"
            "Numbers are decimal or 0x-hexadecimal.\n\nverbs:\n";
     // The summaries line up two blanks after the longest verb name.
     std::size_t width = 0;
@@ -49,6 +51,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         PrintOverview(out);
+        return 0;
+    }
+    if (args[0] == "--version") {
+        out << VersionLine("txcli");
         return 0;
     }
     const auto& verbs = Verbs();

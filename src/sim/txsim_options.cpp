@@ -27,7 +27,8 @@ const char* const kTxsimUsage =
     "  --wire-time         answer no faster than a real line: the request and the answer take the time\n"
     "                      their characters need at the baud rate the client set\n"
     "  --exit-with-parent  end when the process that started txsim ends\n"
-    "  --help              this text\n";
+    "  --help              this text\n"
+    "  --version           the version\n";
 
 namespace {
 

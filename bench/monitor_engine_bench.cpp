@@ -53,16 +53,18 @@ void BM_AnswerAndNextRequest(benchmark::State& state) {
     tx::sim::SimBus bus({spec}, tx::kDefaultUnlockCode, clock);
     // Each distinct request is answered by the simulated controller once; later the same answer is
     // replayed, so the controller's own work stays out of the measurement.
-    std::map<Bytes, Bytes> answers;
+    // Keyed by the request's bytes as a string: GCC 12 at -O3 warns falsely on a vector<uint8_t> key.
+    std::map<std::string, Bytes> answers;
     tx::ScriptedComPort port;
     port.SetResponder([&](const Bytes& request) {
-        auto known = answers.find(request);
+        const std::string key(request.begin(), request.end());
+        auto known = answers.find(key);
         if (known != answers.end()) return known->second;
         Bytes all;
         for (const auto& a : bus.Feed(request.data(), static_cast<int>(request.size()), 9600)) {
             all.insert(all.end(), a.Bytes.begin(), a.Bytes.end());
         }
-        answers.emplace(request, all);
+        answers.emplace(key, all);
         return all;
     });
     tx::AppState app = RtuSettings();

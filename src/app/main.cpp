@@ -1,6 +1,7 @@
 // Process start: the options, the shared state and the serial-port inventory, the long-lived windows in
 // their order, and the message loop. The process ends when the main window closes.
 #include <QDir>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "app/qt/slot_addresses.h"
 #include "app/qt/tx_application.h"
 #include "app/qt/wheel_focus_guard.h"
+#include "app/qt/window_placement.h"
 #include "app/ramp_wiring.h"
 #include "app/recorder_wiring.h"
 #include "app/traffic_log_wiring.h"
@@ -22,6 +24,7 @@
 #include "core/app_state.h"
 #include "core/port_inventory.h"
 #include "core/printable_text.h"
+#include "core/program_version.h"
 #include "core/utility_options.h"
 #include "link/qt/device_port.h"
 #include "link/qt/serial_port_list.h"
@@ -52,6 +55,10 @@ int main(int argc, char* argv[]) {
         std::fputs(tx::UtilityHelpText().c_str(), stdout);
         return 0;
     }
+    if (tx::AsksForVersion(Arguments(argc, argv))) {
+        std::fputs(tx::VersionLine("txutil").c_str(), stdout);
+        return 0;
+    }
 
     tx::TxApplication app(argc, argv);  // takes the toolkit's own options out of argv
     QApplication::setApplicationName(QStringLiteral("Telva TX4300/TX4100 communication utility"));
@@ -72,6 +79,10 @@ int main(int argc, char* argv[]) {
         Complain("no scratch folder for the demo: " + scratch.errorString().toStdString());
         return 1;
     }
+    // Nor the window places and folders the operator's own runs keep.
+    if (options.Demo) QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch.path());
+    const tx::WindowPlacement placement({QStringLiteral("MainForm"), QStringLiteral("PMonitor"),
+                                         QStringLiteral("PRecord"), QStringLiteral("TrafficLog")});
 
     tx::AppState state;
     std::vector<std::string> warnings;

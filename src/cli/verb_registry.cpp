@@ -7,6 +7,7 @@
 #include "cli/cli_args.h"
 #include "cli/trace_option.h"
 #include "core/printable_text.h"
+#include "core/program_version.h"
 
 namespace tx::cli {
 namespace {
@@ -18,6 +19,7 @@ std::vector<Verb>& Table() {
 
 void PrintOverview(std::ostream& out) {
     out << "usage: txcli VERB [ARGUMENTS] [--trace]   (txcli VERB --help for details)\n"
+           "       txcli --version\n"
            "Numbers are decimal or 0x-hexadecimal. --trace prints every frame sent and received on standard\n"
            "error.\n\nverbs:\n";
     // The summaries line up two blanks after the longest verb name.
@@ -53,6 +55,10 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         PrintOverview(out);
+        return 0;
+    }
+    if (args[0] == "--version") {
+        out << VersionLine("txcli");
         return 0;
     }
     const auto& verbs = Verbs();

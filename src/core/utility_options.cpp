@@ -36,6 +36,8 @@ bool ParseUtilityOptions(const std::vector<std::string>& args, UtilityOptions& o
             options.WireTime = false;
         } else if (IsHelp(arg)) {
             options.Help = true;
+        } else if (arg == "--version") {
+            options.Version = true;
         } else if (arg == "--port") {
             if (i + 1 == args.size()) {
                 error = "--port needs a value COMn=PATH";
@@ -56,6 +58,10 @@ bool AsksForHelp(const std::vector<std::string>& args) {
     return std::any_of(args.begin(), args.end(), IsHelp);
 }
 
+bool AsksForVersion(const std::vector<std::string>& args) {
+    return std::find(args.begin(), args.end(), "--version") != args.end();
+}
+
 std::string UtilityHelpText() {
     return "Usage: txutil [options]\n"
            "TX4100/TX4300 communication utility.\n"
@@ -70,7 +76,8 @@ std::string UtilityHelpText() {
            "  --port COMn=PATH  Show the serial device PATH as COMn (n from 0 to 12, PATH absolute). May be\n"
            "                    given more than once; devices the system lists take the free numbers after.\n"
            "                    PATH may be tcp://HOST:PORT: a serial device server in raw TCP mode.\n"
-           "  -h, --help        Show this text.\n";
+           "  -h, --help        Show this text.\n"
+           "  --version         Show the version.\n";
 }
 
 }  // namespace tx

@@ -1,5 +1,6 @@
 #pragma once
-// The command line of the desktop utility: --demo, --no-wire-time, --port COMn=PATH (repeatable) and --help.
+// The command line of the desktop utility: --demo, --no-wire-time, --port COMn=PATH (repeatable), --help
+// and --version.
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@ struct UtilityOptions {
     bool Demo = false;
     bool WireTime = true;  // the demo's answers take the time of a real line
     bool Help = false;
+    bool Version = false;
     std::vector<PortOption> Ports;  // in the order given
 };
 
@@ -20,6 +22,8 @@ bool ParseUtilityOptions(const std::vector<std::string>& args, UtilityOptions& o
 
 // True when the arguments ask for the help text (so it can be printed before any window system is needed).
 bool AsksForHelp(const std::vector<std::string>& args);
+// The same for the version line.
+bool AsksForVersion(const std::vector<std::string>& args);
 
 std::string UtilityHelpText();
 

@@ -8,12 +8,17 @@
 #include <vector>
 
 #include "core/printable_text.h"
+#include "core/program_version.h"
 #include "sim/pty_server.h"
 #include "sim/tcp_bus_server.h"
 #include "sim/txsim_options.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0] == "--version") {
+        std::fputs(tx::VersionLine("txsim").c_str(), stdout);
+        return 0;
+    }
     tx::sim::TxsimOptions options;
     std::string error;
     if (!tx::sim::ParseTxsimArguments(args, options, error)) {

@@ -30,7 +30,8 @@ const char* const kTxsimUsage =
     "  --tcp PORT          also serve the bus on 127.0.0.1:PORT as a serial device server in raw TCP\n"
     "                      mode (one client at a time, its line at the first device's baud rate); 0\n"
     "                      picks a free port. The address is printed on a second line, tcp://HOST:PORT\n"
-    "  --help              this text\n";
+    "  --help              this text\n"
+    "  --version           the version\n";
 
 namespace {
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -26,5 +28,8 @@ int main(int argc, char** argv) {
     previousHandler = qInstallMessageHandler(QuietOffscreenWarnings);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    // The windows keep places and folders in the user's settings: the tests keep theirs in a scratch folder.
+    QTemporaryDir userSettings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userSettings.path());
     return RUN_ALL_TESTS();
 }

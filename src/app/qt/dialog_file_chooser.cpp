@@ -1,7 +1,11 @@
 #include "app/qt/dialog_file_chooser.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
+
+#include "ui/user_settings.h"
 
 namespace tx {
 
@@ -17,14 +21,24 @@ std::pair<QString, QString> SplitFilter(const std::string& filter) {
 
 std::optional<std::string> Run(QFileDialog& dialog, const std::string& filter) {
     dialog.setNameFilter(QtNameFilter(filter));
-    dialog.setDefaultSuffix(DefaultSuffix(filter));
+    const QString suffix = DefaultSuffix(filter);
+    dialog.setDefaultSuffix(suffix);
+    // Each kind of file opens where the operator last took or put one of its kind.
+    const QString key = LastFolderKey(suffix);
+    const QString lastFolder = OpenUserSettings()->value(key).toString();
+    if (!lastFolder.isEmpty() && QDir(lastFolder).exists()) dialog.setDirectory(lastFolder);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return std::nullopt;
+    OpenUserSettings()->setValue(key, QFileInfo(chosen.first()).absolutePath());
     return chosen.first().toStdString();
 }
 
 }  // namespace
+
+QString LastFolderKey(const QString& suffix) {
+    return QStringLiteral("folders/") + (suffix.isEmpty() ? QStringLiteral("any") : suffix.toUpper());
+}
 
 QString QtNameFilter(const std::string& filter) {
     const auto [description, pattern] = SplitFilter(filter);

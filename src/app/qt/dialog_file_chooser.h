@@ -1,6 +1,7 @@
 #pragma once
 // The program's FileChooser: the main window's open and save dialogs, given the filter (and the
-// extension it names, added to a name typed without one) before each use.
+// extension it names, added to a name typed without one) and the folder last used for that kind of file
+// before each use.
 #include <QString>
 
 #include "core/file_chooser.h"
@@ -25,5 +26,8 @@ private:
 // extension ("Parameters backup files (*.par *.PAR)"), and the extension a typed name gets ("PAR").
 QString QtNameFilter(const std::string& filter);
 QString DefaultSuffix(const std::string& filter);
+
+// The user-settings key of the folder where files of the given extension were last opened or saved.
+QString LastFolderKey(const QString& suffix);
 
 }  // namespace tx

@@ -65,6 +65,8 @@ TEST(UtilityOptions, HelpIsFoundAmongAnyArguments) {
     EXPECT_TRUE(AsksForHelp({"--demo", "--help"}));
     EXPECT_TRUE(AsksForHelp({"-h", "--bogus"}));
     EXPECT_FALSE(AsksForHelp({"--demo", "--port", "COM1=/dev/x"}));
+    EXPECT_TRUE(AsksForVersion({"--demo", "--version"}));
+    EXPECT_FALSE(AsksForVersion({"--demo", "--help"}));
     const std::string help = UtilityHelpText();
     for (const char* option : {"--demo", "--no-wire-time", "--port COMn=PATH", "--help"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;

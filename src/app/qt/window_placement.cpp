@@ -1,0 +1,57 @@
+#include "app/qt/window_placement.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+#include "ui/user_settings.h"
+
+namespace tx {
+
+namespace {
+
+// Set on a window once its saved place has been given back, so that later shows keep where it is now.
+constexpr const char* kRestoredProperty = "txPlacementRestored";
+
+}  // namespace
+
+QString WindowPlacementKey(const QString& windowName) {
+    return QStringLiteral("windows/") + windowName + QStringLiteral("/geometry");
+}
+
+WindowPlacement::WindowPlacement(QStringList windowNames, QObject* parent)
+    : QObject(parent), names_(std::move(windowNames)) {
+    qApp->installEventFilter(this);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &WindowPlacement::SaveOpenWindows);
+}
+
+bool WindowPlacement::Watches(const QWidget* widget) const {
+    return widget != nullptr && widget->isWindow() && names_.contains(widget->objectName());
+}
+
+void WindowPlacement::SaveOpenWindows() const {
+    const auto settings = OpenUserSettings();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (Watches(window) && window->isVisible()) {
+            settings->setValue(WindowPlacementKey(window->objectName()), window->saveGeometry());
+        }
+    }
+}
+
+bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Show && type != QEvent::Hide) return false;
+    auto* window = qobject_cast<QWidget*>(watched);
+    if (!Watches(window)) return false;
+    const QString key = WindowPlacementKey(window->objectName());
+    if (type == QEvent::Hide) {
+        OpenUserSettings()->setValue(key, window->saveGeometry());
+    } else if (!window->property(kRestoredProperty).toBool()) {
+        window->setProperty(kRestoredProperty, true);
+        const QByteArray saved = OpenUserSettings()->value(key).toByteArray();
+        if (!saved.isEmpty()) window->restoreGeometry(saved);
+    }
+    return false;
+}
+
+}  // namespace tx

@@ -1,6 +1,7 @@
 // Process start: the options, the shared state and the serial-port inventory, the long-lived windows in
 // their order, and the message loop. The process ends when the main window closes.
 #include <QDir>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "core/port_inventory.h"
 #include "core/printable_text.h"
 #include "core/utility_options.h"
+#include "link/qt/port_bindings_store.h"
 #include "link/qt/qt_com_port.h"
 #include "link/qt/serial_port_list.h"
 #include "link/steady_clock.h"
@@ -91,14 +93,24 @@ int main(int argc, char* argv[]) {
         std::fflush(stdout);
     }
 
+    // USB adapters keep their COM numbers between runs, by serial number, in the user's own settings (which
+    // the demo leaves alone). Taken at start and again whenever the protocol dialog opens.
+    QSettings userSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(tx::kBindingsOrganisation),
+                           QString::fromLatin1(tx::kBindingsApplication));
+    auto takeInventory = [&]() {
 #ifdef _WIN32
-    // Windows names its ports itself; --port options are not needed there.
-    tx::FillPortInventoryFromNames(state, tx::RegistrySerialPortNames(), tx::ListSerialPorts());
-    const tx::PortMap ports;
+        // Windows names its ports itself; --port options are not needed there.
+        tx::FillPortInventoryFromNames(state, tx::RegistrySerialPortNames(), tx::ListSerialPorts());
+        const tx::PortMap ports;
 #else
-    const tx::PortMap ports = tx::FillPortInventory(state, options.Ports, tx::ListSerialPorts());
+        const tx::PortBindings known = options.Demo ? tx::PortBindings{} : tx::LoadPortBindings(userSettings);
+        const tx::PortMap ports = tx::FillPortInventory(state, options.Ports, tx::ListSerialPorts(), known);
+        if (!options.Demo && ports.Bindings != known) tx::SavePortBindings(userSettings, ports.Bindings);
 #endif
-    if (demoBus) state.Ports[tx::kDemoComNumber].Description = "simulated bus of the demo";
+        if (demoBus) state.Ports[tx::kDemoComNumber].Description = "simulated bus of the demo";
+        return ports;
+    };
+    const tx::PortMap ports = takeInventory();
     for (const tx::PortInfo& left : ports.Left) {
         Complain("no COM number left for " + left.DevicePath);
     }
@@ -113,6 +125,7 @@ int main(int argc, char* argv[]) {
     tx::TMainForm mainForm(tx::MainFormParts{state, prompter, runner, clock, std::make_unique<tx::QtComPort>(resolve),
                                              std::make_unique<tx::QtComPort>(resolve)});
     QObject::connect(&mainForm, &tx::TMainForm::Closed, &app, &QApplication::quit);
+    mainForm.SetInventoryTaker([&takeInventory] { takeInventory(); });
     tx::RecorderData recorderData;
     tx::InstallRecorder(mainForm, state, recorderData, prompter, clock);
     // The long-lived tool windows follow the main window, in this order.

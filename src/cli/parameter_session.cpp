@@ -84,6 +84,7 @@ void RunParameterSession(const PortOptions& port, int address, SessionTransfer t
     if (QCoreApplication::instance() == nullptr) app = std::make_unique<QCoreApplication>(gSessionArgc, gSessionArgv);
     AppState state;
     state.CommSettings = port.Settings;
+    state.Config.Echo = port.Echo;
     SystemClock clock;
     QtComPort comPort(nullptr);
     comPort.SetDevicePath(port.Path);

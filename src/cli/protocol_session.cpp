@@ -15,7 +15,7 @@ char* gSessionArgv[] = {gSessionName, nullptr};
 
 }  // namespace
 
-ProtocolSession::ProtocolSession(const std::string& path) {
+ProtocolSession::ProtocolSession(const std::string& path, EchoMode echo) {
     if (QCoreApplication::instance() == nullptr) {
         app_ = std::make_unique<QCoreApplication>(gSessionArgc, gSessionArgv);
     }
@@ -24,6 +24,8 @@ ProtocolSession::ProtocolSession(const std::string& path) {
     port_ = std::make_unique<QtComPort>(nullptr);
     port_->SetDevicePath(path);
     link_ = std::make_unique<SerialLink>(*port_, clock_, LinkTool::ProtocolDialog, &State.PortOwner);
+    link_->SetEchoMode(echo);
+    State.Config.Echo = echo;
     line_ = std::make_unique<ProtocolLine>(*link_);
     link_->SetAnswerHandler([this](const LinkResult& result) {
         watchdog_->start(kLongestTransactionMs);

@@ -95,6 +95,7 @@ int RunRecord(const std::vector<std::string>& arguments, std::ostream& out) {
     QtComPort port(nullptr);
     port.SetDevicePath(args.Port.Path);
     SerialLink link(port, clock, LinkTool::Recorder);
+    link.SetEchoMode(args.Port.Echo);
     auto data = std::make_unique<RecorderData>();
     ConsoleRecorderView view(args.Addresses, args.Interval, *data);
     RecorderEngine engine(*data, link, clock, args.Port.Settings, view);

@@ -15,6 +15,7 @@ struct TxsimOptions {
     std::uint16_t UnlockCode = kDefaultUnlockCode;
     bool ExitWithParent = false;
     bool WireTime = false;
+    bool Echo = false;  // the bus gives back every byte the client sends, as an echoing adapter does
     bool Help = false;
 };
 

@@ -11,8 +11,10 @@ namespace tx::testing {
 
 class TxsimProcess {
 public:
-    explicit TxsimProcess(const std::vector<std::string>& deviceSpecs) {
+    // extra: further txsim options, e.g. --echo.
+    explicit TxsimProcess(const std::vector<std::string>& deviceSpecs, const QStringList& extra = {}) {
         QStringList args{"--exit-with-parent"};
+        args << extra;
         for (const std::string& spec : deviceSpecs) args << "--device" << QString::fromStdString(spec);
         process_.start(QStringLiteral(TXSIM_PATH), args);
         if (!process_.waitForStarted(5000)) return;

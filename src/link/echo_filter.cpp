@@ -136,7 +136,8 @@ void EchoFilter::AnswerEnded(bool isRtu, const std::uint8_t* bytes, int count) {
 }
 
 bool EchoFilter::ReceivedEcho(const std::uint8_t* bytes, int count) const {
-    return mode_ == EchoMode::Off && !answerMayRepeat_ && length_ > 0 && count >= length_ &&
+    // Whole requests only: a fragment as short as an answer's address and function proves nothing.
+    return mode_ == EchoMode::Off && !answerMayRepeat_ && length_ >= kRtuRequestLength && count >= length_ &&
            std::equal(request_.begin(), request_.begin() + length_, bytes);
 }
 

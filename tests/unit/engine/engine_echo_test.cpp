@@ -38,8 +38,8 @@ TEST_F(EngineEcho, PollsAndWritesThroughAnEchoingAdapterWithEchoAutoOrOn) {
             State().WriteRegister = 0x4701;
             State().WriteValue = 250;
             State().WritePending = true;
-            const Strings sent = Transact(2);
-            EXPECT_EQ(sent[0], "@1 w4701=250");
+            const Strings sent = Transact(3);  // the read outstanding, the write, the read after it
+            EXPECT_EQ(sent[1], "@1 w4701=250");
             EXPECT_FALSE(State().WritePending);
             EXPECT_EQ(Slot(0).ErrorCount, 0u) << view_.ErrorLine;
             for (const TransactionReport& o : outcomes_) EXPECT_TRUE(o.Good) << o.Text;

@@ -56,8 +56,6 @@ public:
     // returned), or Fault() tells what is wrong with the echo.
     int Silence(Released& out);
 
-    // No answer byte has been taken yet because the bytes so far are (or may be) the echo.
-    bool HoldingEcho() const { return phase_ != Phase::Done; }
     EchoFault Fault() const { return fault_; }
     // The answer ended; learns that the adapter does not echo when an intact frame came without any echo.
     void AnswerEnded(bool isRtu, const std::uint8_t* bytes, int count);

@@ -27,6 +27,7 @@
 #include "core/program_version.h"
 #include "core/utility_options.h"
 #include "link/qt/device_port.h"
+#include "link/qt/port_bindings_store.h"
 #include "link/qt/serial_port_list.h"
 #include "link/steady_clock.h"
 #include "monitor/monitor_window.h"
@@ -34,6 +35,7 @@
 #include "protocol/update_message_window.h"
 #include "ui/dialog_runner.h"
 #include "ui/message_box_prompter.h"
+#include "ui/user_settings.h"
 
 namespace {
 
@@ -104,14 +106,23 @@ int main(int argc, char* argv[]) {
         std::fflush(stdout);
     }
 
+    // USB adapters keep their COM numbers between runs, by serial number, in the user's own settings (which
+    // the demo leaves alone). Taken at start and again whenever the protocol dialog opens.
+    const std::unique_ptr<QSettings> userSettings = tx::OpenUserSettings();
+    auto takeInventory = [&]() {
 #ifdef _WIN32
-    // Windows names its ports itself; --port options are not needed there.
-    tx::FillPortInventoryFromNames(state, tx::RegistrySerialPortNames(), tx::ListSerialPorts());
-    const tx::PortMap ports;
+        // Windows names its ports itself; --port options are not needed there.
+        tx::FillPortInventoryFromNames(state, tx::RegistrySerialPortNames(), tx::ListSerialPorts());
+        const tx::PortMap ports;
 #else
-    const tx::PortMap ports = tx::FillPortInventory(state, options.Ports, tx::ListSerialPorts());
+        const tx::PortBindings known = options.Demo ? tx::PortBindings{} : tx::LoadPortBindings(*userSettings);
+        const tx::PortMap ports = tx::FillPortInventory(state, options.Ports, tx::ListSerialPorts(), known);
+        if (!options.Demo && ports.Bindings != known) tx::SavePortBindings(*userSettings, ports.Bindings);
 #endif
-    if (demoBus) state.Ports[tx::kDemoComNumber].Description = "simulated bus of the demo";
+        if (demoBus) state.Ports[tx::kDemoComNumber].Description = "simulated bus of the demo";
+        return ports;
+    };
+    const tx::PortMap ports = takeInventory();
     for (const tx::PortInfo& left : ports.Left) {
         Complain("no COM number left for " + left.DevicePath);
     }
@@ -127,6 +138,7 @@ int main(int argc, char* argv[]) {
                                              std::make_unique<tx::DevicePort>(resolve),
                                              std::make_unique<tx::DevicePort>(resolve)});
     QObject::connect(&mainForm, &tx::TMainForm::Closed, &app, &QApplication::quit);
+    mainForm.SetInventoryTaker([&takeInventory] { takeInventory(); });
     tx::DialogFileChooser files(mainForm.OpenDialog1(), mainForm.SaveDialog1());
     tx::RecorderData recorderData;
     tx::InstallRecorder(mainForm, state, recorderData, prompter, clock, &files);

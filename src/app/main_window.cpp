@@ -65,6 +65,7 @@ TMainForm::TMainForm(MainFormParts parts, QWidget* parent)
     comPortMainLine_ = std::make_unique<ProtocolLine>(*comPortMainLink_);
     comPortMainLink_->SetAnswerHandler([this](const LinkResult& result) { ComPortMainTrigger(result); });
     comPort1Link_->SetAnswerHandler([this](const LinkResult& result) { ComPort1Trigger(result); });
+    ApplyEchoMode();
 
     timer1_.setObjectName(QStringLiteral("Timer1"));
     timer1_.setInterval(kTimer1IntervalMs);
@@ -232,6 +233,7 @@ void TMainForm::FormActivate() {
 }
 
 void TMainForm::RunProtocolDialog() {
+    if (takeInventory_) takeInventory_();
     runningDialog_ = true;
     {
         TProtocol protocol(
@@ -239,8 +241,14 @@ void TMainForm::RunProtocolDialog() {
         runner_.Run(protocol);
     }
     runningDialog_ = false;
+    ApplyEchoMode();  // the dialog may have changed the adapter's echo
     dialogCloseGuard_ = true;
     dialogCloseSettle_.start();
+}
+
+void TMainForm::ApplyEchoMode() {
+    comPortMainLink_->SetEchoMode(state_.Config.Echo);
+    comPort1Link_->SetEchoMode(state_.Config.Echo);
 }
 
 bool TMainForm::MayStart(Tool tool) {

@@ -74,6 +74,9 @@ public:
     void SetMessageWindowClose(std::function<void()> close) { closeMessageWindow_ = std::move(close); }
     // The message window that the protocol dialog shows during a device change.
     void SetUpdateMessageWindow(UpdateMessageWindow* window) { updateMessageWindow_ = window; }
+    // Takes the inventory of serial ports again; run before every showing of the protocol dialog, so that
+    // an adapter plugged in since is offered and one pulled out is shown disabled.
+    void SetInventoryTaker(std::function<void()> take) { takeInventory_ = std::move(take); }
 
     // The protocol dialog has just closed and the activation its close brings is still to come.
     bool DialogCloseGuarded() const { return dialogCloseGuard_; }
@@ -94,6 +97,7 @@ private:
     void ScaleToWidth();
     void ScaleToolBar(int w);
     void RunProtocolDialog();
+    void ApplyEchoMode();
     bool MayStart(Tool tool);  // "COM Port In Use !!!" when another tool holds the line
     void ComPortMainTrigger(const LinkResult& result);
     void ComPort1Trigger(const LinkResult& result);
@@ -125,6 +129,7 @@ private:
     std::function<std::unique_ptr<QDialog>(QWidget*)> recorderFactory_;
     std::function<void(const LinkResult&)> recorderAnswer_;
     std::function<void()> closeMessageWindow_;
+    std::function<void()> takeInventory_;
     UpdateMessageWindow* updateMessageWindow_ = nullptr;
 
     bool activating_ = false;     // inside FormActivate (its dialog runs a nested event loop)

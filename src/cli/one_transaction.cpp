@@ -32,10 +32,11 @@ bool IsWrite(int function) { return function == kFunctionWrite || function == kF
 }  // namespace
 
 bool TransactionOutcome::Good() const {
-    return !TimedOut && Answer.ErrorState == kMonitorGood && Answer.Verdict != MonitorVerdict::WrongAddress;
+    return !TimedOut && Echo == EchoFault::None && Answer.ErrorState == kMonitorGood && Answer.Verdict != MonitorVerdict::WrongAddress;
 }
 
 std::string TransactionOutcome::Text() const {
+    if (Echo != EchoFault::None) return EchoFaultText(Echo);
     if (TimedOut) return msg::kReceiveTimeout;
     return MonitorOutcomeText(Answer);
 }
@@ -47,6 +48,7 @@ CliLink::CliLink(const PortOptions& options) : settings_(options.Settings), addr
     port_->SetDevicePath(options.Path);
     link_ = std::make_unique<SerialLink>(*port_, *clock_, LinkTool::Monitor);
     link_->SetTrafficSink(TraceSink());
+    link_->SetEchoMode(options.Echo);
     if (!link_->Open(settings_)) throw VerbFailure(link_->ErrorText());
 }
 
@@ -56,6 +58,11 @@ CliLink::~CliLink() {
 }
 
 TransactionOutcome CliLink::Run(int function, int reg, int value) {
+    // A write's answer repeats the request, so in auto the first answer on a fresh port could not be told
+    // from the adapter's echo of it; a read of the same register first shows what the adapter does.
+    if (IsWrite(function) && link_->GetEchoMode() == EchoMode::Auto && !link_->EchoKnown()) {
+        Run(kFunctionRead, reg, 1);
+    }
     std::array<std::uint8_t, kRequestBufferSize> request{};
     const bool isRtu = settings_.IsRtu;
     const int length = BuildRequest(isRtu, address_, function, reg, value, request.data());
@@ -86,6 +93,8 @@ TransactionOutcome CliLink::Run(int function, int reg, int value) {
     if (!result) {
         link_->Abandon();
         outcome.TimedOut = true;
+    } else if (result->End == LinkEnd::EchoFault) {
+        outcome.Echo = result->Echo;
     } else if (result->End == LinkEnd::NoAnswer) {
         outcome.TimedOut = true;
     } else {

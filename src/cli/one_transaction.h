@@ -9,6 +9,7 @@
 
 #include "cli/port_options.h"
 #include "link/answer_check.h"
+#include "link/echo_filter.h"
 
 class QCoreApplication;
 
@@ -22,6 +23,7 @@ namespace tx::cli {
 
 struct TransactionOutcome {
     bool TimedOut = false;  // nothing usable arrived (the monitor's outcome 83)
+    EchoFault Echo = EchoFault::None;  // the adapter's echo failed: no answer was taken
     MonitorAnswer Answer;   // the checked answer, when something arrived
 
     bool Good() const;

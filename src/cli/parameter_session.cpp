@@ -130,6 +130,7 @@ void RunMonitorSession(const PortOptions& port, int address, ParameterImage& ima
     if (QCoreApplication::instance() == nullptr) app = std::make_unique<QCoreApplication>(gSessionArgc, gSessionArgv);
     AppState state;
     state.CommSettings = port.Settings;
+    state.Config.Echo = port.Echo;
     SystemClock clock;
     DevicePort comPort(nullptr);
     comPort.SetDevicePath(port.Path);

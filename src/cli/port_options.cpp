@@ -10,7 +10,8 @@
 namespace tx::cli {
 namespace {
 
-constexpr std::array<std::string_view, 6> kValued = {"--port", "--baud", "--parity", "--data", "--stop", "--address"};
+constexpr std::array<std::string_view, 7> kValued = {"--port", "--baud",    "--parity", "--data",
+                                                     "--stop", "--address", "--echo"};
 constexpr std::array<int, 5> kBaudRates = {2400, 4800, 9600, 19200, 38400};
 
 bool IsValued(std::string_view arg) { return std::find(kValued.begin(), kValued.end(), arg) != kValued.end(); }
@@ -54,7 +55,7 @@ PortOptions TakePortOptions(std::vector<std::string>& args) {
         }
     }
     const Options options(taken, {"--ascii", "--rtu"},
-                          {"--port", "--baud", "--parity", "--data", "--stop", "--address"});
+                          {"--port", "--baud", "--parity", "--data", "--stop", "--address", "--echo"});
 
     PortOptions port;
     port.Path = options.Require("--port");
@@ -80,6 +81,11 @@ PortOptions TakePortOptions(std::vector<std::string>& args) {
     if (const std::string* stop = options.Value("--stop")) port.Settings.StopBits = ParseChoice(*stop, 1, 2, "--stop");
     if (const std::string* address = options.Value("--address")) {
         port.Address = static_cast<int>(ParseNumber(*address, 1, 247, "--address"));
+    }
+    if (const std::string* echo = options.Value("--echo")) {
+        const std::optional<EchoMode> mode = ParseEchoMode(*echo);
+        if (!mode) throw UsageError("--echo: " + Quoted(*echo) + " is not auto, on or off");
+        port.Echo = *mode;
     }
     args = std::move(rest);
     return port;

@@ -1,12 +1,14 @@
 #pragma once
 // The line options of every txcli verb that opens a serial port:
 //   --port PATH [--baud N] [--parity none|even|odd] [--data 7|8] [--stop 1|2] [--ascii|--rtu] [--address A]
+//   [--echo auto|on|off]
 // Defaults: 9600 bit/s, even parity, 7 data bits, 1 stop bit, ASCII (the controllers' factory settings).
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/comm_settings.h"
+#include "core/echo_mode.h"
 
 namespace tx::cli {
 
@@ -14,6 +16,7 @@ struct PortOptions {
     std::string Path;            // the serial device, e.g. /dev/ttyUSB0, or tcp://HOST:PORT
     CommSettings Settings;       // line settings and framing; PortNumber is not used (the path is)
     std::optional<int> Address;  // 1 to 247, when --address was given
+    EchoMode Echo = kDefaultEchoMode;  // what the adapter does with the bytes it sends
 
     int RequireAddress() const;  // the address, or a UsageError when --address is missing
 };
@@ -30,6 +33,8 @@ inline constexpr char kPortOptionsHelp[] =
     "  --data N               7 (default) or 8 data bits\n"
     "  --stop N               1 (default) or 2 stop bits\n"
     "  --ascii | --rtu        framing (default ASCII)\n"
-    "  --address A            controller address, 1 to 247\n";
+    "  --address A            controller address, 1 to 247\n"
+    "  --echo auto|on|off     the adapter's echo of each request: dropped when it comes (auto, default),\n"
+    "                         always expected (on), or none (off)\n";
 
 }  // namespace tx::cli

@@ -16,7 +16,7 @@ char* gSessionArgv[] = {gSessionName, nullptr};
 
 }  // namespace
 
-ProtocolSession::ProtocolSession(const std::string& path) {
+ProtocolSession::ProtocolSession(const std::string& path, EchoMode echo) {
     if (QCoreApplication::instance() == nullptr) {
         app_ = std::make_unique<QCoreApplication>(gSessionArgc, gSessionArgv);
     }
@@ -26,6 +26,8 @@ ProtocolSession::ProtocolSession(const std::string& path) {
     port_->SetDevicePath(path);
     link_ = std::make_unique<SerialLink>(*port_, clock_, LinkTool::ProtocolDialog, &State.PortOwner);
     link_->SetTrafficSink(TraceSink());
+    link_->SetEchoMode(echo);
+    State.Config.Echo = echo;
     line_ = std::make_unique<ProtocolLine>(*link_);
     link_->SetAnswerHandler([this](const LinkResult& result) {
         watchdog_->start(kLongestTransactionMs);

@@ -21,7 +21,7 @@ namespace tx::cli {
 
 class ProtocolSession {
 public:
-    explicit ProtocolSession(const std::string& path);
+    ProtocolSession(const std::string& path, EchoMode echo);
     ~ProtocolSession();
     ProtocolSession(const ProtocolSession&) = delete;
     ProtocolSession& operator=(const ProtocolSession&) = delete;

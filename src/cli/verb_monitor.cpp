@@ -92,6 +92,7 @@ int RunMonitor(const std::vector<std::string>& arguments, std::ostream& out) {
     }
     AppState state;
     state.CommSettings = args.Port.Settings;
+    state.Config.Echo = args.Port.Echo;
     std::array<int, kSlotCount> addresses{1, 1, 1, 1};
     for (int slot = 0; slot < slotCount; ++slot) addresses[static_cast<std::size_t>(slot)] = args.Addresses[static_cast<std::size_t>(slot)];
 

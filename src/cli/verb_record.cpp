@@ -106,6 +106,7 @@ int RunRecord(const std::vector<std::string>& arguments, std::ostream& out) {
     port.SetDevicePath(args.Port.Path);
     SerialLink link(port, clock, LinkTool::Recorder);
     link.SetTrafficSink(TraceSink());
+    link.SetEchoMode(args.Port.Echo);
     auto data = std::make_unique<RecorderData>();
     ConsoleRecorderView view(args.Addresses, args.Interval, *data);
     RecorderEngine engine(*data, link, clock, args.Port.Settings, view);

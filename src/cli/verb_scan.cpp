@@ -16,6 +16,7 @@ namespace {
 constexpr char kScanHelp[] =
     "usage: txcli scan --port PATH [--address-range LOW-HIGH] [--baud N] [--parity P] [--data N] [--stop N]\n"
     "                  [--ascii|--rtu] [--first]\n"
+    "                  [--echo auto|on|off]\n"
     "Probes every address of the range (default 1-247) with every line setting not given, as the protocol\n"
     "dialog's Auto Detect does (read of register 0x4701; a find is an answer of the probed address with\n"
     "function 3 and byte count 2), and prints each find as it comes, as options for the other verbs:\n"
@@ -31,7 +32,8 @@ constexpr char kScanHelp[] =
     "  --parity P             none, even or odd\n"
     "  --data N               7 or 8 data bits\n"
     "  --stop N               1 or 2 stop bits\n"
-    "  --ascii | --rtu        framing\n";
+    "  --ascii | --rtu        framing\n"
+    "  --echo auto|on|off     the adapter's echo of each request (default auto)\n";
 
 bool Given(const std::vector<std::string>& args, std::string_view option) {
     for (const std::string& arg : args) {
@@ -120,7 +122,7 @@ int RunScan(const std::vector<std::string>& arguments, std::ostream& out) {
     if (framingGiven) presets.Protocol = given.Framing + 1;
     MakePresetsConsistent(presets);
 
-    ProtocolSession session(port.Path);
+    ProtocolSession session(port.Path, port.Echo);
     ConsoleSearchView view(out, session, options.Has("--first"));
     AutoDetectSearch search(session.State, session.Line(), view);
     view.SetSearch(&search);

@@ -35,6 +35,8 @@ constexpr char kSetProtocolHelp[] =
     "  --stop N               1 (default) or 2 stop bits\n"
     "  --ascii | --rtu        framing (default ASCII)\n"
     "  --address A            the controller's present address, 1 to 247\n"
+    "  --echo auto|on|off     the adapter's echo of each request (default auto; the first request is a\n"
+    "                         write, whose answer repeats it: give on or off for an echoing adapter)\n"
     "new line options (each defaults to the present one):\n"
     "  --new-address B        the new address, 1 to 247 (required)\n"
     "  --new-baud N, --new-parity P, --new-data N, --new-stop N, --new-ascii | --new-rtu\n"
@@ -124,7 +126,7 @@ int RunSetProtocol(const std::vector<std::string>& arguments, std::ostream& out)
     MakeDigitsConsistent(order.After.Framing, order.After.Length, order.After.Parity, order.After.Stop);
     order.Sync = options.Has("--sync");
 
-    ProtocolSession session(present.Path);
+    ProtocolSession session(present.Path, present.Echo);
     ConsoleChangeView view(out, session);
     DeviceChange change(session.State, session.Line(), view);
     view.SetChange(&change);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <optional>
 #include <string_view>
 
+#include "core/atomic_file.h"
 #include "core/printable_text.h"
 #include "core/regular_file.h"
 
@@ -49,13 +51,16 @@ public:
         if (line.front() == '[') {
             if (line.back() != ']') {
                 Warn("\"" + PrintableText(line) + "\" is not a section header");
-                inSecurity_ = false;
+                section_ = Section::Other;
                 return;
             }
-            inSecurity_ = SameName(Trim(line.substr(1, line.size() - 2)), "security");
+            const std::string_view name = Trim(line.substr(1, line.size() - 2));
+            section_ = SameName(name, "security") ? Section::Security
+                       : SameName(name, "adapter") ? Section::Adapter
+                                                   : Section::Other;
             return;
         }
-        if (!inSecurity_) return;  // other sections belong to other parts of the program
+        if (section_ == Section::Other) return;  // other sections belong to other parts of the program
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) {
             Warn("\"" + PrintableText(line) + "\" is not of the form key = value");
@@ -74,7 +79,9 @@ public:
 
 private:
     void Setting(std::string_view key, std::string_view value) {
-        if (SameName(key, "unlock_code")) {
+        if (section_ == Section::Adapter) {
+            AdapterSetting(key, value);
+        } else if (SameName(key, "unlock_code")) {
             if (!ParseUnlockCode(value, config_.UnlockCode)) {
                 config_.UnlockCode = kDefaultUnlockCode;
                 Warn("unlock_code \"" + PrintableText(value) +
@@ -92,10 +99,24 @@ private:
         }
     }
 
+    void AdapterSetting(std::string_view key, std::string_view value) {
+        if (!SameName(key, "echo")) {
+            Warn("unknown setting \"" + PrintableText(key) + "\" is ignored");
+            return;
+        }
+        const std::optional<EchoMode> mode = ParseEchoMode(value);
+        if (!mode) {
+            Warn("echo \"" + PrintableText(value) + "\" is not auto, on or off; the default (auto) is used");
+        }
+        config_.Echo = mode.value_or(kDefaultEchoMode);
+    }
+
+    enum class Section { Security, Adapter, Other };
+
     std::string path_;
     std::vector<std::string>* warnings_;
     AppConfig config_;
-    bool inSecurity_ = true;  // keys before the first section header count as [security]
+    Section section_ = Section::Security;  // keys before the first section header count as [security]
     int line_ = 0;
 };
 
@@ -122,6 +143,58 @@ AppConfig LoadAppConfig(const std::string& path, std::vector<std::string>* warni
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     }
     return reader.Result();
+}
+
+}  // namespace tx
+
+namespace tx {
+
+std::string AppConfigPathBeside(const std::string& settingsPath) {
+    const std::size_t slash = settingsPath.rfind('/');
+    return (slash == std::string::npos ? std::string() : settingsPath.substr(0, slash + 1)) + kAppConfigFileName;
+}
+
+bool SaveEchoMode(const std::string& path, EchoMode mode) {
+    std::string content;
+    const FileRead read = ReadRegularFile(path, content);
+    if (read == FileRead::NotRegular || read == FileRead::Unreadable) return false;
+    const std::string setting = std::string("echo = ") + EchoModeName(mode);
+
+    std::string out;
+    bool inAdapter = false;
+    bool sectionSeen = false;
+    bool written = false;
+    std::string_view rest = content;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        const std::string_view trimmed = Trim(line);
+        if (!trimmed.empty() && trimmed.front() == '[') {
+            if (inAdapter && !written) {
+                out += setting + "\n";
+                written = true;
+            }
+            inAdapter = trimmed.back() == ']' && SameName(Trim(trimmed.substr(1, trimmed.size() - 2)), "adapter");
+            sectionSeen = sectionSeen || inAdapter;
+        } else if (inAdapter && !written) {
+            const std::size_t equals = trimmed.find('=');
+            if (equals != std::string_view::npos && SameName(Trim(trimmed.substr(0, equals)), "echo")) {
+                out += setting + (line.ends_with('\r') ? "\r\n" : "\n");
+                written = true;
+                continue;
+            }
+        }
+        out += line;
+        out += '\n';
+    }
+    if (!content.empty() && !content.ends_with('\n')) out.pop_back();  // the last line keeps its lack of an end
+    if (!written) {
+        if (!out.empty() && !out.ends_with('\n')) out += '\n';
+        if (!sectionSeen) out += "[adapter]\n";
+        out += setting + "\n";
+    }
+    return ReplaceFileContents(path, out.data(), out.size());
 }
 
 }  // namespace tx

@@ -16,6 +16,7 @@ struct PortInfo {
     std::string DevicePath;  // e.g. /dev/ttyUSB0 (COMn on Windows)
     std::string Description;
     std::string Manufacturer;
+    std::string SerialNumber;  // a USB adapter's own serial number, when the system knows it
 };
 
 struct AppState {

@@ -21,6 +21,11 @@ inline constexpr char kWriteErrorPrefix[] = "Write error : ";  // followed by an
 inline constexpr char kReadErrorPrefix[] = " Read error : ";   // followed by an exception text
 inline constexpr char kDataDoesNotMatch[] = " Received data does not match";
 inline constexpr char kInputUnstable[] = " Input unstable or Device fail";
+// Adapter echo outcomes (the adapter's echo setting, [adapter] echo in txutil.ini)
+inline constexpr char kEchoMissing[] = "No echo of the request from the adapter";
+inline constexpr char kEchoCutShort[] = "Echo of the request cut short";
+inline constexpr char kEchoDifferent[] = "Echo differs from the request";
+inline constexpr char kEchoUnexpected[] = "The adapter echoes the request: set its echo to auto or on";
 // "DEVICE " + n for device captions; the recorder writes "DEVICE " + " " + n before an outcome text.
 inline constexpr char kDevicePrefix[] = "DEVICE ";
 

@@ -71,13 +71,27 @@ bool ParsePortOption(const std::string& text, int& number, std::string& path, st
     return true;
 }
 
-PortMap MapSerialPorts(const std::vector<PortOption>& options, const std::vector<PortInfo>& listed) {
+namespace {
+
+bool ValidBinding(int number) { return number >= 1 && number < kPortCount; }
+
+void Bind(PortBindings& bindings, const std::string& serial, int number) {
+    if (serial.empty()) return;
+    std::erase_if(bindings, [&](const auto& entry) { return entry.second == number && entry.first != serial; });
+    bindings[serial] = number;
+}
+
+}  // namespace
+
+PortMap MapSerialPorts(const std::vector<PortOption>& options, const std::vector<PortInfo>& listed,
+                       const PortBindings& bindings) {
     PortMap map;
+    map.Bindings = bindings;
     std::array<bool, kPortCount> taken{};
     for (const PortOption& option : options) {
         if (option.Number < 0 || option.Number >= kPortCount || option.Path.empty()) continue;
         const auto n = static_cast<std::size_t>(option.Number);
-        map.Ports[n] = PortInfo{option.Path, IsTcpAddress(option.Path) ? "serial device server" : "", {}};
+        map.Ports[n] = PortInfo{option.Path, IsTcpAddress(option.Path) ? "serial device server" : "", {}, {}};
         taken[n] = true;
     }
 
@@ -89,24 +103,56 @@ PortMap MapSerialPorts(const std::vector<PortOption>& options, const std::vector
     const auto duplicate = std::ranges::unique(devices, {}, &PortInfo::DevicePath);
     devices.erase(duplicate.begin(), duplicate.end());
 
-    std::size_t next = 1;
+    // Devices that an option already maps only lend it their description.
+    std::vector<PortInfo> unmapped;
     for (const PortInfo& device : devices) {
         bool chosen = false;
         for (std::size_t n = 0; n < map.Ports.size(); ++n) {
             if (taken[n] && SameDevice(map.Ports[n].DevicePath, device.DevicePath)) {
                 map.Ports[n].Description = device.Description;
                 map.Ports[n].Manufacturer = device.Manufacturer;
+                map.Ports[n].SerialNumber = device.SerialNumber;
                 chosen = true;
             }
         }
-        if (chosen) continue;
-        while (next < taken.size() && taken[next]) ++next;
-        if (next == taken.size()) {
-            map.Left.push_back(device);
+        if (!chosen) unmapped.push_back(device);
+    }
+
+    // Bound adapters first, at their own numbers.
+    std::vector<bool> placed(unmapped.size(), false);
+    std::array<bool, kPortCount> reserved{};
+    for (const auto& [serial, number] : bindings) {
+        if (ValidBinding(number)) reserved[static_cast<std::size_t>(number)] = true;
+    }
+    for (std::size_t i = 0; i < unmapped.size(); ++i) {
+        const auto bound = bindings.find(unmapped[i].SerialNumber);
+        if (unmapped[i].SerialNumber.empty() || bound == bindings.end() || !ValidBinding(bound->second)) continue;
+        const auto n = static_cast<std::size_t>(bound->second);
+        if (taken[n]) continue;
+        map.Ports[n] = unmapped[i];
+        taken[n] = true;
+        placed[i] = true;
+    }
+
+    // The rest in path order; numbers kept for absent adapters only when nothing else is free.
+    for (std::size_t i = 0; i < unmapped.size(); ++i) {
+        if (placed[i]) continue;
+        std::size_t chosen = taken.size();
+        for (const bool passReserved : {true, false}) {
+            for (std::size_t n = 1; n < taken.size() && chosen == taken.size(); ++n) {
+                if (!taken[n] && !(passReserved && reserved[n])) chosen = n;
+            }
+        }
+        if (chosen == taken.size()) {
+            map.Left.push_back(unmapped[i]);
             continue;
         }
-        map.Ports[next] = device;
-        taken[next] = true;
+        map.Ports[chosen] = unmapped[i];
+        taken[chosen] = true;
+    }
+
+    for (std::size_t n = 1; n < map.Ports.size(); ++n) {
+        if (taken[n]) Bind(map.Bindings, map.Ports[n].SerialNumber, static_cast<int>(n));
     }
 
     for (std::size_t n = 0; n < taken.size(); ++n) {
@@ -116,8 +162,8 @@ PortMap MapSerialPorts(const std::vector<PortOption>& options, const std::vector
 }
 
 PortMap FillPortInventory(AppState& state, const std::vector<PortOption>& options,
-                          const std::vector<PortInfo>& listed) {
-    PortMap map = MapSerialPorts(options, listed);
+                          const std::vector<PortInfo>& listed, const PortBindings& bindings) {
+    PortMap map = MapSerialPorts(options, listed, bindings);
     state.PortPresent = {};
     ParsePortNames(map.Names, state.PortPresent);
     state.Ports = map.Ports;

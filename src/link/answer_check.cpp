@@ -201,7 +201,12 @@ RecorderAnswer CheckRecorderAnswer(bool isRtu, int channelAddress, const std::ui
     return answer;
 }
 
+int RecorderEchoStatus(EchoFault fault) { return kRecorderEchoFaultBase + static_cast<int>(fault); }
+
 const char* RecorderStatusText(int statusCode) {
+    if (statusCode > kRecorderEchoFaultBase && statusCode <= RecorderEchoStatus(EchoFault::Unexpected)) {
+        return EchoFaultText(static_cast<EchoFault>(statusCode - kRecorderEchoFaultBase));
+    }
     switch (statusCode) {
         case kRecorderTimeout: return msg::kReceiveTimeout;
         case kRecorderMismatch: return msg::kDataDoesNotMatch;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "link/echo_filter.h"
 #include "link/frame_codec.h"
 
 namespace tx {
@@ -18,6 +19,7 @@ inline constexpr int kMonitorChecksumError = 81;
 inline constexpr int kMonitorExceptionAnswer = 82;
 inline constexpr int kMonitorTimeout = 83;  // decided by the transaction, not by the check
 inline constexpr int kMonitorEchoMismatch = 84;
+inline constexpr int kMonitorEchoFault = 85;  // the adapter's echo of the request failed (transaction)
 
 // Recorder outcomes (StatusCode); exception answers give their exception code.
 inline constexpr int kRecorderGood = 0;
@@ -25,6 +27,9 @@ inline constexpr int kRecorderTimeout = 15;
 inline constexpr int kRecorderMismatch = 30;
 inline constexpr int kRecorderChecksumError = 32;
 inline constexpr int kRecorderInputFail = 33;
+// The adapter's echo of the request failed: 40 + the EchoFault (41 to 44).
+inline constexpr int kRecorderEchoFaultBase = 40;
+int RecorderEchoStatus(EchoFault fault);
 // An exception answer carrying code 0: still a failure, shown as "Unknow Error     !!!".
 inline constexpr int kRecorderZeroException = 256;
 

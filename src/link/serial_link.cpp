@@ -97,6 +97,7 @@ bool SerialLink::Open(const CommSettings& settings) {
     if (!port_.Open()) return false;
     open_ = true;
     isRtu_ = settings.IsRtu;
+    echo_.ForgetAdapter();  // the port may now lead to another adapter
     if (portOwner_ != nullptr) *portOwner_ = PortOwnerOf(tool_);
     handle_ = port_.AddTimerTrigger();
     Stop();
@@ -129,6 +130,7 @@ bool SerialLink::Send(const std::uint8_t* frame, int length, const SendOptions& 
     partialSeen_ = false;
     timeoutTicks_ = options.TimeoutTicks;
     expectedLength_ = options.ExpectedLength;
+    echo_.Start(frame, length);
 
     if (sink_ != nullptr) Report(TrafficDirection::Sent, TrafficEnd::None, frame, length);
     if (tool_ == LinkTool::ProtocolDialog) {
@@ -183,6 +185,10 @@ bool SerialLink::FrameComplete() const {
     return tool_ != LinkTool::ProtocolDialog && count_ == lengthGoal_;
 }
 
+void SerialLink::StoreReleased(int released) {
+    for (int i = 0; i < released; ++i) StoreByte(released_[static_cast<std::size_t>(i)]);
+}
+
 void SerialLink::OnData(int reported) {
     Stop();
     // Never more than the port really holds, whatever the event said.
@@ -190,18 +196,34 @@ void SerialLink::OnData(int reported) {
     const int toRead = reported < available ? reported : available;
     bool readAny = false;
     for (int i = 0; i < toRead; ++i) {
-        StoreByte(port_.ReadChar());
-        readAny = true;
+        const int released = echo_.Feed(port_.ReadChar(), released_);
+        if (echo_.Fault() != EchoFault::None) {
+            Finish(LinkEnd::EchoFault);
+            return;
+        }
+        StoreReleased(released);
+        readAny = readAny || released > 0;
     }
     if (readAny && FrameComplete()) {
         Finish(LinkEnd::Complete);
         return;
     }
-    Arm(tool_ == LinkTool::ProtocolDialog ? kDialogRearmTicks : timeoutTicks_);
+    // Only echo so far: the answer's time-out starts again from the echo's end.
+    const bool echoOnly = toRead > 0 && count_ == 0;
+    Arm(tool_ == LinkTool::ProtocolDialog && !echoOnly ? kDialogRearmTicks : timeoutTicks_);
 }
 
 void SerialLink::OnTimeout() {
     Stop();
+    StoreReleased(echo_.Silence(released_));
+    if (echo_.Fault() != EchoFault::None) {
+        Finish(LinkEnd::EchoFault);
+        return;
+    }
+    if (count_ > 0 && FrameComplete()) {  // a write's answer held as a possible echo
+        Finish(LinkEnd::Complete);
+        return;
+    }
     if (count_ == 0) {
         Finish(LinkEnd::NoAnswer);
         return;
@@ -239,14 +261,27 @@ void SerialLink::Stop() {
 void SerialLink::Finish(LinkEnd end) {
     waiting_ = false;
     LinkResult result;
+    if (end != LinkEnd::EchoFault && count_ > 0) {
+        echo_.AnswerEnded(isRtu_, buffer_.data(), count_);
+        if (echo_.ReceivedEcho(buffer_.data(), count_)) {
+            end = LinkEnd::EchoFault;
+            result.Echo = EchoFault::Unexpected;
+        }
+    }
     result.End = end;
-    result.Count = count_;
-    result.Bytes = buffer_;
     result.LastByte = lastByte_;
+    if (end == LinkEnd::EchoFault) {
+        // Neither the request's bytes nor what came with them are handed on as an answer.
+        if (result.Echo == EchoFault::None) result.Echo = echo_.Fault();
+    } else {
+        result.Count = count_;
+        result.Bytes = buffer_;
+    }
     if (sink_ != nullptr) {
-        const TrafficEnd traffic = end == LinkEnd::Complete  ? TrafficEnd::Complete
-                                   : end == LinkEnd::Silence ? TrafficEnd::Silence
-                                                             : TrafficEnd::NoAnswer;
+        const TrafficEnd traffic = end == LinkEnd::Complete    ? TrafficEnd::Complete
+                                   : end == LinkEnd::Silence   ? TrafficEnd::Silence
+                                   : end == LinkEnd::EchoFault ? TrafficEnd::EchoFault
+                                                               : TrafficEnd::NoAnswer;
         Report(TrafficDirection::Received, traffic, buffer_.data(), count_);
     }
     if (handler_) handler_(result);

@@ -7,8 +7,10 @@
 //   Send(frame, options) waits the RTU gap when asked, clears the receive state and drops whatever already
 //                        waits in the port, arms the time-out and sends (the protocol dialog sends, then arms),
 //                        and marks the request outstanding.
-//   trigger events       collect the answer bytes; the link calls the AnswerHandler exactly once per request,
-//                        when the answer is complete or the line stayed silent for the time-out.
+//   trigger events       drop the adapter's echo of the request (EchoFilter, by the link's EchoMode), collect
+//                        the answer bytes; the link calls the AnswerHandler exactly once per request, when the
+//                        answer is complete, the line stayed silent for the time-out, or the echo failed.
+//                        After an echo the time-outs and the RTU length goal count from its end.
 //   Close()              PortOwner 0, trigger stopped, port closed; an outstanding request is forgotten.
 // The handler may call Send or Close at once: the link has finished its own bookkeeping before it calls.
 // The port must deliver its events from the event loop, never from inside a call the link makes.
@@ -21,6 +23,7 @@
 #include "core/comm_settings.h"
 #include "link/clock.h"
 #include "link/com_port.h"
+#include "link/echo_filter.h"
 #include "link/frame_codec.h"
 #include "link/traffic_sink.h"
 
@@ -71,6 +74,7 @@ enum class LinkEnd {
     Silence,   // the time-out ended it after bytes had arrived (a short RTU answer, or the dialog's text)
     NoAnswer,  // the time-out ended it and nothing usable arrived (nothing at all, or ASCII without LF for
                // the monitor and the recorder); Bytes still shows whatever did arrive
+    EchoFault, // the adapter's echo was missing, cut short or different (LinkResult::Echo); no answer bytes
 };
 
 struct LinkResult {
@@ -81,6 +85,7 @@ struct LinkResult {
     int Count = 0;
     std::array<std::uint8_t, kReceiveBufferSize> Bytes{};  // a copy: the tool may decode it in place
     std::uint8_t LastByte = 0;                              // last byte read (also when dropped)
+    EchoFault Echo = EchoFault::None;                       // what went wrong with the echo (End EchoFault)
 };
 
 // The protocol dialog's PortAnswerText: ASCII bytes other than CR and LF as they are, or each RTU byte as
@@ -133,6 +138,12 @@ public:
     // The automatic search changes line settings and framing on the open port between probes.
     void ApplyLineSettings(const LineSettings& settings) { port_.SetLineSettings(settings); }
     void SetRtu(bool isRtu) { isRtu_ = isRtu; }
+    // What the adapter does with the bytes it sends (Off until set). What the link has learnt about the
+    // adapter in Auto is forgotten at every Open.
+    void SetEchoMode(EchoMode mode) { echo_.SetMode(mode); }
+    EchoMode GetEchoMode() const { return echo_.Mode(); }
+    // Auto: the link has seen whether this adapter echoes since it was opened.
+    bool EchoKnown() const { return echo_.AdapterKnown(); }
     bool IsRtu() const { return isRtu_; }
 
     // Sends one request. Returns false (and sends nothing) when the link is not open. A request still
@@ -152,6 +163,7 @@ private:
     void OnData(int reported);
     void OnTimeout();
     void StoreByte(std::uint8_t byte);
+    void StoreReleased(int released);
     bool FrameComplete() const;
     void Arm(int ticks);
     void Stop();
@@ -178,6 +190,8 @@ private:
     int count_ = 0;
     std::uint8_t lastByte_ = 0;
     int lengthGoal_ = kUnknownRtuLength;
+    EchoFilter echo_;
+    EchoFilter::Released released_{};
 };
 
 }  // namespace tx

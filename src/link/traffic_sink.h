@@ -19,6 +19,7 @@ enum class TrafficEnd {
     Silence,    // the time-out ended it after bytes had arrived
     NoAnswer,   // the time-out ended it with nothing usable
     Abandoned,  // the tool gave up the request before its answer or time-out
+    EchoFault,  // the adapter's echo of the request was missing, cut short or wrong
 };
 
 // Bytes kept of one frame: every answer fits (the receive buffer holds no more), and every request.

@@ -206,6 +206,7 @@ void MonitorEngine::CloseNow() {
 
 bool MonitorEngine::OpenPort() {
     if (link_.IsOpen()) return true;
+    link_.SetEchoMode(app_.Config.Echo);
     if (!link_.Open(app_.CommSettings)) return false;
     openSettings_ = app_.CommSettings;
     return true;
@@ -402,7 +403,9 @@ void MonitorEngine::OnLinkResult(const LinkResult& result) {
         CloseNow();
         return;
     }
-    if (result.End == LinkEnd::NoAnswer) {
+    if (result.End == LinkEnd::EchoFault) {
+        HandleEchoFault(result.Echo);
+    } else if (result.End == LinkEnd::NoAnswer) {
         if (result.Count > 0) state_.TimeoutCount = 0;  // bytes came: the device is there
         HandleSilence();
     } else {
@@ -430,6 +433,16 @@ void MonitorEngine::HandleSilence() {
     state_.ErrorState = kMonitorTimeout;
     Report(MonitorAnswer{});
     Notify(false, msg::kReceiveTimeout);
+    Schedule();
+}
+
+// The adapter's echo went wrong: no answer was taken. A missing echo means that nothing came back at all,
+// which counts as a time-out towards switching the slot off.
+void MonitorEngine::HandleEchoFault(EchoFault fault) {
+    echoFault_ = fault;
+    state_.ErrorState = kMonitorEchoFault;
+    Report(MonitorAnswer{});
+    Notify(false, EchoFaultText(fault));
     Schedule();
 }
 
@@ -609,6 +622,7 @@ std::string MonitorEngine::OutcomeText(const MonitorAnswer& answer) const {
         case kMonitorChecksumError: return msg::kChecksumError;
         case kMonitorTimeout: return msg::kReceiveTimeout;
         case kMonitorEchoMismatch: return msg::kWriteCompareFail;
+        case kMonitorEchoFault: return EchoFaultText(echoFault_);
         default: return MonitorOutcomeText(answer);
     }
 }
@@ -638,7 +652,8 @@ void MonitorEngine::Report(const MonitorAnswer& answer) {
     if (state_.ErrorState == kMonitorExceptionAnswer) {
         if (answer.Verdict == MonitorVerdict::ReadException) ++state_.ReadErrorCount;
         if (answer.Verdict == MonitorVerdict::WriteException) ++state_.WriteErrorCount;
-    } else if (state_.ErrorState == kMonitorTimeout) {
+    } else if (state_.ErrorState == kMonitorTimeout ||
+               (state_.ErrorState == kMonitorEchoFault && echoFault_ == EchoFault::Missing)) {
         ++state_.TimeoutCount;
     }
 

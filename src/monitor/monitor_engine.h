@@ -90,6 +90,7 @@ private:
 
     void OnLinkResult(const LinkResult& result);
     void HandleSilence();
+    void HandleEchoFault(EchoFault fault);
     void HandleAnswer(const LinkResult& result);
     void HandleReadAnswer(const MonitorAnswer& answer);
     void HandleStreamAnswer(const MonitorAnswer& answer);
@@ -119,6 +120,7 @@ private:
     int requestLength_ = 0;
     int requestFunction_ = 0;
     bool requestBroadcast_ = false;
+    EchoFault echoFault_ = EchoFault::None;  // of the last transaction that ended with ErrorState 85
     MonitorRequest requestKind_ = MonitorRequest::Poll;
     int requestSlot_ = kNoSlot;
     int requestStep_ = 0;

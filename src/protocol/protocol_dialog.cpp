@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QTableWidget>
 
+#include <algorithm>
+
 #include "core/message_texts.h"
 #include "core/prompter.h"
 #include "core/tcp_address.h"
@@ -29,6 +31,8 @@ constexpr int kTitleHeight = 36;
 constexpr int kComColumns = 4;
 constexpr int kNumberedRows = 28;  // the rows numbered when the panel opens
 constexpr int kLastPhase = 3;
+// The echo box's items, in their order.
+constexpr std::array<EchoMode, 3> kEchoItems = {EchoMode::Auto, EchoMode::On, EchoMode::Off};
 
 template <std::size_t N>
 QStringList ItemList(const std::array<const char*, N>& items) {
@@ -97,7 +101,14 @@ void TProtocol::BuildControls() {
 
     PortPathLb = new QLabel(this);
     PortPathLb->setObjectName(QStringLiteral("PortPathLb"));
-    PortPathLb->setGeometry(10, 123, 300, 16);
+    PortPathLb->setGeometry(10, 123, 214, 16);
+    EchoBox = new QComboBox(this);
+    EchoBox->setObjectName(QStringLiteral("EchoBox"));
+    EchoBox->setGeometry(226, 121, 86, 18);
+    EchoBox->setToolTip(QStringLiteral("What the adapter does with the bytes it sends: auto drops its echo "
+                                       "when it comes, on expects it, off expects none"));
+    for (const EchoMode mode : kEchoItems) EchoBox->addItem(QStringLiteral("Echo %1").arg(EchoModeName(mode)));
+    connect(EchoBox, &QComboBox::currentIndexChanged, this, &TProtocol::EchoBoxChange);
 
     Baudrate = MakeGroup(this, "Baudrate", "Baudrate", ItemList(kBaudItems), 3, {6, 140, 306, 54});
     DataLen = MakeGroup(this, "DataLen", "Data Length", ItemList(kDataLengthItems), 2, {6, 198, 126, 42});
@@ -184,13 +195,29 @@ void TProtocol::FormShow() {
         button->setEnabled(present);
         button->setToolTip(present ? DevicePathTip(n) : QString());
     }
+    const auto echo = std::find(kEchoItems.begin(), kEchoItems.end(), context_.State.Config.Echo);
+    EchoBox->setCurrentIndex(echo == kEchoItems.end() ? 0 : static_cast<int>(echo - kEchoItems.begin()));
+    EchoBoxChange();
     if (context_.State.DeviceMode) ShowDeviceMode();
 }
+
+EchoMode TProtocol::SelectedEcho() const {
+    const int index = EchoBox->currentIndex();
+    return index < 0 ? kDefaultEchoMode : kEchoItems[static_cast<std::size_t>(index)];
+}
+
+// The search and the device change of this dialog already run with the chosen echo; OK keeps it.
+void TProtocol::EchoBoxChange() { context_.ComPortMain.Link.SetEchoMode(SelectedEcho()); }
 
 QString TProtocol::DevicePathText(int portNumber) const {
     const PortInfo& info = context_.State.Ports[static_cast<std::size_t>(portNumber)];
     QString text = QStringLiteral("COM%1 = %2").arg(portNumber).arg(QString::fromStdString(info.DevicePath));
-    if (!info.Description.empty()) text += QStringLiteral("  (%1)").arg(QString::fromStdString(info.Description));
+    // What the system knows of the device, so that the operator can tell two adapters apart.
+    QStringList known;
+    if (!info.Description.empty()) known << QString::fromStdString(info.Description);
+    if (!info.Manufacturer.empty()) known << QString::fromStdString(info.Manufacturer);
+    if (!info.SerialNumber.empty()) known << QStringLiteral("S/N %1").arg(QString::fromStdString(info.SerialNumber));
+    if (!known.isEmpty()) text += QStringLiteral("  (%1)").arg(known.join(QStringLiteral(", ")));
     return text;
 }
 
@@ -206,7 +233,7 @@ QString TProtocol::DevicePathTip(int portNumber) const {
 void TProtocol::COM1Click(int portNumber) {
     context_.State.CommSettings.PortNumber = portNumber;
     PortPathLb->setText(DevicePathText(portNumber));
-    PortPathLb->setToolTip(DevicePathTip(portNumber));
+    PortPathLb->setToolTip(DevicePathTip(portNumber));  // all of it: the label may be too narrow
 }
 
 void TProtocol::FormatClick() {
@@ -224,6 +251,13 @@ LineSelections TProtocol::Selections() const {
 }
 
 void TProtocol::OKBtClick() {
+    const EchoMode echo = SelectedEcho();
+    if (echo != context_.State.Config.Echo) {
+        context_.State.Config.Echo = echo;
+        if (!SaveEchoMode(AppConfigPathBeside(context_.SettingsPath), echo)) {
+            context_.Prompt.ShowMessage(msg::kDataCanNotSave);
+        }
+    }
     ConfirmProtocolSettings(context_.State, Selections(), context_.SettingsPath, context_.Prompt);
     done(QDialog::Accepted);
 }
@@ -232,6 +266,7 @@ void TProtocol::CancelBtClick() {
     // A search or device change may have left the main window's port open.
     SerialLink& link = context_.ComPortMain.Link;
     if (link.IsOpen()) link.Close();
+    link.SetEchoMode(context_.State.Config.Echo);
     done(QDialog::Rejected);
 }
 

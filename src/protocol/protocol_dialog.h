@@ -50,6 +50,7 @@ public:
     void FormatClick();
     void OKBtClick();
     void CancelBtClick();
+    void EchoBoxChange();
     // The search panel (automatic search, and the device change in device mode).
     void AutoDetectBtClick();
     void SetStartBtClick();
@@ -69,6 +70,7 @@ public:
     QGroupBox* COMPort = nullptr;
     std::array<QRadioButton*, kLastDialogPort> COMButtons{};  // COM1 to COM12
     QLabel* PortPathLb = nullptr;                             // device path of the chosen port
+    QComboBox* EchoBox = nullptr;  // the adapter's echo: "Echo auto", "Echo on", "Echo off"
     RadioGroup* Baudrate = nullptr;
     RadioGroup* DataLen = nullptr;
     RadioGroup* Parity = nullptr;
@@ -97,6 +99,7 @@ private:
     void ShowDeviceMode();
     QString DevicePathText(int portNumber) const;
     QString DevicePathTip(int portNumber) const;  // with what a serial device server leaves to the server
+    EchoMode SelectedEcho() const;
 
     // SearchView and DeviceChangeView.
     void ShowStatus(const std::string& text) override;

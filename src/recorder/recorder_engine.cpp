@@ -166,13 +166,15 @@ void RecorderEngine::SendRequest() {
 
 void RecorderEngine::AnswerHandler(const LinkResult& result) {
     state_.AnswerPending = false;
-    state_.StatusCode = result.End == LinkEnd::NoAnswer ? kRecorderTimeout : kRecorderGood;
+    state_.StatusCode = result.End == LinkEnd::NoAnswer    ? kRecorderTimeout
+                        : result.End == LinkEnd::EchoFault ? RecorderEchoStatus(result.Echo)
+                                                           : kRecorderGood;
     if (!state_.Acquiring || state_.CurrentChannel >= kRecorderChannels) return;
     const std::int64_t began = clock_.NowMs();
     const int c = state_.CurrentChannel;
 
     std::int32_t value = 0;
-    if (state_.StatusCode != kRecorderTimeout) {
+    if (state_.StatusCode == kRecorderGood) {
         const RecorderAnswer answer = CheckRecorderAnswer(link_.IsRtu(), Channel(c).Address, result.Bytes.data(),
                                                           result.Count);
         state_.StatusCode = answer.StatusCode;

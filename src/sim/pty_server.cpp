@@ -184,6 +184,7 @@ void PtyServer::Serve() {
             continue;
         }
         const std::int64_t received = clock_.NowMs();
+        if (echo_) WriteAnswer(buffer.data(), static_cast<std::size_t>(n));
         const int baud = LineBaudRate();
         for (const SimAnswer& answer : bus_.Feed(buffer.data(), static_cast<int>(n), baud)) {
             if (wireTime_) {

@@ -34,6 +34,9 @@ public:
 
     // Before Start: pace the answers at the wire time of the line (see sim/wire_time.h).
     void SetWireTime(bool on) { wireTime_ = on; }
+    // Before Start: give back every byte the client writes, at once and before any answer, as an adapter
+    // whose receiver hears its own transmitter does.
+    void SetEcho(bool on) { echo_ = on; }
 
     // Opens the pseudo-terminal, makes the link and starts serving; false with a one-line reason.
     bool Start(std::string& error);
@@ -61,6 +64,7 @@ private:
     std::string slavePath_;
     bool linkMade_ = false;
     bool wireTime_ = false;
+    bool echo_ = false;
     int master_ = -1;
     int slave_ = -1;  // kept open so the master never sees a hang-up between clients
     int wake_[2] = {-1, -1};

@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
 
     tx::sim::PtyServer server(options.Devices, options.UnlockCode, options.LinkPath);
     server.SetWireTime(options.WireTime);
+    server.SetEcho(options.Echo);
     if (!server.Start(error)) {
         std::fprintf(stderr, "txsim: %s\n", tx::PrintableText(error, tx::kMessageLineLimit).c_str());
         return 1;

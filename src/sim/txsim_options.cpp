@@ -8,7 +8,7 @@ namespace tx::sim {
 
 const char* const kTxsimUsage =
     "Usage: txsim --device SPEC [--device SPEC ...] [--link PATH] [--unlock-code N] [--wire-time]\n"
-    "             [--exit-with-parent] [--tcp PORT]\n"
+    "             [--echo] [--exit-with-parent] [--tcp PORT]\n"
     "\n"
     "Serves simulated TX4100/TX4300 controllers on a pseudo-terminal and prints its device path.\n"
     "Runs until SIGINT or SIGTERM.\n"
@@ -26,6 +26,8 @@ const char* const kTxsimUsage =
     "  --unlock-code N     the code written before protected writes (default 0x5AA5)\n"
     "  --wire-time         answer no faster than a real line: the request and the answer take the time\n"
     "                      their characters need at the baud rate the client set\n"
+    "  --echo              give back every byte the client sends before any answer, as a USB-RS485\n"
+    "                      adapter with local echo does\n"
     "  --exit-with-parent  end when the process that started txsim ends\n"
     "  --tcp PORT          also serve the bus on 127.0.0.1:PORT as a serial device server in raw TCP\n"
     "                      mode (one client at a time, its line at the first device's baud rate); 0\n"
@@ -70,6 +72,8 @@ bool ParseTxsimArguments(const std::vector<std::string>& args, TxsimOptions& opt
                 return false;
             }
             parsed.TcpPort = port;
+        } else if (arg == "--echo") {
+            parsed.Echo = true;
         } else if (arg == "--device" || arg == "--link" || arg == "--unlock-code") {
             if (!hasValue) {
                 error = arg + " needs a value";

@@ -16,6 +16,7 @@ struct TxsimOptions {
     bool ExitWithParent = false;
     bool WireTime = false;
     int TcpPort = -1;  // --tcp PORT: also serve on 127.0.0.1:PORT (0: a free port); -1: not at all
+    bool Echo = false;  // the bus gives back every byte the client sends, as an echoing adapter does
     bool Help = false;
 };
 

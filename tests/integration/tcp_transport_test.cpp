@@ -107,7 +107,7 @@ class TxcliOverTcp : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         sim_ = std::make_unique<testing::TxsimProcess>(
-            std::vector<std::string>{"addr=1,model=B", "addr=2,model=C"}, /*tcp=*/true);
+            std::vector<std::string>{"addr=1,model=B", "addr=2,model=C"}, QStringList{"--tcp", "0"});
     }
     static void TearDownTestSuite() { sim_.reset(); }
     void SetUp() override { ASSERT_TRUE(sim_->Ok()) << sim_->Errors(); }

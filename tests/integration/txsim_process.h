@@ -11,12 +11,13 @@ namespace tx::testing {
 
 class TxsimProcess {
 public:
-    // tcp: also serve the bus on a free TCP port of the loopback (txsim --tcp 0), whose address follows the
-    // device path on the second line.
-    explicit TxsimProcess(const std::vector<std::string>& deviceSpecs, bool tcp = false) {
+    // extra: further txsim options, e.g. --echo. With --tcp the bus is also served on the loopback, and its
+    // address follows the device path on the second line.
+    explicit TxsimProcess(const std::vector<std::string>& deviceSpecs, const QStringList& extra = {}) {
         QStringList args{"--exit-with-parent"};
+        args << extra;
         for (const std::string& spec : deviceSpecs) args << "--device" << QString::fromStdString(spec);
-        if (tcp) args << "--tcp" << "0";
+        const bool tcp = extra.contains(QStringLiteral("--tcp"));
         process_.start(QStringLiteral(TXSIM_PATH), args);
         if (!process_.waitForStarted(5000)) return;
         // The first line is the device path; nothing else is printed before it.

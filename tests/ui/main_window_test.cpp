@@ -10,8 +10,11 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QToolButton>
 
+#include "core/app_config.h"
 #include "core/message_texts.h"
 #include "link/manual_clock.h"
 #include "link/scripted_com_port.h"
@@ -176,6 +179,39 @@ TEST_F(MainFormTest, ProtocolAndDeviceSettingSetTheModeAndDecodeTheSavedWordAfte
     EXPECT_TRUE(modeSeen);
     EXPECT_TRUE(state.DeviceMode);
     EXPECT_FALSE(state.CommSettings.IsRtu);
+}
+
+// Each opening of the protocol dialog takes the inventory again: a port plugged in since is offered, one
+// pulled out is disabled. The echo box shows the adapter's echo; OK keeps a change in txutil.ini.
+TEST_F(MainFormTest, TheProtocolDialogOffersThePortsOfNowAndKeepsTheEchoChosen) {
+    test::ScratchDir::Write(settingsPath, "292");
+    form->FormActivate();
+    form->SetInventoryTaker([this] {
+        state.PortPresent = {};
+        state.PortPresent[1] = true;
+        state.PortPresent[4] = true;  // plugged in after start; COM3 was pulled out
+        state.Ports[4].DevicePath = "/dev/ttyUSB1";
+        state.Ports[4].SerialNumber = "A5";
+    });
+    bool com3 = true;
+    bool com4 = false;
+    runner.Action = [&](QDialog& dialog) {
+        TProtocol& protocol = AsProtocol(dialog);
+        com3 = protocol.COMButtons[2]->isEnabled();
+        com4 = protocol.COMButtons[3]->isEnabled();
+        EXPECT_EQ(protocol.EchoBox->currentText(), QStringLiteral("Echo auto"));
+        protocol.COMButtons[3]->click();
+        EXPECT_NE(protocol.PortPathLb->text().indexOf(QStringLiteral("S/N A5")), -1);
+        protocol.EchoBox->setCurrentIndex(1);
+        protocol.OKBt->click();
+    };
+    form->PROTOCOL1Click();
+    EXPECT_FALSE(com3);
+    EXPECT_TRUE(com4);
+    EXPECT_EQ(state.CommSettings.PortNumber, 4);
+    EXPECT_EQ(state.Config.Echo, EchoMode::On);
+    EXPECT_EQ(LoadAppConfig(AppConfigPathBeside(settingsPath)).Echo, EchoMode::On);
+    EXPECT_EQ(form->ComPort1Link().GetEchoMode(), EchoMode::On);
 }
 
 TEST_F(MainFormTest, DeviceProtocolChangeIsInTheProtocolMenuAndOnTheToolBar) {

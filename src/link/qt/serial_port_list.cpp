@@ -17,6 +17,7 @@ std::vector<PortInfo> ListSerialPorts() {
         port.DevicePath = info.systemLocation().toStdString();
         port.Description = info.description().toStdString();
         port.Manufacturer = info.manufacturer().toStdString();
+        port.SerialNumber = info.serialNumber().toStdString();
         ports.push_back(std::move(port));
     }
     return ports;

@@ -7,7 +7,8 @@
 
 namespace tx {
 
-// One entry per device Qt lists: path = its system location, with description and manufacturer.
+// One entry per device Qt lists: path = its system location, with description, manufacturer and (USB)
+// serial number.
 std::vector<PortInfo> ListSerialPorts();
 
 // Windows: the string data of the values under HKEY_LOCAL_MACHINE\HARDWARE\DEVICEMAP\SERIALCOMM (e.g. "COM3"),

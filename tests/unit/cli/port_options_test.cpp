@@ -19,6 +19,16 @@ TEST(CliPortOptions, DefaultsAreTheFactoryLineSettings) {
     EXPECT_FALSE(port.Address.has_value());
     EXPECT_THROW(port.RequireAddress(), UsageError);
     EXPECT_EQ(args, (std::vector<std::string>{"0x4700", "2"}));
+    EXPECT_EQ(port.Echo, EchoMode::Auto);
+}
+
+TEST(CliPortOptions, EchoModeOfTheAdapter) {
+    for (const auto& [text, mode] : {std::pair{"off", EchoMode::Off}, std::pair{"on", EchoMode::On},
+                                     std::pair{"auto", EchoMode::Auto}}) {
+        std::vector<std::string> args{"--port", "/dev/x", "--echo", text, "1"};
+        EXPECT_EQ(TakePortOptions(args).Echo, mode);
+        EXPECT_EQ(args, (std::vector<std::string>{"1"}));
+    }
 }
 
 TEST(CliPortOptions, EveryOptionTakenOutOfTheVerbArguments) {
@@ -49,6 +59,8 @@ TEST(CliPortOptions, RefusesWithOneLine) {
         {"--port", "/dev/x", "--address", "0"},
         {"--port", "/dev/x", "--address", "248"},
         {"--port", "/dev/x", "--port", "/dev/y"},
+        {"--port", "/dev/x", "--echo", "maybe"},
+        {"--port", "/dev/x", "--echo"},
     };
     for (auto args : cases) {
         try {

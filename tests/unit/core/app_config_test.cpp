@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,50 @@ TEST_F(AppConfigTest, WarningsAreOptional) {
     const tx::AppConfig config = tx::LoadAppConfig(Path());
     EXPECT_EQ(config.UnlockCode, tx::kDefaultUnlockCode);
     EXPECT_EQ(config.ServiceAccessCode, "S1");
+}
+
+TEST_F(AppConfigTest, AdapterEcho) {
+    EXPECT_EQ(tx::LoadAppConfig(Path()).Echo, tx::EchoMode::Auto);
+    EXPECT_EQ(Load("[adapter]\necho = off\n").Echo, tx::EchoMode::Off);
+    EXPECT_EQ(Load("[Adapter]\r\necho=ON\r\n").Echo, tx::EchoMode::On);
+    EXPECT_TRUE(warnings_.empty());
+    // The key belongs to its section: in [security] it is unknown.
+    EXPECT_EQ(Load("echo = off\n").Echo, tx::EchoMode::Auto);
+    EXPECT_EQ(warnings_.size(), 1u);
+    warnings_.clear();
+    EXPECT_EQ(Load("[adapter]\necho = sometimes\n").Echo, tx::EchoMode::Auto);
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_NE(warnings_[0].find("echo \"sometimes\" is not auto, on or off"), std::string::npos) << warnings_[0];
+}
+
+TEST_F(AppConfigTest, SavingTheEchoKeepsEveryOtherLine) {
+    struct Case {
+        const char* Before;
+        const char* After;
+    };
+    for (const Case& c : {
+             Case{"", "[adapter]\necho = on\n"},
+             Case{"unlock_code = 7", "unlock_code = 7\n[adapter]\necho = on\n"},
+             Case{"; mine\n[adapter]\necho = off\r\n[security]\nunlock_code = 7\n",
+                  "; mine\n[adapter]\necho = on\r\n[security]\nunlock_code = 7\n"},
+             Case{"[adapter]\n; note\n[security]\nunlock_code = 7\n",
+                  "[adapter]\n; note\necho = on\n[security]\nunlock_code = 7\n"},
+             Case{"[security]\nunlock_code = 7\n[adapter]\n", "[security]\nunlock_code = 7\n[adapter]\necho = on\n"},
+         }) {
+        SCOPED_TRACE(c.Before);
+        if (*c.Before == '\0') {
+            fs::remove(Path());
+        } else {
+            std::ofstream(Path(), std::ios::binary | std::ios::trunc) << c.Before;
+        }
+        ASSERT_TRUE(tx::SaveEchoMode(Path(), tx::EchoMode::On));
+        std::ifstream in(Path(), std::ios::binary);
+        const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(content, c.After);
+        EXPECT_EQ(tx::LoadAppConfig(Path()).Echo, tx::EchoMode::On);
+    }
+    EXPECT_EQ(tx::AppConfigPathBeside("/work/x/SETTX.$$$"), "/work/x/txutil.ini");
+    EXPECT_EQ(tx::AppConfigPathBeside("SETTX.$$$"), "txutil.ini");
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionCase{"COM4=tcp://host:65536", false, 0, ""}));
 
 tx::PortInfo Device(const std::string& path, const std::string& description = "") {
-    return tx::PortInfo{path, description, "maker"};
+    return tx::PortInfo{path, description, "maker", {}};
 }
 
 std::vector<std::string> Paths(const tx::PortMap& map) {
@@ -191,4 +191,64 @@ TEST(FillPortInventoryFromNames, RegistryNamesOpenByNameWithTheListedDescription
     EXPECT_EQ(state.Ports[1].Description, "");  // the device COM13 is not COM1
     EXPECT_EQ(state.Ports[5].DevicePath, "");
     EXPECT_EQ(state.Ports[2].DevicePath, "");
+}
+
+namespace {
+
+tx::PortInfo Adapter(const std::string& path, const std::string& serial) {
+    return tx::PortInfo{path, "USB-RS485", "FTDI", serial};
+}
+
+// The device path of each COM number from 1 on, "" where none.
+std::vector<std::string> PathsByNumber(const tx::PortMap& map, int last) {
+    std::vector<std::string> paths;
+    for (int n = 1; n <= last; ++n) paths.push_back(map.Ports[static_cast<std::size_t>(n)].DevicePath);
+    return paths;
+}
+
+}  // namespace
+
+// Each run starts from what the previous one left: the bindings kept per user.
+TEST(MapSerialPorts, UsbAdaptersKeepTheirNumbersBySerialNumber) {
+    struct Run {
+        const char* Name;
+        std::vector<tx::PortInfo> Listed;
+        std::vector<std::string> Paths;  // COM1, COM2, COM3 after the run
+    };
+    const std::vector<Run> runs = {
+        {"two identical adapters", {Adapter("/dev/ttyUSB1", "B"), Adapter("/dev/ttyUSB0", "A")},
+         {"/dev/ttyUSB0", "/dev/ttyUSB1", ""}},
+        {"replugged in the other order: the paths swap, the numbers stay",
+         {Adapter("/dev/ttyUSB0", "B"), Adapter("/dev/ttyUSB1", "A")}, {"/dev/ttyUSB1", "/dev/ttyUSB0", ""}},
+        {"A pulled out; a port without serial number passes over A's number",
+         {Adapter("/dev/ttyUSB0", "B"), Adapter("/dev/ttyS0", "")}, {"", "/dev/ttyUSB0", "/dev/ttyS0"}},
+        {"A back under a new name", {Adapter("/dev/ttyUSB0", "B"), Adapter("/dev/ttyS0", ""),
+                                     Adapter("/dev/ttyUSB7", "A")},
+         {"/dev/ttyUSB7", "/dev/ttyUSB0", "/dev/ttyS0"}},
+    };
+    tx::PortBindings kept;
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.Name);
+        const tx::PortMap map = tx::MapSerialPorts({}, run.Listed, kept);
+        EXPECT_EQ(PathsByNumber(map, 3), run.Paths);
+        kept = map.Bindings;
+    }
+    EXPECT_EQ(kept, (tx::PortBindings{{"A", 1}, {"B", 2}}));
+}
+
+TEST(MapSerialPorts, BindingsGiveWayToOptionsAndToAFullSetOfNumbers) {
+    // COM1 is the operator's by option: the adapter bound to it takes the lowest free number and is bound
+    // there from now on.
+    tx::PortMap map = tx::MapSerialPorts({{1, "/dev/pts/4"}}, {Adapter("/dev/ttyUSB0", "A")}, {{"A", 1}});
+    EXPECT_EQ(PathsByNumber(map, 2), (std::vector<std::string>{"/dev/pts/4", "/dev/ttyUSB0"}));
+    EXPECT_EQ(map.Bindings, (tx::PortBindings{{"A", 2}}));
+    // Numbers kept for absent adapters are used once no other is free.
+    tx::PortBindings absent;
+    for (int n = 1; n <= 12; ++n) absent["gone" + std::to_string(n)] = n;
+    map = tx::MapSerialPorts({}, {Adapter("/dev/ttyS0", "")}, absent);
+    EXPECT_EQ(map.Ports[1].DevicePath, "/dev/ttyS0");
+    // A binding to a number outside COM1 to COM12 is ignored.
+    map = tx::MapSerialPorts({}, {Adapter("/dev/ttyUSB0", "A")}, {{"A", 40}});
+    EXPECT_EQ(map.Ports[1].DevicePath, "/dev/ttyUSB0");
+    EXPECT_EQ(map.Bindings, (tx::PortBindings{{"A", 1}}));
 }

@@ -19,8 +19,11 @@ TEST(TxsimOptions, DevicesLinkAndUnlockCode) {
     EXPECT_FALSE(options.WireTime);
     ASSERT_TRUE(ParseTxsimArguments({"--device", "addr=3", "--unlock-code", "4660", "--wire-time"}, options, error));
     EXPECT_TRUE(options.WireTime);
+    EXPECT_FALSE(options.Echo);
     EXPECT_EQ(options.UnlockCode, 4660);
     EXPECT_EQ(options.LinkPath, "");
+    ASSERT_TRUE(ParseTxsimArguments({"--device", "addr=1", "--echo"}, options, error));
+    EXPECT_TRUE(options.Echo);
     ASSERT_TRUE(ParseTxsimArguments({"--help"}, options, error));
     EXPECT_TRUE(options.Help);
 }

@@ -4,7 +4,13 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PACKAGES := cmake ninja-build g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev \
             libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
 
-.PHONY: run test build deps bench clean
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+# clang 16: clang 14 cannot compile the C++20 ranges of the GCC 12 standard library.
+FUZZ_PACKAGES := clang-16 libclang-rt-16-dev
+FUZZ_CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+.PHONY: run test build deps bench clean fuzz fuzz-build
 
 run: build
 	$(BUILD)/txutil --demo
@@ -24,5 +30,15 @@ deps:
 bench: build
 	@for b in $(BUILD)/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; $$b; fi; done
 
+# The fuzz targets under fuzz/, built with clang and libFuzzer in their own folder, each run FUZZ_SECONDS.
+fuzz: fuzz-build
+	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-build: deps
+	@scripts/ensure-packages $(FUZZ_PACKAGES)
+	@test -f $(FUZZ_BUILD)/build.ninja || cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 \
+		-DTX_FUZZ=ON -DTX_BENCHMARKS=OFF $(FUZZ_CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)

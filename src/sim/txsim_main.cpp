@@ -38,6 +38,16 @@ int main(int argc, char** argv) {
 
     tx::sim::PtyServer server(options.Devices, options.UnlockCode, options.LinkPath);
     server.SetWireTime(options.WireTime);
+    std::FILE* faultLog = stderr;
+    if (!options.FaultLogPath.empty()) {
+        faultLog = std::fopen(options.FaultLogPath.c_str(), "w");
+        if (faultLog == nullptr) {
+            std::fprintf(stderr, "txsim: cannot write the fault log %s\n",
+                         tx::PrintableText(options.FaultLogPath, tx::kMessageLineLimit).c_str());
+            return 1;
+        }
+    }
+    if (options.Faults.Any()) server.SetFaults(options.Faults, faultLog);
     if (!server.Start(error)) {
         std::fprintf(stderr, "txsim: %s\n", tx::PrintableText(error, tx::kMessageLineLimit).c_str());
         return 1;
@@ -48,5 +58,6 @@ int main(int argc, char** argv) {
     int received = 0;
     sigwait(&stopSignals, &received);
     server.Stop();
+    if (faultLog != stderr) std::fclose(faultLog);
     return 0;
 }

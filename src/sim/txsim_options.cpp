@@ -8,7 +8,7 @@ namespace tx::sim {
 
 const char* const kTxsimUsage =
     "Usage: txsim --device SPEC [--device SPEC ...] [--link PATH] [--unlock-code N] [--wire-time]\n"
-    "             [--exit-with-parent]\n"
+    "             [--faults SPEC [--fault-log PATH]] [--exit-with-parent]\n"
     "\n"
     "Serves simulated TX4100/TX4300 controllers on a pseudo-terminal and prints its device path.\n"
     "Runs until SIGINT or SIGTERM.\n"
@@ -26,6 +26,11 @@ const char* const kTxsimUsage =
     "  --unlock-code N     the code written before protected writes (default 0x5AA5)\n"
     "  --wire-time         answer no faster than a real line: the request and the answer take the time\n"
     "                      their characters need at the baud rate the client set\n"
+    "  --faults SPEC       a faulty bus: corrupt=P,drop=P,truncate=P,late=MS:P,noise=P,exception=CODE:P,seed=N\n"
+    "                      (any of them; P the probability per answer, 0 to 1): a flipped bit, a dropped\n"
+    "                      answer, an answer cut short, an answer MS ms late, 1 to 8 random bytes after\n"
+    "                      the answer, an exception answer with CODE. The same seed gives the same faults.\n"
+    "  --fault-log PATH    one line per answer that met a fault (default: standard error)\n"
     "  --exit-with-parent  end when the process that started txsim ends\n"
     "  --help              this text\n";
 
@@ -59,7 +64,8 @@ bool ParseTxsimArguments(const std::vector<std::string>& args, TxsimOptions& opt
             parsed.ExitWithParent = true;
         } else if (arg == "--wire-time") {
             parsed.WireTime = true;
-        } else if (arg == "--device" || arg == "--link" || arg == "--unlock-code") {
+        } else if (arg == "--device" || arg == "--link" || arg == "--unlock-code" || arg == "--faults" ||
+                   arg == "--fault-log") {
             if (!hasValue) {
                 error = arg + " needs a value";
                 return false;
@@ -67,6 +73,10 @@ bool ParseTxsimArguments(const std::vector<std::string>& args, TxsimOptions& opt
             const std::string& value = args[++i];
             if (arg == "--link") {
                 parsed.LinkPath = value;
+            } else if (arg == "--fault-log") {
+                parsed.FaultLogPath = value;
+            } else if (arg == "--faults") {
+                if (!ParseFaultOptions(value, parsed.Faults, error)) return false;
             } else if (arg == "--unlock-code") {
                 if (!ParseWord(value, parsed.UnlockCode)) {
                     error = "--unlock-code must be 0 to 65535 (decimal or 0x hexadecimal)";

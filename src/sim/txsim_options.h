@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/app_config.h"
+#include "sim/bus_faults.h"
 #include "sim/device_description.h"
 
 namespace tx::sim {
@@ -15,6 +16,8 @@ struct TxsimOptions {
     std::uint16_t UnlockCode = kDefaultUnlockCode;
     bool ExitWithParent = false;
     bool WireTime = false;
+    FaultOptions Faults;
+    std::string FaultLogPath;  // empty: the fault log goes to standard error
     bool Help = false;
 };
 

@@ -10,7 +10,9 @@ FUZZ_SECONDS ?= 60
 FUZZ_PACKAGES := clang-16 libclang-rt-16-dev
 FUZZ_CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test build deps bench clean fuzz fuzz-build
+SOAK_MINUTES ?= 10
+
+.PHONY: run test build deps bench clean fuzz fuzz-build soak check-valgrind
 
 run: build
 	$(BUILD)/txutil --demo
@@ -29,6 +31,17 @@ deps:
 
 bench: build
 	@for b in $(BUILD)/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; $$b; fi; done
+
+# The monitor and the recorder for SOAK_MINUTES simulated minutes each on a line with 1 % of every fault.
+soak: build
+	SOAK_MINUTES=$(SOAK_MINUTES) $(BUILD)/soak_tests
+
+# The integration tests of the Qt serial port (against pseudo-terminals and txsim) under valgrind.
+check-valgrind: build
+	@scripts/ensure-packages valgrind
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
+		--suppressions=$(CURDIR)/scripts/valgrind.supp --gen-suppressions=all \
+		./integration_tests --gtest_filter='QtComPort*:*SimTransactionTest*:*LateAnswerTest*'
 
 # The fuzz targets under fuzz/, built with clang and libFuzzer in their own folder, each run FUZZ_SECONDS.
 fuzz: fuzz-build

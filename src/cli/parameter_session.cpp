@@ -151,6 +151,7 @@ void RunParameterSession(const PortOptions& port, int address, SessionTransfer t
     watchdog.start(kLongestTransactionMs);
     loop.exec();
     engine.StopMonitor();
+    if (!view.PortError().empty()) throw VerbFailure(view.PortError());
     if (phase == Phase::Done) return;
     if (phase == Phase::Failed) throw VerbFailure(failure);
     throw VerbFailure("no parameter block from the controller at address " + std::to_string(address));

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "link/frame_codec.h"
 #include "link/manual_clock.h"
 #include "link/scripted_com_port.h"
 #include "sim/bus_faults.h"
@@ -37,9 +38,10 @@ public:
     }
     void SendBlock(const std::uint8_t* bytes, int length) override {
         ScriptedComPort::SendBlock(bytes, length);
+        ++requests_;
         sentAtMs_ = clock_.NowMs();
         lastSpoiled_ = false;
-        lastNoiseHit_ = false;
+        lastStaleHit_ = false;
         lastFaults_.clear();
         lastTrueAnswer_.clear();
         for (sim::SimAnswer& answer : bus_.Feed(bytes, length, baud_)) {
@@ -49,9 +51,13 @@ public:
             for (const char* spoiling : {"drop", "truncate", "corrupt", "exception"}) {
                 lastSpoiled_ = lastSpoiled_ || faulted.Log.find(spoiling) != std::string::npos;
             }
+            if (lastSpoiled_ && SameMeaning(faulted.Bytes, answer.Bytes, answer.IsRtu)) {
+                lastSpoiled_ = false;
+                lastFaults_ = faulted.Log + " (the same frame to a receiver)";
+            }
             const std::int64_t due = clock_.NowMs() + std::max(1, answer.DelayMs + faulted.ExtraDelayMs);
-            if (!faulted.Bytes.empty()) arrivals_.push_back({due, faulted.Bytes, false});
-            if (!faulted.Noise.empty()) arrivals_.push_back({due + 1, faulted.Noise, true});
+            if (!faulted.Bytes.empty()) arrivals_.push_back({due, faulted.Bytes, requests_});
+            if (!faulted.Noise.empty()) arrivals_.push_back({due + 1, faulted.Noise, requests_});
         }
     }
 
@@ -71,10 +77,14 @@ public:
         if (at > clock_.NowMs()) clock_.Advance(at - clock_.NowMs());
         if (arrival) {
             const Arrival next = arrivals_.front();
-            const Bytes& bytes = next.Bytes;
+            const Bytes& bytes = next.Data;
             arrivals_.pop_front();
-            // Noise that meets the next request on the line may spoil its answer, or may not.
-            if (next.Noise && Waiting()) lastNoiseHit_ = true;
+            // Noise, or an answer to an earlier request, that meets a later request on the line may spoil its
+            // answer, or may not.
+            if (next.Request != requests_ && Waiting() && !lastStaleHit_) {
+                lastStaleHit_ = true;
+                ++staleHits_;
+            }
             if (IsOpen()) Deliver(bytes);
             return true;
         }
@@ -84,12 +94,27 @@ public:
         return true;
     }
 
+    // A flipped bit that a receiver cannot see: the CR of an ASCII frame, or a hexadecimal digit that still
+    // reads as the same value (upper and lower case).
+    static bool SameMeaning(const Bytes& faulted, const Bytes& intact, bool isRtu) {
+        if (isRtu || faulted.size() != intact.size() || faulted.empty() || faulted.back() != '\n' ||
+            faulted.front() != ':') {
+            return false;
+        }
+        const int count = static_cast<int>(faulted.size());
+        std::uint8_t a[kReceiveBufferSize], b[kReceiveBufferSize];
+        const int n = DecodeAsciiAnswer(faulted.data(), count, a, kReceiveBufferSize);
+        return n == DecodeAsciiAnswer(intact.data(), count, b, kReceiveBufferSize) && std::equal(a, a + n, b);
+    }
+
     std::int64_t SentAtMs() const { return sentAtMs_; }
     // The answer to the last request met a fault that spoils it (the fault log's words for it).
     bool LastSpoiled() const { return lastSpoiled_; }
     const std::string& LastFaults() const { return lastFaults_; }
-    // Noise of an earlier answer arrived while the last request waited for its answer.
-    bool LastNoiseHit() const { return lastNoiseHit_; }
+    // Bytes that belong to an earlier request (its answer, or the noise after it) arrived while the last
+    // request waited for its answer; and how many requests met such bytes.
+    bool LastStaleHit() const { return lastStaleHit_; }
+    std::int64_t StaleHits() const { return staleHits_; }
     // What the controller answered to the last request before any fault; empty when it stayed silent.
     const Bytes& LastTrueAnswer() const { return lastTrueAnswer_; }
     // The link's request is outstanding (the engines arm their trigger with each request).
@@ -99,8 +124,8 @@ public:
 private:
     struct Arrival {
         std::int64_t DueMs;
-        Bytes Bytes;
-        bool Noise;
+        tx::Bytes Data;
+        std::int64_t Request;  // the request whose answer (or the noise after it) this is
     };
     ManualClock& clock_;
     sim::SimBus& bus_;
@@ -110,7 +135,9 @@ private:
     std::deque<Arrival> arrivals_;
     std::int64_t sentAtMs_ = 0;
     bool lastSpoiled_ = false;
-    bool lastNoiseHit_ = false;
+    bool lastStaleHit_ = false;
+    std::int64_t requests_ = 0;
+    std::int64_t staleHits_ = 0;
     Bytes lastTrueAnswer_;
     std::string lastFaults_;
 };

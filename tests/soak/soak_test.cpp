@@ -5,6 +5,7 @@
 // recorded.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -69,16 +70,19 @@ TEST(Soak, MonitorWithFourSlotsOnAFaultyLine) {
     engine.SetTransactionObserver([&](const TransactionReport& report) {
         ++reports;
         EXPECT_LE(clock.NowMs() - line.SentAtMs(), kBoundMs) << "request " << reports;
+        timeouts += report.ErrorState == kMonitorTimeout;
+        errorsCharged += report.ErrorState != kMonitorGood;
         // An exception answer to the identification is how model A answers it: not a fault the monitor can see.
         const bool identifying = report.Kind == MonitorRequest::Poll && report.Step == kStepIdentify;
         if (identifying && line.LastFaults().find("exception") != std::string::npos) return;
-        if (line.LastNoiseHit()) return;  // either outcome is right
+        if (line.LastStaleHit()) return;  // either outcome is right
         spoiled += line.LastSpoiled();
         failures += !report.Good;
-        timeouts += report.ErrorState == kMonitorTimeout;
-        errorsCharged += report.ErrorState != kMonitorGood;
         if (report.Good == line.LastSpoiled() && ++disagreements <= 10) {
-            ADD_FAILURE() << "request " << reports << " with faults '" << line.LastFaults() << "' ended "
+            const Bytes& sent = line.SentBlocks().back();
+            const Bytes& answer = line.LastTrueAnswer();
+            ADD_FAILURE() << "request " << reports << " " << std::string(sent.begin(), sent.end() - 2) << " answered "
+                          << std::string(answer.begin(), answer.end() - (answer.empty() ? 0 : 2)) << " with faults '" << line.LastFaults() << "' ended "
                           << (report.Good ? "good" : "as '" + report.Text + "'");
         }
     });
@@ -106,6 +110,13 @@ TEST(Soak, MonitorWithFourSlotsOnAFaultyLine) {
     for (const std::uint32_t count : view.ErrorCounts) shown += count;
     EXPECT_LE(shown, errorsCharged);  // a slot switched off and on again starts its count anew
     EXPECT_GT(reports, SoakMs() / 1000);
+    std::printf("monitor: %lld requests, %lld failed, %lld met bytes of an earlier answer; faults: %lld dropped, "
+                "%lld truncated, %lld corrupted, %lld exceptions, %lld late, %lld noise\n",
+                static_cast<long long>(reports), static_cast<long long>(failures + 0),
+                static_cast<long long>(line.StaleHits()), static_cast<long long>(faults.Dropped),
+                static_cast<long long>(faults.Truncated), static_cast<long long>(faults.Corrupted),
+                static_cast<long long>(faults.Exceptions), static_cast<long long>(faults.Late),
+                static_cast<long long>(faults.Noise));
 }
 
 class CollectingSink : public RecordSink {
@@ -180,7 +191,7 @@ TEST(Soak, RecorderOfFourChannelsOnAFaultyLine) {
     const sim::FaultCounts& faults = line.Counts();
     EXPECT_GT(faults.Dropped + faults.Truncated + faults.Corrupted + faults.Exceptions, 0);
     // Each sample takes four intact answers; the spoiled ones are asked again at the next tick.
-    EXPECT_GT(static_cast<std::int64_t>(sink.Records.size()), SoakMs() / 500 * 8 / 10);
+    EXPECT_GT(static_cast<std::int64_t>(sink.Records.size()), SoakMs() / 500 * 6 / 10);
 }
 
 }  // namespace

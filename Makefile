@@ -6,8 +6,15 @@ PACKAGES := cmake ninja-build g++ make pkg-config qt6-base-dev qt6-serialport-de
 
 PACKAGE_BUILD ?= build-release
 PACKAGE_FLAGS ?=
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+# clang 16: clang 14 cannot compile the C++20 ranges of the GCC 12 standard library.
+FUZZ_PACKAGES := clang-16 libclang-rt-16-dev
+FUZZ_CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test build deps bench package package-check clean
+SOAK_MINUTES ?= 10
+
+.PHONY: run test build deps bench package package-check clean fuzz fuzz-build soak check-valgrind
 
 run: build
 	$(BUILD)/txutil --demo
@@ -39,5 +46,26 @@ package: deps
 package-check: package
 	scripts/check-package $(PACKAGE_BUILD)/txutil_*.deb
 
+# The monitor and the recorder for SOAK_MINUTES simulated minutes each on a line with 1 % of every fault.
+soak: build
+	SOAK_MINUTES=$(SOAK_MINUTES) $(BUILD)/soak_tests
+
+# The integration tests of the Qt serial port (against pseudo-terminals and txsim) under valgrind.
+check-valgrind: build
+	@scripts/ensure-packages valgrind
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
+		--suppressions=$(CURDIR)/scripts/valgrind.supp --gen-suppressions=all \
+		./integration_tests --gtest_filter='QtComPort*:*SimTransactionTest*:*LateAnswerTest*'
+
+# The fuzz targets under fuzz/, built with clang and libFuzzer in their own folder, each run FUZZ_SECONDS.
+fuzz: fuzz-build
+	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-build: deps
+	@scripts/ensure-packages $(FUZZ_PACKAGES)
+	@test -f $(FUZZ_BUILD)/build.ninja || cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 \
+		-DTX_FUZZ=ON -DTX_BENCHMARKS=OFF $(FUZZ_CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD) $(FUZZ_BUILD)

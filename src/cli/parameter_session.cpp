@@ -194,6 +194,7 @@ void RunMonitorSession(const PortOptions& port, int address, ParameterImage& ima
     watchdog.start(kLongestTransactionMs);
     loop.exec();
     engine.StopMonitor();
+    if (!view.PortError().empty()) throw VerbFailure(view.PortError());
     if (phase == Phase::Done) return;
     if (phase == Phase::Failed) throw VerbFailure(failure);
     throw VerbFailure("no parameter block from the controller at address " + std::to_string(address));

@@ -132,6 +132,7 @@ int RunMonitor(const std::vector<std::string>& arguments, std::ostream& out) {
     watchdog.start(kLongestTransactionMs);
     loop.exec();
     engine.StopMonitor();
+    if (!view.PortError().empty()) throw VerbFailure(view.PortError());
 
     if (passes.Passes() < args.Passes) {
         passes.EndPass();  // the pass under way, as it stands

@@ -148,6 +148,10 @@ int RunRecord(const std::vector<std::string>& arguments, std::ostream& out) {
     }
     engine.FormClose();
     if (!sink.Error().empty()) throw VerbFailure(sink.Error());
+    if (!view.PortError().empty()) {
+        throw VerbFailure(view.PortError() + "; stopped after " + std::to_string(samples) + " of " +
+                          std::to_string(args.Samples) + " samples");
+    }
     if (samples < args.Samples) {
         out << "stopped after " << samples << " of " << args.Samples << " samples\n";
         return kExitFailure;

@@ -132,6 +132,7 @@ int RunScan(const std::vector<std::string>& arguments, std::ostream& out) {
     const bool completed = !search.Searching();
     search.Stop();
     if (!ended) throw VerbFailure("the line never went quiet; search stopped");
+    if (!search.LostPort().empty()) throw VerbFailure(search.LostPort());
     std::cerr << (completed ? SearchCompletedText(search.FoundCount()) : SearchAbortText(search.FoundCount()))
               << '\n';
     return search.FoundCount() > 0 ? 0 : kExitFailure;

@@ -28,6 +28,13 @@ void ScriptedComPort::Close() {
     pendingAnswers_.clear();
 }
 
+void ScriptedComPort::Unplug(std::string errorText) {
+    open_ = false;
+    errorText_ = std::move(errorText);
+    input_.clear();
+    pendingAnswers_.clear();
+}
+
 int ScriptedComPort::AddTimerTrigger() {
     const int handle = nextHandle_++;
     triggers_[handle] = Trigger{};

@@ -56,6 +56,9 @@ public:
     // --- what the other side does ---
     // Opens fail with this text while it is not empty.
     void SetOpenFailure(std::string errorText) { openFailure_ = std::move(errorText); }
+    // The adapter is unplugged: the port is closed with this error text, what waited in it is gone, and its
+    // triggers keep running (as the program's port does), so a request in progress ends by its time-out.
+    void Unplug(std::string errorText);
     // Bytes arrive: they are appended to the input and DataAvailable is raised with the count waiting.
     void Deliver(const Bytes& bytes);
     void Deliver(std::string_view text) { Deliver(BytesOf(text)); }

@@ -403,6 +403,20 @@ void MonitorEngine::OnLinkResult(const LinkResult& result) {
         CloseNow();
         return;
     }
+    if (link_.PortLost()) {
+        // The adapter was unplugged: every slot goes off and the port is closed, so nothing polls a port
+        // that is gone; connecting a slot opens it anew.
+        const std::string reason = link_.ErrorText();
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            if (!SlotAt(state_, slot).Connected) continue;
+            SwitchSlotOff(slot);
+            view_.ShowSlotOff(slot);
+        }
+        link_.Close();
+        view_.ShowPortError(reason);
+        Notify(false, reason);
+        return;
+    }
     if (result.End == LinkEnd::EchoFault) {
         HandleEchoFault(result.Echo);
     } else if (result.End == LinkEnd::NoAnswer) {

@@ -32,6 +32,7 @@ void AutoDetectSearch::Start(const SearchPresets& presets, int portNumber, const
     presets_ = presets;
     range_ = range;
     probeCount_ = 0;
+    lostPort_.clear();
     totalProbes_ = TotalProbesOf(presets, range);
     view_.ShowProgress(0, totalProbes_);
     comboIndex_ = FirstComboIndex(presets);
@@ -70,6 +71,13 @@ void AutoDetectSearch::EndSearch() {
 
 void AutoDetectSearch::OnAnswer() {
     if (!searching_) return;
+    if (line_.Link.PortLost()) {
+        // The adapter was unplugged: the search ends here with what it found, and says why.
+        lostPort_ = line_.Link.ErrorText();
+        EndSearch();
+        view_.ShowStatus(lostPort_);
+        return;
+    }
     const std::string& text = state_.PortAnswerText;
     if (!text.empty() && ProbeAnswerMatches(text, probeAddress_, line_.Link.IsRtu())) {
         foundCombos_.push_back(comboIndex_);

@@ -53,6 +53,8 @@ public:
     int TotalProbes() const { return totalProbes_; }
     const std::string& ComboLabel() const { return comboLabel_; }
     const AddressRange& Range() const { return range_; }
+    // Why the last search ended early when its port was lost (an adapter unplugged); empty otherwise.
+    const std::string& LostPort() const { return lostPort_; }
 
 private:
     void NextProbe();
@@ -72,6 +74,7 @@ private:
     int totalProbes_ = 0;
     std::vector<int> foundCombos_;
     std::string comboLabel_;
+    std::string lostPort_;
 };
 
 }  // namespace tx

@@ -166,6 +166,14 @@ void RecorderEngine::SendRequest() {
 
 void RecorderEngine::AnswerHandler(const LinkResult& result) {
     state_.AnswerPending = false;
+    if (state_.Acquiring && link_.PortLost()) {
+        // The adapter was unplugged: stop at once (the samples recorded so far stay in the file) and say
+        // so once; Start opens the port anew.
+        const std::string reason = link_.ErrorText();
+        EndAcquisition();
+        view_.ShowPortError(reason);
+        return;
+    }
     state_.StatusCode = result.End == LinkEnd::NoAnswer    ? kRecorderTimeout
                         : result.End == LinkEnd::EchoFault ? RecorderEchoStatus(result.Echo)
                                                            : kRecorderGood;

@@ -186,15 +186,35 @@ void PtyServer::Serve() {
         const std::int64_t received = clock_.NowMs();
         if (echo_) WriteAnswer(buffer.data(), static_cast<std::size_t>(n));
         const int baud = LineBaudRate();
-        for (const SimAnswer& answer : bus_.Feed(buffer.data(), static_cast<int>(n), baud)) {
-            if (wireTime_) {
-                if (!WritePaced(answer, baud, received)) return;
+        for (SimAnswer& answer : bus_.Feed(buffer.data(), static_cast<int>(n), baud)) {
+            if (!faults_) {
+                if (!Answer(answer, baud, received)) return;
                 continue;
             }
-            if (answer.DelayMs > 0 && WaitForStop(answer.DelayMs)) return;
-            WriteAnswer(answer.Bytes.data(), answer.Bytes.size());
+            FaultedAnswer faulted = faults_->Apply(answer.Bytes, answer.IsRtu);
+            if (!faulted.Log.empty() && faultLog_ != nullptr) {
+                std::fprintf(faultLog_, "answer %lld: %s\n", static_cast<long long>(faults_->Counts().Answers),
+                             faulted.Log.c_str());
+                std::fflush(faultLog_);
+            }
+            answer.Bytes = std::move(faulted.Bytes);
+            answer.DelayMs += faulted.ExtraDelayMs;
+            if (!answer.Bytes.empty() && !Answer(answer, baud, received)) return;
+            if (!faulted.Noise.empty()) WriteAnswer(faulted.Noise.data(), faulted.Noise.size());
         }
     }
+}
+
+void PtyServer::SetFaults(const FaultOptions& options, std::FILE* log) {
+    faults_.emplace(options);
+    faultLog_ = log;
+}
+
+bool PtyServer::Answer(const SimAnswer& answer, int baudRate, std::int64_t requestMs) {
+    if (wireTime_) return WritePaced(answer, baudRate, requestMs);
+    if (answer.DelayMs > 0 && WaitForStop(answer.DelayMs)) return false;
+    WriteAnswer(answer.Bytes.data(), answer.Bytes.size());
+    return true;
 }
 
 }  // namespace tx::sim

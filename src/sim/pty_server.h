@@ -11,12 +11,15 @@
 // data bits, parity and stop bits therefore only show in its settings register.
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "link/clock.h"
+#include "sim/bus_faults.h"
 #include "sim/device_description.h"
 #include "sim/sim_bus.h"
 
@@ -37,6 +40,9 @@ public:
     // Before Start: give back every byte the client writes, at once and before any answer, as an adapter
     // whose receiver hears its own transmitter does.
     void SetEcho(bool on) { echo_ = on; }
+    // Before Start: a faulty bus (sim/bus_faults.h); each answer that meets a fault gives one line in log
+    // (when not null): "answer N: faults", N counting every answer from 1.
+    void SetFaults(const FaultOptions& options, std::FILE* log);
 
     // Opens the pseudo-terminal, makes the link and starts serving; false with a one-line reason.
     bool Start(std::string& error);
@@ -53,6 +59,7 @@ private:
     void Serve();
     bool WaitForStop(int ms) const;
     void WriteAnswer(const std::uint8_t* bytes, std::size_t count);
+    bool Answer(const SimAnswer& answer, int baudRate, std::int64_t requestMs);  // false: stopped
     bool WritePaced(const SimAnswer& answer, int baudRate, std::int64_t requestMs);  // false: stopped
     int LineBaudRate();
     void CloseAll();
@@ -65,6 +72,8 @@ private:
     bool linkMade_ = false;
     bool wireTime_ = false;
     bool echo_ = false;
+    std::optional<BusFaults> faults_;
+    std::FILE* faultLog_ = nullptr;
     int master_ = -1;
     int slave_ = -1;  // kept open so the master never sees a hang-up between clients
     int wake_[2] = {-1, -1};

@@ -71,7 +71,7 @@ void SimBus::Dispatch(const ScannedFrame& frame, int baudRate, std::int64_t nowM
         // The answer goes out with the settings the request came in with; new ones apply after it.
         if (reply.Answer) {
             answers.push_back(
-                {FrameAnswer(before, reply.Pdu), controller.DelayMs(), WireLength(frame), CharacterBits(before)});
+                {FrameAnswer(before, reply.Pdu), controller.DelayMs(), WireLength(frame), CharacterBits(before), before.IsRtu});
         }
         if (reply.SyncFollowing) SyncFollowing(i);
     }

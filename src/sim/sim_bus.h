@@ -20,6 +20,7 @@ struct SimAnswer {
     int DelayMs = 0;           // the controller's answer delay
     int RequestWireBytes = 0;  // the request's length on the line
     int CharacterBits = 10;    // of the answering controller's line settings
+    bool IsRtu = false;
 };
 
 class SimBus {

@@ -45,6 +45,16 @@ int main(int argc, char** argv) {
     tx::sim::PtyServer server(options.Devices, options.UnlockCode, options.LinkPath);
     server.SetWireTime(options.WireTime);
     server.SetEcho(options.Echo);
+    std::FILE* faultLog = stderr;
+    if (!options.FaultLogPath.empty()) {
+        faultLog = std::fopen(options.FaultLogPath.c_str(), "w");
+        if (faultLog == nullptr) {
+            std::fprintf(stderr, "txsim: cannot write the fault log %s\n",
+                         tx::PrintableText(options.FaultLogPath, tx::kMessageLineLimit).c_str());
+            return 1;
+        }
+    }
+    if (options.Faults.Any()) server.SetFaults(options.Faults, faultLog);
     if (!server.Start(error)) {
         std::fprintf(stderr, "txsim: %s\n", tx::PrintableText(error, tx::kMessageLineLimit).c_str());
         return 1;
@@ -64,5 +74,6 @@ int main(int argc, char** argv) {
     sigwait(&stopSignals, &received);
     tcpServer.Stop();
     server.Stop();
+    if (faultLog != stderr) std::fclose(faultLog);
     return 0;
 }

@@ -8,7 +8,7 @@ namespace tx::sim {
 
 const char* const kTxsimUsage =
     "Usage: txsim --device SPEC [--device SPEC ...] [--link PATH] [--unlock-code N] [--wire-time]\n"
-    "             [--echo] [--exit-with-parent] [--tcp PORT]\n"
+    "             [--echo] [--faults SPEC [--fault-log PATH]] [--exit-with-parent] [--tcp PORT]\n"
     "\n"
     "Serves simulated TX4100/TX4300 controllers on a pseudo-terminal and prints its device path.\n"
     "Runs until SIGINT or SIGTERM.\n"
@@ -28,6 +28,11 @@ const char* const kTxsimUsage =
     "                      their characters need at the baud rate the client set\n"
     "  --echo              give back every byte the client sends before any answer, as a USB-RS485\n"
     "                      adapter with local echo does\n"
+    "  --faults SPEC       a faulty bus: corrupt=P,drop=P,truncate=P,late=MS:P,noise=P,exception=CODE:P,seed=N\n"
+    "                      (any of them; P the probability per answer, 0 to 1): a flipped bit, a dropped\n"
+    "                      answer, an answer cut short, an answer MS ms late, 1 to 8 random bytes after\n"
+    "                      the answer, an exception answer with CODE. The same seed gives the same faults.\n"
+    "  --fault-log PATH    one line per answer that met a fault (default: standard error)\n"
     "  --exit-with-parent  end when the process that started txsim ends\n"
     "  --tcp PORT          also serve the bus on 127.0.0.1:PORT as a serial device server in raw TCP\n"
     "                      mode (one client at a time, its line at the first device's baud rate); 0\n"
@@ -74,7 +79,8 @@ bool ParseTxsimArguments(const std::vector<std::string>& args, TxsimOptions& opt
             parsed.TcpPort = port;
         } else if (arg == "--echo") {
             parsed.Echo = true;
-        } else if (arg == "--device" || arg == "--link" || arg == "--unlock-code") {
+        } else if (arg == "--device" || arg == "--link" || arg == "--unlock-code" || arg == "--faults" ||
+                   arg == "--fault-log") {
             if (!hasValue) {
                 error = arg + " needs a value";
                 return false;
@@ -82,6 +88,10 @@ bool ParseTxsimArguments(const std::vector<std::string>& args, TxsimOptions& opt
             const std::string& value = args[++i];
             if (arg == "--link") {
                 parsed.LinkPath = value;
+            } else if (arg == "--fault-log") {
+                parsed.FaultLogPath = value;
+            } else if (arg == "--faults") {
+                if (!ParseFaultOptions(value, parsed.Faults, error)) return false;
             } else if (arg == "--unlock-code") {
                 if (!ParseWord(value, parsed.UnlockCode)) {
                     error = "--unlock-code must be 0 to 65535 (decimal or 0x hexadecimal)";

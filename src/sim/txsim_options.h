@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/app_config.h"
+#include "sim/bus_faults.h"
 #include "sim/device_description.h"
 
 namespace tx::sim {
@@ -17,6 +18,8 @@ struct TxsimOptions {
     bool WireTime = false;
     int TcpPort = -1;  // --tcp PORT: also serve on 127.0.0.1:PORT (0: a free port); -1: not at all
     bool Echo = false;  // the bus gives back every byte the client sends, as an echoing adapter does
+    FaultOptions Faults;
+    std::string FaultLogPath;  // empty: the fault log goes to standard error
     bool Help = false;
 };
 

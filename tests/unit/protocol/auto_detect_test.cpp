@@ -92,6 +92,26 @@ TEST_F(AutoDetectTest, EverythingFixedProbesSixteenAddressesAndListsTheFind) {
     EXPECT_EQ(state.PortOwner, kPortFree);
 }
 
+TEST_F(AutoDetectTest, UnpluggedAdapterEndsTheSearchWithItsReasonAndANewSearchOpensAgain) {
+    Answer({});
+    search.Start({1, 1, 2, 3, 1, 2}, 4);
+    port.Unplug("Lost the serial port /dev/ttyUSB0: No such device");
+    ASSERT_TRUE(port.FireArmedTimer());
+    EXPECT_FALSE(search.Searching());
+    EXPECT_FALSE(view.Searching);
+    EXPECT_EQ(view.Status, "Lost the serial port /dev/ttyUSB0: No such device");
+    EXPECT_EQ(search.LostPort(), view.Status);
+    EXPECT_EQ(port.SentBlocks().size(), 1U);
+    EXPECT_EQ(state.PortOwner, kPortFree);
+    EXPECT_FALSE(port.Step());  // nothing armed: the search does not go on probing a port that is gone
+
+    search.Start({1, 1, 2, 3, 1, 2}, 4);
+    EXPECT_TRUE(search.Searching());
+    EXPECT_EQ(search.LostPort(), "");
+    EXPECT_EQ(port.OpenCount(), 2);
+    EXPECT_EQ(port.SentBlocks().size(), 2U);
+}
+
 TEST_F(AutoDetectTest, FindsDevicesAtTheirOwnSettingsAndSetsThePortForEachCombination) {
     const int asciiCombo = ComboIndexOf({1, 1, 0, 0, 0});  // 19200, 7, E, 1, ASCII
     const int rtuCombo = ComboIndexOf({2, 2, 1, 0, 1});    // 38400, 8, N, 1, RTU

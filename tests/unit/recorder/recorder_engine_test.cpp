@@ -51,6 +51,34 @@ TEST_F(RecorderEngineTest, OneSweepAsksEachUsedChannelInOrderAndCompletesTheSamp
     EXPECT_EQ(Data().State.SampleCount, 2);
 }
 
+TEST_F(RecorderEngineTest, UnpluggedAdapterStopsTheAcquisitionOnceAndStartWorksAgain) {
+    Addresses({1, 2});
+    Start();
+    Tick();
+    ASSERT_EQ(Data().State.SampleCount, 2);
+    engine_.Timer1Timer();  // the next sweep's first request is outstanding when the adapter goes
+    const std::size_t sent = port_.SentBlocks().size();
+    port_.Unplug("Lost the serial port /dev/ttyUSB0: No such device");
+    ASSERT_TRUE(port_.FireArmedTimer());
+
+    EXPECT_FALSE(Data().State.Acquiring);
+    EXPECT_EQ(view_.PortError, "Lost the serial port /dev/ttyUSB0: No such device");
+    EXPECT_EQ(state_.PortOwner, kPortFree);
+    EXPECT_FALSE(view_.TimerMs.has_value());
+    EXPECT_EQ(Data().State.SampleCount, 2);
+    engine_.Timer1Timer();
+    EXPECT_FALSE(port_.Step());
+    EXPECT_EQ(port_.SentBlocks().size(), sent);
+
+    // Plugged in again: Start opens the port anew and samples.
+    view_.PortError.clear();
+    Start();
+    EXPECT_TRUE(Data().State.Acquiring);
+    EXPECT_EQ(port_.OpenCount(), 2);
+    EXPECT_EQ(Data().State.SampleCount, 1);
+    EXPECT_EQ(view_.PortError, "");
+}
+
 TEST_F(RecorderEngineTest, SamplingTimeZeroSamplesEveryHalfSecond) {
     EXPECT_EQ(SamplingIntervalOf(0), 500);
     EXPECT_EQ(SamplingIntervalOf(1), 1000);

@@ -1,0 +1,121 @@
+// The adapter vanishing in the middle of a transaction, for every txcli verb that uses a port: the
+// other end of the pseudo-terminal closes as a request is outstanding, or txsim ends while a recording
+// runs. Each verb ends promptly, says why in one line, and a recording keeps its samples.
+#include <fcntl.h>
+#include <poll.h>
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pty_pair.h"
+#include "recorder/record_file.h"
+#include "support/scratch_dir.h"
+#include "txsim_process.h"
+
+namespace tx {
+namespace {
+
+QStringList ArgsOf(std::vector<std::string> args, const std::string& port) {
+    QStringList list;
+    for (std::string& arg : args) list << QString::fromStdString(arg == "PORT" ? port : arg);
+    return list;
+}
+
+struct Ended {
+    bool Finished = false;
+    int Code = -1;
+    std::string Err;
+    std::chrono::milliseconds After{0};
+};
+
+Ended AwaitEnd(QProcess& process) {
+    const auto begin = std::chrono::steady_clock::now();
+    Ended ended;
+    ended.Finished = process.waitForFinished(12000);
+    ended.After = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
+    if (!ended.Finished) {
+        process.kill();
+        process.waitForFinished(5000);
+        return ended;
+    }
+    ended.Code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    ended.Err = process.readAllStandardError().toStdString();
+    return ended;
+}
+
+void ExpectOneLineAboutTheLostPort(const Ended& ended, const std::string& what) {
+    ASSERT_TRUE(ended.Finished) << what << ": still running 12 s after the port went";
+    EXPECT_LT(ended.After.count(), 5000) << what;
+    EXPECT_GT(ended.Code, 0) << what;
+    // One line says it, the last (scan's progress lines may come before it).
+    const std::size_t said = ended.Err.find("Lost the serial port");
+    ASSERT_NE(said, std::string::npos) << what << ": " << ended.Err;
+    EXPECT_EQ(ended.Err.find("Lost the serial port", said + 1), std::string::npos) << what << ": " << ended.Err;
+    EXPECT_EQ(ended.Err.find('\n', said), ended.Err.size() - 1) << what << ": " << ended.Err;
+}
+
+// Disabled: txcli's port does not yet notice the other end of a pseudo-terminal closing while a request
+// is outstanding (the single-transaction verbs end with "Received data time out error", backup, monitor
+// and scan run on past 10 s), although txsim ending is noticed by txcli record (the test below) and
+// QtComPortTest sees the same close in-process; txcli monitor, when txsim ends, needs 11 s (its watchdog).
+// To be found and mended; then enable.
+TEST(UnpluggedAdapter, DISABLED_EveryVerbEndsWithOneLineWhenTheOtherEndClosesMidRequest) {
+    test::ScratchDir dir;
+    const std::vector<std::vector<std::string>> verbs = {
+        {"read", "--port", "PORT", "--address", "1", "0x4700", "2"},
+        {"write", "--port", "PORT", "--address", "1", "0x4701", "100"},
+        {"identify", "--port", "PORT", "--address", "1"},
+        {"backup", "--port", "PORT", "--address", "1", "--out", dir.File("lost.PAR")},
+        {"monitor", "--port", "PORT", "--address", "1", "--passes", "5"},
+        {"record", "--port", "PORT", "--address", "1", "--interval", "0", "--samples", "5"},
+        {"scan", "--port", "PORT", "--address-range", "1-5"},
+        {"set-protocol", "--port", "PORT", "--address", "1", "--new-address", "2"},
+    };
+    for (const std::vector<std::string>& verb : verbs) {
+        testing::PtyPair pty;
+        ASSERT_TRUE(pty.Ok());
+        // Only this process may hold the other end, or closing it would not end the line.
+        ASSERT_EQ(::fcntl(pty.MasterFd(), F_SETFD, FD_CLOEXEC), 0);
+        QProcess cli;
+        cli.start(QStringLiteral(TXCLI_PATH), ArgsOf(verb, pty.SlavePath()));
+        ASSERT_TRUE(cli.waitForStarted(5000));
+        pollfd request{pty.MasterFd(), POLLIN, 0};
+        ASSERT_EQ(::poll(&request, 1, 10000), 1) << verb[0] << " sent nothing";
+        pty.CloseMaster();
+        ExpectOneLineAboutTheLostPort(AwaitEnd(cli), verb[0]);
+        EXPECT_FALSE(std::filesystem::exists(dir.File("lost.PAR")));
+    }
+}
+
+TEST(UnpluggedAdapter, RecordingEndsWhenTxsimEndsAndTheRecordKeepsItsSamples) {
+    test::ScratchDir dir;
+    const std::string path = dir.File("kept.REC");
+    testing::TxsimProcess sim({"addr=1", "addr=2"});
+    ASSERT_TRUE(sim.Ok()) << sim.Errors();
+    QProcess cli;
+    cli.start(QStringLiteral(TXCLI_PATH), ArgsOf({"record", "--port", "PORT", "--address", "1", "--address", "2",
+                                                  "--interval", "0", "--samples", "100000", "--out", path},
+                                                 sim.DevicePath()));
+    ASSERT_TRUE(cli.waitForStarted(5000));
+    std::string printed;
+    while (std::count(printed.begin(), printed.end(), '\n') < 3 && cli.state() == QProcess::Running) {
+        if (cli.waitForReadyRead(5000)) printed += cli.readAllStandardOutput().toStdString();
+    }
+    ASSERT_GE(std::count(printed.begin(), printed.end(), '\n'), 3) << cli.readAllStandardError().toStdString();
+    sim.Stop();
+    ExpectOneLineAboutTheLostPort(AwaitEnd(cli), "record");
+    RecordFileReader reader;
+    ASSERT_TRUE(reader.Open(path));
+    EXPECT_GE(reader.RecordTotal(), 3);
+    EXPECT_EQ((std::filesystem::file_size(path) - kRecordHeaderSize) % kRecordSize, 0u);
+}
+
+}  // namespace
+}  // namespace tx

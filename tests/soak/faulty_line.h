@@ -1,0 +1,145 @@
+#pragma once
+// The line of a soak run: the simulator's controllers on the other end, behind the faulty bus of
+// txsim --faults, on simulated time. Every answer arrives after its controller's delay (plus a late
+// fault's delay), every armed trigger expires at its time, and Next() moves the clock to whichever comes
+// first, so ten minutes of polling run in seconds with nothing left to chance but the seed.
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+
+#include "link/frame_codec.h"
+#include "link/manual_clock.h"
+#include "link/scripted_com_port.h"
+#include "sim/bus_faults.h"
+#include "sim/sim_bus.h"
+
+namespace tx::soak {
+
+inline constexpr int kTickMs = 55;
+
+class FaultyLine : public ScriptedComPort {
+public:
+    FaultyLine(ManualClock& clock, sim::SimBus& bus, const sim::FaultOptions& faults, int baudRate)
+        : clock_(clock), bus_(bus), faults_(faults), baud_(baudRate) {}
+
+    void SetTimerTrigger(int handle, int ticks, bool activate) override {
+        ScriptedComPort::SetTimerTrigger(handle, ticks, activate);
+        if (activate) {
+            deadlines_[handle] = clock_.NowMs() + static_cast<std::int64_t>(ticks) * kTickMs + 1;
+        } else {
+            deadlines_.erase(handle);
+        }
+    }
+    void Close() override {
+        ScriptedComPort::Close();
+        deadlines_.clear();
+    }
+    void SendBlock(const std::uint8_t* bytes, int length) override {
+        ScriptedComPort::SendBlock(bytes, length);
+        ++requests_;
+        sentAtMs_ = clock_.NowMs();
+        lastSpoiled_ = false;
+        lastStaleHit_ = false;
+        lastFaults_.clear();
+        lastTrueAnswer_.clear();
+        for (sim::SimAnswer& answer : bus_.Feed(bytes, length, baud_)) {
+            const sim::FaultedAnswer faulted = faults_.Apply(answer.Bytes, answer.IsRtu);
+            lastTrueAnswer_ = answer.Bytes;
+            lastFaults_ = faulted.Log;
+            for (const char* spoiling : {"drop", "truncate", "corrupt", "exception"}) {
+                lastSpoiled_ = lastSpoiled_ || faulted.Log.find(spoiling) != std::string::npos;
+            }
+            if (lastSpoiled_ && SameMeaning(faulted.Bytes, answer.Bytes, answer.IsRtu)) {
+                lastSpoiled_ = false;
+                lastFaults_ = faulted.Log + " (the same frame to a receiver)";
+            }
+            const std::int64_t due = clock_.NowMs() + std::max(1, answer.DelayMs + faulted.ExtraDelayMs);
+            if (!faulted.Bytes.empty()) arrivals_.push_back({due, faulted.Bytes, requests_});
+            if (!faulted.Noise.empty()) arrivals_.push_back({due + 1, faulted.Noise, requests_});
+        }
+    }
+
+    // Moves the clock to the next arrival or expiry, no later than limitMs, and raises it. False when
+    // nothing happens before limitMs (the clock then stands at limitMs).
+    bool Next(std::int64_t limitMs) {
+        std::int64_t at = limitMs;
+        int handle = 0;
+        for (const auto& [h, deadline] : deadlines_) {
+            if (deadline < at) {
+                at = deadline;
+                handle = h;
+            }
+        }
+        const bool arrival = !arrivals_.empty() && arrivals_.front().DueMs <= at;
+        if (arrival) at = arrivals_.front().DueMs;
+        if (at > clock_.NowMs()) clock_.Advance(at - clock_.NowMs());
+        if (arrival) {
+            const Arrival next = arrivals_.front();
+            const Bytes& bytes = next.Data;
+            arrivals_.pop_front();
+            // Noise, or an answer to an earlier request, that meets a later request on the line may spoil its
+            // answer, or may not.
+            if (next.Request != requests_ && Waiting() && !lastStaleHit_) {
+                lastStaleHit_ = true;
+                ++staleHits_;
+            }
+            if (IsOpen()) Deliver(bytes);
+            return true;
+        }
+        if (handle == 0) return false;
+        deadlines_.erase(handle);
+        FireTimer(handle);
+        return true;
+    }
+
+    // A flipped bit that a receiver cannot see: the CR of an ASCII frame, or a hexadecimal digit that still
+    // reads as the same value (upper and lower case).
+    static bool SameMeaning(const Bytes& faulted, const Bytes& intact, bool isRtu) {
+        if (isRtu || faulted.size() != intact.size() || faulted.empty() || faulted.back() != '\n' ||
+            faulted.front() != ':') {
+            return false;
+        }
+        const int count = static_cast<int>(faulted.size());
+        std::uint8_t a[kReceiveBufferSize], b[kReceiveBufferSize];
+        const int n = DecodeAsciiAnswer(faulted.data(), count, a, kReceiveBufferSize);
+        return n == DecodeAsciiAnswer(intact.data(), count, b, kReceiveBufferSize) && std::equal(a, a + n, b);
+    }
+
+    std::int64_t SentAtMs() const { return sentAtMs_; }
+    // The answer to the last request met a fault that spoils it (the fault log's words for it).
+    bool LastSpoiled() const { return lastSpoiled_; }
+    const std::string& LastFaults() const { return lastFaults_; }
+    // Bytes that belong to an earlier request (its answer, or the noise after it) arrived while the last
+    // request waited for its answer; and how many requests met such bytes.
+    bool LastStaleHit() const { return lastStaleHit_; }
+    std::int64_t StaleHits() const { return staleHits_; }
+    // What the controller answered to the last request before any fault; empty when it stayed silent.
+    const Bytes& LastTrueAnswer() const { return lastTrueAnswer_; }
+    // The link's request is outstanding (the engines arm their trigger with each request).
+    bool Waiting() const { return ArmedHandle() != 0; }
+    const sim::FaultCounts& Counts() const { return faults_.Counts(); }
+
+private:
+    struct Arrival {
+        std::int64_t DueMs;
+        tx::Bytes Data;
+        std::int64_t Request;  // the request whose answer (or the noise after it) this is
+    };
+    ManualClock& clock_;
+    sim::SimBus& bus_;
+    sim::BusFaults faults_;
+    int baud_;
+    std::map<int, std::int64_t> deadlines_;
+    std::deque<Arrival> arrivals_;
+    std::int64_t sentAtMs_ = 0;
+    bool lastSpoiled_ = false;
+    bool lastStaleHit_ = false;
+    std::int64_t requests_ = 0;
+    std::int64_t staleHits_ = 0;
+    Bytes lastTrueAnswer_;
+    std::string lastFaults_;
+};
+
+}  // namespace tx::soak

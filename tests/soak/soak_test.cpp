@@ -1,0 +1,198 @@
+// Long runs on a faulty line: the monitor with four slots and the recorder, each for SOAK_MINUTES
+// simulated minutes (default 10) with 1 % of every fault of txsim --faults. Nothing may stall (every
+// request ends within its bound), every answer that met a spoiling fault must end as a failure and every
+// intact one as a success, the counters must add up to the faults, and no value of a bad answer may be
+// recorded.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/app_state.h"
+#include "monitor/monitor_engine.h"
+#include "monitor/poll_cycle.h"
+#include "monitor/recording_monitor_view.h"
+#include "recorder/recorder_engine.h"
+#include "soak/faulty_line.h"
+#include "unit/recorder/recorder_test_support.h"
+
+namespace tx::soak {
+namespace {
+
+// The longest a request may take: the longest answer time-out (a write's 50 ticks) and its extra period.
+constexpr std::int64_t kBoundMs = 2 * 51 * kTickMs;
+
+std::int64_t SoakMs() {
+    const char* minutes = std::getenv("SOAK_MINUTES");
+    const double value = minutes != nullptr ? std::atof(minutes) : 10.0;
+    return static_cast<std::int64_t>((value > 0 ? value : 10.0) * 60'000);
+}
+
+sim::FaultOptions OnePercentOfEveryFault(std::uint64_t seed) {
+    sim::FaultOptions faults;
+    std::string error;
+    EXPECT_TRUE(sim::ParseFaultOptions(
+        "corrupt=0.01,drop=0.01,truncate=0.01,late=400:0.01,noise=0.01,exception=4:0.01,seed=" + std::to_string(seed),
+        faults, error))
+        << error;
+    return faults;
+}
+
+std::vector<sim::DeviceSpec> FourControllers() {
+    std::vector<sim::DeviceSpec> specs;
+    for (const char* text : {"addr=1,model=B", "addr=2,model=C", "addr=3,model=A", "addr=4,model=B"}) {
+        sim::DeviceSpec spec;
+        std::string error;
+        EXPECT_TRUE(sim::ParseDeviceSpec(text, spec, error)) << error;
+        specs.push_back(spec);
+    }
+    return specs;
+}
+
+CommSettings AsciiLine() {
+    CommSettings settings;
+    settings.PortNumber = 3;
+    return settings;
+}
+
+TEST(Soak, MonitorWithFourSlotsOnAFaultyLine) {
+    ManualClock clock(1'000'000);
+    AppState app;
+    app.CommSettings = AsciiLine();
+    sim::SimBus bus(FourControllers(), app.Config.UnlockCode, clock);
+    FaultyLine line(clock, bus, OnePercentOfEveryFault(17), app.CommSettings.BaudRate);
+    RecordingMonitorView view;
+    MonitorEngine engine(line, clock, app, view);
+
+    std::int64_t reports = 0, failures = 0, spoiled = 0, timeouts = 0, errorsCharged = 0, disagreements = 0;
+    engine.SetTransactionObserver([&](const TransactionReport& report) {
+        ++reports;
+        EXPECT_LE(clock.NowMs() - line.SentAtMs(), kBoundMs) << "request " << reports;
+        timeouts += report.ErrorState == kMonitorTimeout;
+        errorsCharged += report.ErrorState != kMonitorGood;
+        // An exception answer to the identification is how model A answers it: not a fault the monitor can see.
+        const bool identifying = report.Kind == MonitorRequest::Poll && report.Step == kStepIdentify;
+        if (identifying && line.LastFaults().find("exception") != std::string::npos) return;
+        if (line.LastStaleHit()) return;  // either outcome is right
+        spoiled += line.LastSpoiled();
+        failures += !report.Good;
+        if (report.Good == line.LastSpoiled() && ++disagreements <= 10) {
+            const Bytes& sent = line.SentBlocks().back();
+            const Bytes& answer = line.LastTrueAnswer();
+            ADD_FAILURE() << "request " << reports << " " << std::string(sent.begin(), sent.end() - 2) << " answered "
+                          << std::string(answer.begin(), answer.end() - (answer.empty() ? 0 : 2)) << " with faults '" << line.LastFaults() << "' ended "
+                          << (report.Good ? "good" : "as '" + report.Text + "'");
+        }
+    });
+    engine.ResetMonitor();
+    auto connectAll = [&] {
+        for (int slot = 0; slot < 4; ++slot) {
+            if (SlotAt(engine.State(), slot).Connected) continue;
+            view.Addresses[static_cast<std::size_t>(slot)] = slot + 1;
+            engine.ToggleSlot(slot);
+        }
+    };
+    connectAll();
+    const std::int64_t end = clock.NowMs() + SoakMs();
+    while (clock.NowMs() < end) {
+        ASSERT_TRUE(line.Next(end) || clock.NowMs() >= end) << "stalled at request " << reports;
+        if (!engine.State().WaitingForAnswer) connectAll();  // a slot dropped after repeated faults comes back
+    }
+    engine.StopMonitor();
+
+    const sim::FaultCounts& faults = line.Counts();
+    EXPECT_GT(faults.Dropped + faults.Truncated + faults.Corrupted + faults.Exceptions, 0);
+    EXPECT_EQ(failures, spoiled);
+    EXPECT_GE(timeouts, faults.Dropped);
+    std::int64_t shown = 0;
+    for (const std::uint32_t count : view.ErrorCounts) shown += count;
+    EXPECT_LE(shown, errorsCharged);  // a slot switched off and on again starts its count anew
+    EXPECT_GT(reports, SoakMs() / 1000);
+    std::printf("monitor: %lld requests, %lld failed, %lld met bytes of an earlier answer; faults: %lld dropped, "
+                "%lld truncated, %lld corrupted, %lld exceptions, %lld late, %lld noise\n",
+                static_cast<long long>(reports), static_cast<long long>(failures + 0),
+                static_cast<long long>(line.StaleHits()), static_cast<long long>(faults.Dropped),
+                static_cast<long long>(faults.Truncated), static_cast<long long>(faults.Corrupted),
+                static_cast<long long>(faults.Exceptions), static_cast<long long>(faults.Late),
+                static_cast<long long>(faults.Noise));
+}
+
+class CollectingSink : public RecordSink {
+public:
+    bool BeginRecording(const RecordHeader&) override { return true; }
+    void AppendRecord(const RecordBytes& record) override { Records.push_back(record); }
+    void EndRecording() override {}
+    std::vector<RecordBytes> Records;
+};
+
+TEST(Soak, RecorderOfFourChannelsOnAFaultyLine) {
+    ManualClock clock(1'000'000);
+    AppState state;
+    state.CommSettings = AsciiLine();
+    sim::SimBus bus(FourControllers(), state.Config.UnlockCode, clock);
+    FaultyLine line(clock, bus, OnePercentOfEveryFault(23), state.CommSettings.BaudRate);
+    SerialLink link(line, clock, LinkTool::Recorder, &state.PortOwner);
+    RecorderData data;
+    testing::RecordingRecorderView view;
+    RecorderEngine engine(data, link, clock, state.CommSettings, view);
+    CollectingSink sink;
+    engine.SetRecordSink(&sink);
+
+    // The first register of each controller's last answer as it sent it, before the faults: the only value
+    // a sample may hold.
+    std::map<int, std::array<std::uint8_t, 2>> intact;
+    std::int64_t answers = 0;
+    link.SetAnswerHandler([&](const LinkResult& result) {
+        ++answers;
+        EXPECT_LE(clock.NowMs() - line.SentAtMs(), kBoundMs) << "request " << answers;
+        const std::vector<std::uint8_t>& sent = line.SentBlocks().back();
+        const int address = std::stoi(std::string(sent.begin() + 1, sent.begin() + 3), nullptr, 16);
+        const Bytes& answer = line.LastTrueAnswer();
+        if (answer.size() >= 11) {
+            const std::string word(answer.begin() + 7, answer.begin() + 11);
+            const int value = std::stoi(word, nullptr, 16);
+            intact[address] = {static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value & 0xFF)};
+        } else {
+            intact.erase(address);
+        }
+        engine.AnswerHandler(result);
+    });
+    engine.FormShow(808);
+    view.AddressBoxes = {1, 2, 3, 4, 0, 0, 0, 0, 0, 0};
+    view.SampleTime = 0;
+    engine.StartBtClick();
+    ASSERT_TRUE(data.State.Acquiring);
+
+    const std::int64_t end = clock.NowMs() + SoakMs();
+    std::int64_t nextTick = clock.NowMs() + 500;
+    std::size_t checked = 0;
+    int wrongValues = 0;
+    while (clock.NowMs() < end && data.State.Acquiring) {
+        if (!line.Next(std::min(nextTick, end)) && clock.NowMs() >= nextTick) {
+            engine.Timer1Timer();
+            nextTick += 500;
+        }
+        for (; checked < sink.Records.size(); ++checked) {
+            const RecordBytes& record = sink.Records[checked];
+            for (int c = 0; c < 4; ++c) {
+                const std::array<std::uint8_t, 2> value{record[static_cast<std::size_t>(2 * c)],
+                                                        record[static_cast<std::size_t>(2 * c + 1)]};
+                const bool marker = value[0] == 0x80 && value[1] == 0xA5;
+                if (!marker && value != intact[c + 1] && ++wrongValues <= 10) {
+                    ADD_FAILURE() << "sample " << checked << " channel " << c + 1 << " holds a value no intact answer gave";
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(data.State.Acquiring) << "every channel dropped";
+    engine.StartBtClick();
+    const sim::FaultCounts& faults = line.Counts();
+    EXPECT_GT(faults.Dropped + faults.Truncated + faults.Corrupted + faults.Exceptions, 0);
+    // Each sample takes four intact answers; the spoiled ones are asked again at the next tick.
+    EXPECT_GT(static_cast<std::int64_t>(sink.Records.size()), SoakMs() / 500 * 6 / 10);
+}
+
+}  // namespace
+}  // namespace tx::soak

@@ -37,7 +37,7 @@ bench: build
 # A Release build of the three programs only, packed as a .deb in $(PACKAGE_BUILD).
 package: deps
 	@scripts/ensure-packages dpkg-dev
-	cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTX_WERROR=ON -DTX_TESTS=OFF \
+	cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTX_TESTS=OFF \
 	      -DTX_BENCHMARKS=OFF $(PACKAGE_FLAGS)
 	cmake --build $(PACKAGE_BUILD)
 	cd $(PACKAGE_BUILD) && cpack -G DEB

@@ -1,5 +1,7 @@
 #include "parameters/parameter_panel.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,6 +17,7 @@
 #include "parameters/key_password_dialog.h"
 #include "ui/radio_group.h"
 #include "ui/scaled_layout.h"
+#include "ui/window_scale.h"
 
 namespace tx {
 
@@ -237,11 +240,11 @@ void ParameterPanel::BuildSecurityGroup() {
         const int x = 4 + 58 * (level - 1);
         auto* caption = new QLabel(QStringLiteral("Level %1 Key").arg(level), securityPL_);
         caption->setObjectName(QStringLiteral("PassLb%1").arg(level));
-        PlaceScaled(caption, x, 12, 56, 14, width_);
+        PlaceScaled(caption, x, 10, 56, 12, width_);
         auto* list = new KeyListWidget(securityPL_);
         list->setObjectName(QStringLiteral("Pass%1").arg(level));
         list->addItems({QStringLiteral("Disable"), QStringLiteral("Enable")});
-        PlaceScaled(list, x, 26, 56, 18, width_);
+        PlaceScaled(list, x, 21, 56, 17, width_);
         list->DroppedDown = [this] { editor_.OpenKeyList(); };
         list->ClosedUp = [this, level, list] { editor_.CloseKeyList(level, list->currentIndex()); };
         passLists_[static_cast<std::size_t>(level - 1)] = list;
@@ -251,7 +254,13 @@ void ParameterPanel::BuildSecurityGroup() {
                               QStringLiteral("All Lock")},
                              2, securityPL_);
     sLevel_->setObjectName(QStringLiteral("SLevel"));
-    PlaceScaled(sLevel_, 2, 44, 176, 33, width_);
+    PlaceScaled(sLevel_, 2, 38, 176, 39, width_);
+    // Two rows of levels under a title in 39 design pixels: the indicators shrink with the text, so the rows
+    // stay apart at every scale.
+    const int indicator = std::max(7, ScaleByWidth(8, width_));
+    sLevel_->setStyleSheet(QStringLiteral("QRadioButton { spacing: 2px; } QRadioButton::indicator { width: %1px; "
+                                          "height: %1px; }")
+                               .arg(indicator));
     // It shows the device's level; only a key changes it.
     for (int i = 0; i < sLevel_->Count(); ++i) {
         sLevel_->Button(i)->setAttribute(Qt::WA_TransparentForMouseEvents);

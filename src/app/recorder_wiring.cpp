@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "app/qt/recorder_addresses.h"
 #include "recorder/recorder_window.h"
 
 namespace tx {
@@ -11,6 +12,7 @@ void InstallRecorder(TMainForm& form, AppState& state, RecorderData& data, Promp
     form.SetRecorderFactory([&form, &state, &data, &prompter, &clock, files](QWidget* parent) -> std::unique_ptr<QDialog> {
         auto recorder = std::make_unique<TPRecord>(
             RecorderWindowParts{state, data, prompter, form.ComPort1Link(), clock, files}, parent);
+        KeepRecorderAddresses(*recorder);
         QPointer<TPRecord> window(recorder.get());
         form.SetRecorderAnswerOperation([window](const LinkResult& result) {
             if (window) window->ComPort1Answer(result);

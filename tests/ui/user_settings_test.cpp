@@ -5,12 +5,17 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
+#include <vector>
+
 #include "app/qt/dialog_file_chooser.h"
+#include "app/qt/recorder_addresses.h"
 #include "app/qt/window_placement.h"
 #include "core/message_texts.h"
 #include "ui/user_settings.h"
@@ -89,6 +94,57 @@ TEST_F(UserSettingsTest, EachKindOfFileOpensInTheFolderLastUsedForIt) {
     EXPECT_EQ(OpenUserSettings()->value(LastFolderKey(QStringLiteral("PAR"))).toString(),
               QDir(chosen.path()).absolutePath());
     EXPECT_FALSE(OpenUserSettings()->contains(LastFolderKey(QStringLiteral("R$S"))));
+}
+
+// The recorder's address boxes and START button, as the window names them.
+struct RecorderBoxes {
+    QWidget window;
+    std::vector<QSpinBox*> boxes;
+    QPushButton* start = nullptr;
+
+    RecorderBoxes() {
+        for (int c = 0; c < 10; ++c) {
+            auto* box = new QSpinBox(&window);
+            box->setObjectName(QStringLiteral("ComAddr%1").arg(c));
+            box->setRange(0, 247);
+            boxes.push_back(box);
+        }
+        start = new QPushButton(QStringLiteral("START"), &window);
+        start->setObjectName(QStringLiteral("StartBt"));
+        KeepRecorderAddresses(window);
+    }
+};
+
+TEST_F(UserSettingsTest, TheRecorderOpensWithTheAddressesLastStarted) {
+    {
+        RecorderBoxes first;
+        first.boxes[0]->setValue(5);
+        first.boxes[9]->setValue(247);
+        first.start->setText(QStringLiteral("Stop"));
+        first.start->click();  // stopping keeps nothing
+        EXPECT_FALSE(OpenUserSettings()->contains(RecorderAddressesKey()));
+        first.start->setText(QStringLiteral("START"));
+        first.start->click();
+    }
+    RecorderBoxes again;
+    EXPECT_EQ(again.boxes[0]->value(), 5);
+    EXPECT_EQ(again.boxes[9]->value(), 247);
+    EXPECT_EQ(again.boxes[1]->value(), 0);
+}
+
+TEST_F(UserSettingsTest, SavedRecorderAddressesThatAreNoAddressesAreLeftOut) {
+    OpenUserSettings()->setValue(RecorderAddressesKey(),
+                                 QStringList{"3", "300", "x", "-1", "0", "0", "0", "0", "0", "7"});
+    RecorderBoxes boxes;
+    EXPECT_EQ(boxes.boxes[0]->value(), 3);
+    EXPECT_EQ(boxes.boxes[1]->value(), 0);
+    EXPECT_EQ(boxes.boxes[2]->value(), 0);
+    EXPECT_EQ(boxes.boxes[3]->value(), 0);
+    EXPECT_EQ(boxes.boxes[9]->value(), 7);
+
+    OpenUserSettings()->setValue(RecorderAddressesKey(), QStringList{"9", "9"});
+    RecorderBoxes shortList;
+    EXPECT_EQ(shortList.boxes[0]->value(), 0) << "a list of another length is not used";
 }
 
 }  // namespace

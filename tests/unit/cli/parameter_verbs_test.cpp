@@ -10,22 +10,10 @@
 #include "cli/verb_registry.h"
 #include "device/parameter_file.h"
 #include "support/scratch_dir.h"
+#include "unit/cli/cli_run.h"
 
 namespace tx::cli {
 namespace {
-
-struct CliRun {
-    int Code;
-    std::string Out;
-    std::string Err;
-};
-
-CliRun Txcli(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = RunCli(args, out, err);
-    return {code, out.str(), err.str()};
-}
 
 constexpr char kNoPort[] = "/dev/txcli-test-no-such-port";
 

@@ -8,22 +8,10 @@
 
 #include "cli/verb_registry.h"
 #include "support/scratch_dir.h"
+#include "unit/cli/cli_run.h"
 
 namespace tx::cli {
 namespace {
-
-struct CliRun {
-    int Code;
-    std::string Out;
-    std::string Err;
-};
-
-CliRun Txcli(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = RunCli(args, out, err);
-    return {code, out.str(), err.str()};
-}
 
 // Channels 1 and 3 used (addresses 5 and 200), half a second; three records, channel 3 dropped in the last.
 std::string SmallFile() {

@@ -7,7 +7,7 @@ PACKAGES := cmake ninja-build g++ make pkg-config qt6-base-dev qt6-serialport-de
 PACKAGE_BUILD ?= build-release
 PACKAGE_FLAGS ?=
 
-.PHONY: run test build deps bench package package-check clean
+.PHONY: run test build deps bench bench-deps package package-check clean
 
 run: build
 	$(BUILD)/txutil --demo
@@ -24,7 +24,11 @@ $(BUILD)/build.ninja:
 deps:
 	@scripts/ensure-packages $(PACKAGES)
 
-bench: build
+# libmodbus (its RTU master is bench_link_rate's yardstick) is needed by no other target.
+bench-deps:
+	@scripts/ensure-packages libmodbus-dev || echo "bench_link_rate runs without its libmodbus loop"
+
+bench: bench-deps build
 	@for b in $(BUILD)/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; $$b; fi; done
 
 # A Release build of the three programs only, packed as a .deb in $(PACKAGE_BUILD).

@@ -14,7 +14,7 @@ FUZZ_CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 SOAK_MINUTES ?= 10
 
-.PHONY: run test build deps bench package package-check clean fuzz fuzz-build soak check-valgrind
+.PHONY: run test build deps bench bench-deps package package-check clean fuzz fuzz-build soak check-valgrind
 
 run: build
 	$(BUILD)/txutil --demo
@@ -31,7 +31,11 @@ $(BUILD)/build.ninja:
 deps:
 	@scripts/ensure-packages $(PACKAGES)
 
-bench: build
+# libmodbus (its RTU master is bench_link_rate's yardstick) is needed by no other target.
+bench-deps:
+	@scripts/ensure-packages libmodbus-dev || echo "bench_link_rate runs without its libmodbus loop"
+
+bench: bench-deps build
 	@for b in $(BUILD)/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; $$b; fi; done
 
 # A Release build of the three programs only, packed as a .deb in $(PACKAGE_BUILD).

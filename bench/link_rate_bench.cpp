@@ -1,10 +1,11 @@
 // Transactions per second of a read loop through QtComPort + SerialLink against txsim (no answer delay),
-// beside a plain blocking read/write loop on the same pseudo-terminal doing the same reads. The Qt loop
-// should reach at least 90% of the plain loop's rate.
-//   bench_link_rate_bench [TRANSACTIONS_PER_ROUND]     (default 500)
-// The two loops run in alternating short rounds, so that other work on the machine hits both alike; the
-// rates shown are the best round of each, the ratio the median of the rounds' ratios, and the CPU time
-// the client's own thread spent per transaction (median).
+// beside a plain blocking read/write loop on the same pseudo-terminal doing the same reads and, in RTU,
+// libmodbus's RTU master (when the build found libmodbus). Goals: the Qt loop at least 95% of the plain
+// loop and as fast as libmodbus, with at most 1.25 x the plain loop's CPU time per transaction.
+//   bench_link_rate [TRANSACTIONS_PER_ROUND]     (default 500)
+// The loops run in alternating short rounds, so that other work on the machine hits them alike; rates,
+// ratios (each round's own) and the CPU time the client's own thread spent per transaction are the
+// medians of the rounds.
 #include <QCoreApplication>
 #include <QEventLoop>
 
@@ -27,6 +28,10 @@
 #include "link/qt/qt_com_port.h"
 #include "link/serial_link.h"
 #include "link/steady_clock.h"
+
+#ifdef TX_HAVE_LIBMODBUS
+#include "libmodbus_loop.h"
+#endif
 
 namespace {
 
@@ -152,6 +157,26 @@ Measure PlainLoop(const std::string& path, const Request& request, int n) {
     return m;
 }
 
+#ifdef TX_HAVE_LIBMODBUS
+constexpr bool kHaveLibmodbus = true;
+
+Measure LibmodbusLoop(const std::string& path, int address, int n) {
+    Measure m;
+    tx::bench::WithLibmodbusMaster(path, address, 0x4700, kRegisterCount, [&](const std::function<bool()>& read) {
+        m = Timed(n, "libmodbus", [&] {
+            int failed = 0;
+            for (int i = 0; i < n; ++i) failed += read() ? 0 : 1;
+            return failed;
+        });
+    });
+    return m;
+}
+#else
+constexpr bool kHaveLibmodbus = false;
+
+Measure LibmodbusLoop(const std::string&, int, int) { return {}; }
+#endif
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -169,32 +194,55 @@ int main(int argc, char** argv) {
     }
     std::printf("read of 2 registers at 0x4700, 9600 bit/s set on a pseudo-terminal, %d transactions x %d rounds\n",
                 n, kRounds);
-    std::printf("%-6s %15s %15s %8s %13s %13s\n", "", "best Qt port/s", "best plain/s", "ratio", "Qt CPU us/tx",
-                "plain CPU us/tx");
+    if (!kHaveLibmodbus) std::printf("built without libmodbus (libmodbus-dev): its loop is left out\n");
+    std::printf("medians of the rounds; CPU in us per transaction\n");
+    std::printf("%-6s %9s %9s %11s %10s %12s %7s %9s %11s\n", "", "Qt/s", "plain/s", "libmodbus/s", "Qt/plain",
+                "Qt/libmodbus", "Qt CPU", "plain CPU", "libmod. CPU");
     bool met = true;
     for (const bool isRtu : {false, true}) {
-        const Request request = MakeRequest(isRtu, isRtu ? 2 : 1);
-        if (!QtLoop(sim.DevicePath(), request, kWarmUp).Ok || !PlainLoop(sim.DevicePath(), request, kWarmUp).Ok) {
+        const int address = isRtu ? 2 : 1;
+        const Request request = MakeRequest(isRtu, address);
+        const bool withLibmodbus = isRtu && kHaveLibmodbus;
+        if (!QtLoop(sim.DevicePath(), request, kWarmUp).Ok || !PlainLoop(sim.DevicePath(), request, kWarmUp).Ok ||
+            (withLibmodbus && !LibmodbusLoop(sim.DevicePath(), address, kWarmUp).Ok)) {
             return 1;
         }
-        std::vector<double> qtRates, plainRates, ratios, qtCpu, plainCpu;
+        std::vector<double> qtRates, plainRates, modbusRates, plainRatios, modbusRatios, qtCpu, plainCpu, modbusCpu;
         for (int round = 0; round < kRounds; ++round) {
             const Measure qt = QtLoop(sim.DevicePath(), request, n);
             const Measure plain = PlainLoop(sim.DevicePath(), request, n);
             if (!qt.Ok || !plain.Ok) return 1;
             qtRates.push_back(qt.Rate);
             plainRates.push_back(plain.Rate);
-            ratios.push_back(qt.Rate / plain.Rate);
+            plainRatios.push_back(qt.Rate / plain.Rate);
             qtCpu.push_back(qt.CpuUs);
             plainCpu.push_back(plain.CpuUs);
+            if (!withLibmodbus) continue;
+            const Measure modbus = LibmodbusLoop(sim.DevicePath(), address, n);
+            if (!modbus.Ok) return 1;
+            modbusRates.push_back(modbus.Rate);
+            modbusRatios.push_back(qt.Rate / modbus.Rate);
+            modbusCpu.push_back(modbus.CpuUs);
         }
-        const double ratio = Median(ratios);
-        met = met && ratio >= 0.9;
-        std::printf("%-6s %15.0f %15.0f %7.1f%% %13.1f %13.1f\n", isRtu ? "RTU" : "ASCII",
-                    *std::max_element(qtRates.begin(), qtRates.end()),
-                    *std::max_element(plainRates.begin(), plainRates.end()), 100 * ratio, Median(qtCpu),
-                    Median(plainCpu));
+        const double plainRatio = Median(plainRatios);
+        const double cpuRatio = Median(qtCpu) / Median(plainCpu);
+        met = met && plainRatio >= 0.95 && cpuRatio <= 1.25;
+        std::printf("%-6s %9.0f %9.0f", isRtu ? "RTU" : "ASCII", Median(qtRates), Median(plainRates));
+        if (withLibmodbus) {
+            met = met && Median(modbusRatios) >= 1.0;
+            std::printf(" %11.0f %9.1f%% %11.1f%%", Median(modbusRates), 100 * plainRatio,
+                        100 * Median(modbusRatios));
+        } else {
+            std::printf(" %11s %9.1f%% %12s", "-", 100 * plainRatio, "-");
+        }
+        std::printf(" %7.1f %9.1f", Median(qtCpu), Median(plainCpu));
+        if (withLibmodbus) {
+            std::printf(" %11.1f\n", Median(modbusCpu));
+        } else {
+            std::printf(" %11s\n", "-");
+        }
     }
-    std::printf("goal: the Qt port at least 90%% of the plain loop: %s\n", met ? "met" : "NOT met");
+    std::printf("goal: Qt >= 95%% of plain%s, Qt CPU <= 1.25 x plain CPU: %s\n",
+                kHaveLibmodbus ? " and >= 100% of libmodbus (RTU)" : "", met ? "met" : "NOT met");
     return 0;
 }

@@ -206,7 +206,9 @@ std::uint8_t QtComPort::ReadChar() {
 void QtComPort::DiscardInput() {
     input_.clear();
     if (!serial_->isOpen()) return;
-    serial_->readAll();  // what Qt has already taken from the driver
+    // What Qt has already taken from the driver. Asked first: readAll() on an empty port still allocates
+    // and frees a read buffer, and this runs for every request.
+    if (serial_->bytesAvailable() > 0) serial_->readAll();
     // Inside a DataAvailable event Qt has just read the driver empty: a byte that comes after that is as
     // late as one that comes after a flush, so the flush (a system call for every request sent from an
     // answer handler) would buy nothing there.
@@ -215,9 +217,15 @@ void QtComPort::DiscardInput() {
 }
 
 bool QtComPort::TakeFromSerial() {
-    const QByteArray data = serial_->readAll();
-    input_.insert(input_.end(), data.begin(), data.end());
-    return !data.isEmpty();
+    // Read in chunks into a stack buffer: readAll() would allocate a fresh buffer for every answer.
+    bool took = false;
+    char chunk[256];
+    for (;;) {
+        const qint64 got = serial_->read(chunk, static_cast<qint64>(sizeof chunk));
+        if (got <= 0) return took;
+        input_.insert(input_.end(), chunk, chunk + got);
+        took = true;
+    }
 }
 
 void QtComPort::OnReadyRead() {

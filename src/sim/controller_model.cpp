@@ -431,7 +431,8 @@ void ControllerModel::Advance(std::int64_t nowMs) {
     std::int64_t left = std::min(nowMs - lastMs_, kMaxCatchUpMs);
     lastMs_ = nowMs;
     FollowRunState();
-    const RampProgram program = Program();
+    // A program that is not running cannot start within this catch-up, so its items need not be looked up.
+    const RampProgram program = runner_.Running() ? Program() : RampProgram{};
     const std::uint16_t runStateReg = layout_->Named.RunState;
     while (left > 0) {
         const std::int64_t step = std::min(left, kStepMs);

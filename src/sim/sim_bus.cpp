@@ -42,6 +42,7 @@ std::vector<std::uint8_t> FrameAnswer(const LineSettings& line, const std::vecto
 SimBus::SimBus(const std::vector<DeviceSpec>& devices, std::uint16_t unlockCode, const Clock& clock)
     : clock_(clock) {
     const std::int64_t now = clock_.NowMs();
+    controllers_.reserve(devices.size());
     for (const DeviceSpec& spec : devices) controllers_.emplace_back(spec, unlockCode, now);
 }
 

@@ -2,7 +2,10 @@
 // beside a plain blocking read/write loop on the same pseudo-terminal doing the same reads and, in RTU,
 // libmodbus's RTU master (when the build found libmodbus). Goals: the Qt loop at least 95% of the plain
 // loop and as fast as libmodbus, with at most 1.25 x the plain loop's CPU time per transaction.
-//   bench_link_rate [TRANSACTIONS_PER_ROUND]     (default 500)
+//   bench_link_rate [TRANSACTIONS_PER_ROUND [DEVICE]]     (default 500)
+// DEVICE: the pty of a txsim started beforehand with --device addr=1,model=B --device
+// addr=2,model=B,framing=rtu. Without it the benchmark starts txsim itself, and the Qt event loop then
+// also watches the three pipes of that child process, which a real program's loop does not have.
 // The loops run in alternating short rounds, so that other work on the machine hits them alike; rates,
 // ratios (each round's own) and the CPU time the client's own thread spent per transaction are the
 // medians of the rounds.
@@ -20,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -187,10 +191,15 @@ double Median(std::vector<double> values) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int n = argc > 1 ? std::max(10, std::atoi(argv[1])) : 500;
-    tx::testing::TxsimProcess sim({"addr=1,model=B", "addr=2,model=B,framing=rtu"});
-    if (!sim.Ok()) {
-        std::fprintf(stderr, "bench: txsim did not start: %s\n", sim.Errors().c_str());
-        return 1;
+    std::optional<tx::testing::TxsimProcess> started;
+    std::string device = argc > 2 ? argv[2] : "";
+    if (device.empty()) {
+        started.emplace(std::vector<std::string>{"addr=1,model=B", "addr=2,model=B,framing=rtu"});
+        if (!started->Ok()) {
+            std::fprintf(stderr, "bench: txsim did not start: %s\n", started->Errors().c_str());
+            return 1;
+        }
+        device = started->DevicePath();
     }
     std::printf("read of 2 registers at 0x4700, 9600 bit/s set on a pseudo-terminal, %d transactions x %d rounds\n",
                 n, kRounds);
@@ -203,14 +212,14 @@ int main(int argc, char** argv) {
         const int address = isRtu ? 2 : 1;
         const Request request = MakeRequest(isRtu, address);
         const bool withLibmodbus = isRtu && kHaveLibmodbus;
-        if (!QtLoop(sim.DevicePath(), request, kWarmUp).Ok || !PlainLoop(sim.DevicePath(), request, kWarmUp).Ok ||
-            (withLibmodbus && !LibmodbusLoop(sim.DevicePath(), address, kWarmUp).Ok)) {
+        if (!QtLoop(device, request, kWarmUp).Ok || !PlainLoop(device, request, kWarmUp).Ok ||
+            (withLibmodbus && !LibmodbusLoop(device, address, kWarmUp).Ok)) {
             return 1;
         }
         std::vector<double> qtRates, plainRates, modbusRates, plainRatios, modbusRatios, qtCpu, plainCpu, modbusCpu;
         for (int round = 0; round < kRounds; ++round) {
-            const Measure qt = QtLoop(sim.DevicePath(), request, n);
-            const Measure plain = PlainLoop(sim.DevicePath(), request, n);
+            const Measure qt = QtLoop(device, request, n);
+            const Measure plain = PlainLoop(device, request, n);
             if (!qt.Ok || !plain.Ok) return 1;
             qtRates.push_back(qt.Rate);
             plainRates.push_back(plain.Rate);
@@ -218,7 +227,7 @@ int main(int argc, char** argv) {
             qtCpu.push_back(qt.CpuUs);
             plainCpu.push_back(plain.CpuUs);
             if (!withLibmodbus) continue;
-            const Measure modbus = LibmodbusLoop(sim.DevicePath(), address, n);
+            const Measure modbus = LibmodbusLoop(device, address, n);
             if (!modbus.Ok) return 1;
             modbusRates.push_back(modbus.Rate);
             modbusRatios.push_back(qt.Rate / modbus.Rate);

@@ -147,17 +147,23 @@ TEST(UnpluggedAdapter, RecordingEndsWhenTxsimEndsAndTheRecordKeepsItsSamples) {
     EXPECT_EQ((std::filesystem::file_size(path) - kRecordHeaderSize) % kRecordSize, 0u);
 }
 
-// The monitor polls without a pause, so txsim goes while a request is outstanding or just before one.
-TEST(UnpluggedAdapter, MonitorEndsWhenTxsimEnds) {
-    testing::TxsimProcess sim({"addr=1"});
-    ASSERT_TRUE(sim.Ok()) << sim.Errors();
-    QProcess cli;
-    cli.start(QStringLiteral(TXCLI_PATH),
-              ArgsOf({"monitor", "--port", "PORT", "--address", "1", "--passes", "100000"}, sim.DevicePath()));
-    ASSERT_TRUE(cli.waitForStarted(5000));
-    ASSERT_TRUE(PrintedLines(cli, 2)) << cli.readAllStandardError().toStdString();
-    sim.Stop();
-    ExpectOneLineAboutTheLostPort(AwaitEnd(cli), "monitor");
+// The monitor polls without a pause, so txsim goes while a request is outstanding or just before one; a
+// recording with a long interval sends nothing while it goes.
+TEST(UnpluggedAdapter, VerbsThatRunOnEndWhenTxsimEnds) {
+    const std::vector<std::vector<std::string>> verbs = {
+        {"monitor", "--port", "PORT", "--address", "1", "--passes", "100000"},
+        {"record", "--port", "PORT", "--address", "1", "--interval", "30", "--samples", "5"},
+    };
+    for (const std::vector<std::string>& verb : verbs) {
+        testing::TxsimProcess sim({"addr=1"});
+        ASSERT_TRUE(sim.Ok()) << sim.Errors();
+        QProcess cli;
+        cli.start(QStringLiteral(TXCLI_PATH), ArgsOf(verb, sim.DevicePath()));
+        ASSERT_TRUE(cli.waitForStarted(5000));
+        ASSERT_TRUE(PrintedLines(cli, 1)) << cli.readAllStandardError().toStdString();
+        sim.Stop();
+        ExpectOneLineAboutTheLostPort(AwaitEnd(cli), verb[0]);
+    }
 }
 
 }  // namespace

@@ -268,7 +268,7 @@ void QtComPort::OnError(QSerialPort::SerialPortError error) {
     // A device that has gone (adapter unplugged, the other end of a pseudo-terminal closed) is hung up: its
     // read notification keeps firing and every read returns end of file, which Qt reports with the kind of
     // error that the errno of some earlier, unrelated call gives - a ResourceError only by chance, often a
-    // ReadError. A hung-up device no longer gives its terminal attributes, a passing read error does.
+    // ReadError. A hung-up device no longer gives its terminal attributes; after a passing read error it does.
     if (error != QSerialPort::ResourceError && !(error == QSerialPort::ReadError && HangUpError() != 0)) return;
     dropQueued_ = true;
     QMetaObject::invokeMethod(this, &QtComPort::DropPort, Qt::QueuedConnection);

@@ -31,6 +31,8 @@ ProtocolSession::ProtocolSession(const std::string& path, EchoMode echo) {
     line_ = std::make_unique<ProtocolLine>(*link_);
     link_->SetAnswerHandler([this](const LinkResult& result) {
         watchdog_->start(kLongestTransactionMs);
+        // Noted before the answer is handled: a device change ends on it and closes the port.
+        if (link_->PortLost() && lostPort_.empty()) lostPort_ = link_->ErrorText();
         DeliverProtocolAnswer(State, *line_, result);
     });
     watchdog_->setSingleShot(true);

@@ -30,6 +30,8 @@ public:
     // sending restarts every time-out); returns false in that case.
     bool Run();
     void Quit() { loop_->quit(); }
+    // Why the port went away during a transaction (an adapter unplugged); empty while it has not.
+    const std::string& LostPort() const { return lostPort_; }
 
     AppState State;
     ProtocolLine& Line() { return *line_; }
@@ -43,6 +45,7 @@ private:
     std::unique_ptr<QEventLoop> loop_;  // made once the application object exists
     std::unique_ptr<QTimer> watchdog_;
     bool stalled_ = false;
+    std::string lostPort_;
 };
 
 // txcli's line options as the search's digits.

@@ -26,6 +26,9 @@ constexpr int kRecordChartWidth = 808;
 // Every transaction ends by its time-out at the latest; a line that keeps sending without ever ending a
 // frame must still not hold the command forever.
 constexpr int kLongestTransactionMs = 10000;
+// Nothing is sent between samples, so a port lost there would be noticed only by the next sample's request;
+// a look at the port this often ends a long interval soon after.
+constexpr int kPortLookMs = 250;
 
 constexpr char kRecordHelp[] =
     "usage: txcli record --port PATH [line options] --address A [--address B ...] --interval S --samples N\n"
@@ -134,6 +137,10 @@ int RunRecord(const std::vector<std::string>& arguments, std::ostream& out) {
         }
     });
     view.SetIdleHandler([&] { loop.quit(); });
+    QTimer portLook;
+    QObject::connect(&portLook, &QTimer::timeout, &loop, [&] {
+        if (link.PortLost()) loop.quit();
+    });
 
     engine.FormShow(kRecordChartWidth);
     engine.StartBtClick();
@@ -144,12 +151,14 @@ int RunRecord(const std::vector<std::string>& arguments, std::ostream& out) {
     }
     if (data->State.Acquiring) {
         watchdog.start(watchdogMs);
+        portLook.start(kPortLookMs);
         loop.exec();
     }
+    const std::string lost = link.PortLost() ? link.ErrorText() : view.PortError();
     engine.FormClose();
     if (!sink.Error().empty()) throw VerbFailure(sink.Error());
-    if (!view.PortError().empty()) {
-        throw VerbFailure(view.PortError() + "; stopped after " + std::to_string(samples) + " of " +
+    if (!lost.empty()) {
+        throw VerbFailure(lost + "; stopped after " + std::to_string(samples) + " of " +
                           std::to_string(args.Samples) + " samples");
     }
     if (samples < args.Samples) {

@@ -133,6 +133,7 @@ int RunSetProtocol(const std::vector<std::string>& arguments, std::ostream& out)
     change.Start(order);
     const bool ended = !change.Running() || session.Run();
     change.Stop();
+    if (!session.LostPort().empty()) throw VerbFailure(session.LostPort());
     if (!ended) throw VerbFailure("the line never went quiet; change stopped");
     if (view.Status() != msg::kSetProtocolSuccess) throw VerbFailure(view.Status());
     out << view.Status() << '\n';

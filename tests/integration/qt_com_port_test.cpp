@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -233,6 +235,23 @@ TEST_F(QtComPortTest, OtherEndClosingEndsTheRequestAsATimeout) {
     EXPECT_EQ(results[1].End, LinkEnd::NoAnswer);
     link.Close();
     EXPECT_EQ(owner, kPortFree);
+}
+
+// A hung-up device reads as end of file, which Qt reports as the kind of error that the errno of an earlier,
+// unrelated call gives: ENOTTY (the control lines of a pseudo-terminal), ENOENT (a file looked for) or
+// EAGAIN (an empty read). The port closes whichever it was, and says what happened to the device.
+TEST(QtComPortHangUpTest, TheOtherEndClosingClosesThePortWhateverErrnoWasLeft) {
+    for (const int left : {ENOTTY, ENOENT, EAGAIN}) {
+        testing::PtyPair pty;
+        ASSERT_TRUE(pty.Ok());
+        QtComPort port([&](int) { return pty.SlavePath(); });
+        port.SetLineSettings(LineSettings{9600, 8, 0, 1});
+        ASSERT_TRUE(port.Open()) << port.ErrorText();
+        pty.CloseMaster();
+        errno = left;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !port.IsOpen(); }, 1000)) << std::strerror(left);
+        EXPECT_EQ(port.ErrorText(), "Lost the serial port " + pty.SlavePath() + ": " + std::strerror(EIO));
+    }
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace tx {
@@ -255,8 +258,18 @@ void QtComPort::OnTimerExpired(int handle) {
     handler_(TriggerKind::TimerExpired, handle, 0);
 }
 
+int QtComPort::HangUpError() const {
+    struct termios mode {};
+    return ::tcgetattr(static_cast<int>(serial_->handle()), &mode) == 0 ? 0 : errno;
+}
+
 void QtComPort::OnError(QSerialPort::SerialPortError error) {
-    if (error != QSerialPort::ResourceError || dropQueued_) return;
+    if (dropQueued_) return;
+    // A device that has gone (adapter unplugged, the other end of a pseudo-terminal closed) is hung up: its
+    // read notification keeps firing and every read returns end of file, which Qt reports with the kind of
+    // error that the errno of some earlier, unrelated call gives - a ResourceError only by chance, often a
+    // ReadError. A hung-up device no longer gives its terminal attributes; after a passing read error it does.
+    if (error != QSerialPort::ResourceError && !(error == QSerialPort::ReadError && HangUpError() != 0)) return;
     dropQueued_ = true;
     QMetaObject::invokeMethod(this, &QtComPort::DropPort, Qt::QueuedConnection);
 }
@@ -264,7 +277,10 @@ void QtComPort::OnError(QSerialPort::SerialPortError error) {
 void QtComPort::DropPort() {
     dropQueued_ = false;
     if (!serial_->isOpen()) return;
-    errorText_ = "Lost the serial port " + openPath_ + ": " + serial_->errorString().toStdString();
+    // Qt's text may stem from that unrelated errno; the device's own refusal says what happened.
+    const int refusal = HangUpError();
+    errorText_ = "Lost the serial port " + openPath_ + ": " +
+                 (refusal != 0 ? std::string(std::strerror(refusal)) : serial_->errorString().toStdString());
     // The triggers stay: an armed one ends the request in progress as a time-out.
     input_.clear();
     serial_->close();

@@ -77,6 +77,9 @@ private:
     void OnTimerExpired(int handle);
     bool TakeFromSerial();
     void OnError(QSerialPort::SerialPortError error);
+    // The errno with which the open device refuses its terminal attributes (it has been hung up); 0 while
+    // it is there.
+    int HangUpError() const;
     void DropPort();
     std::string OpenFailureText(const std::string& path) const;
 

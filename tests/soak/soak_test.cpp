@@ -75,7 +75,7 @@ TEST(Soak, MonitorWithFourSlotsOnAFaultyLine) {
         // An exception answer to the identification is how model A answers it: not a fault the monitor can see.
         const bool identifying = report.Kind == MonitorRequest::Poll && report.Step == kStepIdentify;
         if (identifying && line.LastFaults().find("exception") != std::string::npos) return;
-        if (line.LastStaleHit()) return;  // either outcome is right
+        if (line.LastStaleHit() || line.LastNoiseHit()) return;  // either outcome is right
         spoiled += line.LastSpoiled();
         failures += !report.Good;
         if (report.Good == line.LastSpoiled() && ++disagreements <= 10) {
@@ -110,10 +110,11 @@ TEST(Soak, MonitorWithFourSlotsOnAFaultyLine) {
     for (const std::uint32_t count : view.ErrorCounts) shown += count;
     EXPECT_LE(shown, errorsCharged);  // a slot switched off and on again starts its count anew
     EXPECT_GT(reports, SoakMs() / 1000);
-    std::printf("monitor: %lld requests, %lld failed, %lld met bytes of an earlier answer; faults: %lld dropped, "
-                "%lld truncated, %lld corrupted, %lld exceptions, %lld late, %lld noise\n",
+    std::printf("monitor: %lld requests, %lld failed, %lld met an earlier answer, %lld met earlier noise; faults: "
+                "%lld dropped, %lld truncated, %lld corrupted, %lld exceptions, %lld late, %lld noise\n",
                 static_cast<long long>(reports), static_cast<long long>(failures + 0),
-                static_cast<long long>(line.StaleHits()), static_cast<long long>(faults.Dropped),
+                static_cast<long long>(line.StaleHits()), static_cast<long long>(line.NoiseHits()),
+                static_cast<long long>(faults.Dropped),
                 static_cast<long long>(faults.Truncated), static_cast<long long>(faults.Corrupted),
                 static_cast<long long>(faults.Exceptions), static_cast<long long>(faults.Late),
                 static_cast<long long>(faults.Noise));
@@ -143,7 +144,7 @@ TEST(Soak, RecorderOfFourChannelsOnAFaultyLine) {
     // The first register of each controller's last answer as it sent it, before the faults: the only value
     // a sample may hold.
     std::map<int, std::array<std::uint8_t, 2>> intact;
-    std::int64_t answers = 0;
+    std::int64_t answers = 0, failed = 0;
     link.SetAnswerHandler([&](const LinkResult& result) {
         ++answers;
         EXPECT_LE(clock.NowMs() - line.SentAtMs(), kBoundMs) << "request " << answers;
@@ -158,6 +159,7 @@ TEST(Soak, RecorderOfFourChannelsOnAFaultyLine) {
             intact.erase(address);
         }
         engine.AnswerHandler(result);
+        failed += data.State.StatusCode != kRecorderGood;
     });
     engine.FormShow(808);
     view.AddressBoxes = {1, 2, 3, 4, 0, 0, 0, 0, 0, 0};
@@ -192,6 +194,13 @@ TEST(Soak, RecorderOfFourChannelsOnAFaultyLine) {
     EXPECT_GT(faults.Dropped + faults.Truncated + faults.Corrupted + faults.Exceptions, 0);
     // Each sample takes four intact answers; the spoiled ones are asked again at the next tick.
     EXPECT_GT(static_cast<std::int64_t>(sink.Records.size()), SoakMs() / 500 * 6 / 10);
+    std::printf("recorder: %lld requests, %lld failed, %lld met an earlier answer, %lld met earlier noise, %zu samples; "
+                "faults: %lld dropped, %lld truncated, %lld corrupted, %lld exceptions, %lld late, %lld noise\n",
+                static_cast<long long>(answers), static_cast<long long>(failed),
+                static_cast<long long>(line.StaleHits()), static_cast<long long>(line.NoiseHits()),
+                sink.Records.size(), static_cast<long long>(faults.Dropped), static_cast<long long>(faults.Truncated),
+                static_cast<long long>(faults.Corrupted), static_cast<long long>(faults.Exceptions),
+                static_cast<long long>(faults.Late), static_cast<long long>(faults.Noise));
 }
 
 }  // namespace

@@ -28,6 +28,13 @@ int ExceptionCodeOf(const LinkResult& result, bool isRtu) {
     return length >= 3 ? decoded[2] : -1;
 }
 
+// Bytes that are no answer of this device to this request: noise, a cut or spoilt frame, another device's
+// or another request's answer. The real answer may still be on its way.
+bool NotThisRequestsAnswer(const MonitorAnswer& answer) {
+    return answer.OtherRequest || answer.Verdict == MonitorVerdict::WrongAddress ||
+           answer.Verdict == MonitorVerdict::FormatError || answer.Verdict == MonitorVerdict::ChecksumError;
+}
+
 }  // namespace
 
 MonitorEngine::MonitorEngine(ComPort& port, Clock& clock, AppState& app, MonitorView& view)
@@ -465,6 +472,7 @@ void MonitorEngine::HandleAnswer(const LinkResult& result) {
     const bool identifying = requestKind_ == MonitorRequest::Poll && requestFunction_ == kFunctionIdentify;
     const MonitorAnswer answer = CheckMonitorAnswer(link_.IsRtu(), requestAddress_, identifying, request_.data(),
                                                     requestLength_, result.Bytes.data(), result.Count);
+    if (NotThisRequestsAnswer(answer)) link_.RejectAnswer();  // the next request waits for a quiet line
     // Bytes came, but a late answer to an earlier request does not show that the device answers this one.
     if (!answer.OtherRequest) state_.TimeoutCount = 0;
 

@@ -185,6 +185,7 @@ void SerialLink::BeginSettle() {
 
 void SerialLink::OnSettleEvent(TriggerKind kind, int handle) {
     if (kind == TriggerKind::DataAvailable) {
+        if (port_.BytesWaiting() == 0) return;  // nothing arrived after all
         port_.DiscardInput();
         const std::int64_t leftMs =
             static_cast<std::int64_t>(settleTicks_ + kSettleSlackTicks) * kTickMs - (clock_.NowMs() - settleSinceMs_);

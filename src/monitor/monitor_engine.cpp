@@ -28,13 +28,6 @@ int ExceptionCodeOf(const LinkResult& result, bool isRtu) {
     return length >= 3 ? decoded[2] : -1;
 }
 
-// Bytes that are no answer of this device to this request: noise, a cut or spoilt frame, another device's
-// or another request's answer. The real answer may still be on its way.
-bool NotThisRequestsAnswer(const MonitorAnswer& answer) {
-    return answer.OtherRequest || answer.Verdict == MonitorVerdict::WrongAddress ||
-           answer.Verdict == MonitorVerdict::FormatError || answer.Verdict == MonitorVerdict::ChecksumError;
-}
-
 }  // namespace
 
 MonitorEngine::MonitorEngine(ComPort& port, Clock& clock, AppState& app, MonitorView& view)

@@ -1,6 +1,7 @@
 // The transaction of every tool (monitor, recorder, protocol dialog) fed with arbitrary bursts of bytes and
-// time-outs, each answer then judged by that tool's checks. Beyond "no crash": every request ends exactly
-// once, within a bounded number of time-outs, and no answer that fails its check field yields values.
+// time-outs, each answer then judged by that tool's checks (and rejected as the tool does, so that the line
+// settles before the next request). Beyond "no crash": every request ends exactly once, within a bounded
+// number of time-outs, and no answer that fails its check field yields values.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -86,18 +87,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (answer.WordCount < 0 || answer.WordCount > tx::kMaxAnswerWords) std::abort();
                 if (answer.WordCount > 0 && (answer.Verdict != tx::MonitorVerdict::Good || !CheckFieldHolds(isRtu, result)))
                     std::abort();
+                if (tx::NotThisRequestsAnswer(answer)) link.RejectAnswer();
                 (void)tx::MonitorOutcomeText(answer);
                 break;
             }
             case tx::LinkTool::Recorder: {
                 const tx::RecorderAnswer answer = tx::CheckRecorderAnswer(isRtu, address, result.Bytes.data(), result.Count);
                 if (answer.StatusCode == tx::kRecorderGood && !CheckFieldHolds(isRtu, result)) std::abort();
+                if (answer.StatusCode != tx::kRecorderGood) link.RejectAnswer();
                 (void)tx::RecorderFailureLine(1 + address % 10, answer.StatusCode);
                 break;
             }
             case tx::LinkTool::ProtocolDialog: {
                 const std::string text = tx::PortAnswerTextOf(result, isRtu);
-                (void)tx::ProbeAnswerMatches(text, address, isRtu);
+                if (!text.empty() && !tx::ProbeAnswerMatches(text, address, isRtu)) link.RejectAnswer();
                 (void)tx::DeviceSettingEchoMatches(text, request, requestLength, isRtu);
                 break;
             }
@@ -123,7 +126,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!in.Empty()) {
         const std::uint8_t op = in.Next();
         switch (op >> 6) {
-            case 0: port.Deliver(in.Take((op & 0x3F) + 1u)); break;
+            case 0:
+                // Each burst a tick after the last: a line noisy for long ends a settle by its bound.
+                clock.Advance(tx::kTickMs);
+                port.Deliver(in.Take((op & 0x3F) + 1u));
+                break;
             case 1: port.FireArmedTimer(); break;
             case 2: {
                 // A well-framed answer from the addressed device (or another), with the fuzzer's data.
@@ -140,7 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (sent != ended + (link.Waiting() ? 1 : 0)) std::abort();
     }
-    // Every request ends within a few time-outs, however it stands.
+    // Every request ends within a few time-outs, however it stands: the settle of the line, the answer's
+    // time-out and the monitor's extra period for a short RTU answer.
     for (int i = 0; i < 4 && link.Waiting(); ++i) port.FireArmedTimer();
     if (link.Waiting() || ended != sent) std::abort();
     return 0;

@@ -135,6 +135,11 @@ MonitorAnswer CheckMonitorAnswer(bool isRtu, int expectedAddress, bool identifyi
     return answer;
 }
 
+bool NotThisRequestsAnswer(const MonitorAnswer& answer) {
+    return answer.OtherRequest || answer.Verdict == MonitorVerdict::WrongAddress ||
+           answer.Verdict == MonitorVerdict::FormatError || answer.Verdict == MonitorVerdict::ChecksumError;
+}
+
 std::string MonitorOutcomeText(const MonitorAnswer& answer) {
     switch (answer.Verdict) {
         case MonitorVerdict::Good:

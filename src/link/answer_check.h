@@ -71,6 +71,10 @@ struct MonitorAnswer {
 MonitorAnswer CheckMonitorAnswer(bool isRtu, int expectedAddress, bool identifying, const std::uint8_t* request,
                                  int requestLength, const std::uint8_t* received, int count);
 
+// The bytes are no answer of this device to this request: noise, a cut or spoilt frame, another device's or
+// another request's answer. The real answer may still be on its way (SerialLink::RejectAnswer).
+bool NotThisRequestsAnswer(const MonitorAnswer& answer);
+
 // The error-line text of a checked answer; empty for ErrorState 0 with a good answer. (A time-out,
 // ErrorState 83, shows msg::kReceiveTimeout.)
 std::string MonitorOutcomeText(const MonitorAnswer& answer);

@@ -102,6 +102,8 @@ bool SerialLink::Open(const CommSettings& settings) {
     handle_ = port_.AddTimerTrigger();
     Stop();
     waiting_ = false;
+    settling_ = false;
+    endedOnData_ = false;
     return true;
 }
 
@@ -112,11 +114,23 @@ void SerialLink::Close() {
     port_.Close();
     open_ = false;
     waiting_ = false;
+    settling_ = false;
     handle_ = 0;
 }
 
 bool SerialLink::Send(const std::uint8_t* frame, int length, const SendOptions& options) {
     if (!open_) return false;
+    if (settling_) {
+        heldFrame_.assign(frame, frame + (length > 0 ? length : 0));
+        heldOptions_ = options;
+        waiting_ = true;
+        return true;
+    }
+    Transmit(frame, length, options);
+    return true;
+}
+
+void SerialLink::Transmit(const std::uint8_t* frame, int length, const SendOptions& options) {
     if (isRtu_ && options.RtuGapSince) WaitRtuGap(clock_, *options.RtuGapSince);
 
     // A fresh receive state, and nothing left over in the port: a late answer to an earlier request, or
@@ -128,6 +142,7 @@ bool SerialLink::Send(const std::uint8_t* frame, int length, const SendOptions& 
     lastByte_ = 0;
     lengthGoal_ = kUnknownRtuLength;
     partialSeen_ = false;
+    endedOnData_ = false;
     timeoutTicks_ = options.TimeoutTicks;
     expectedLength_ = options.ExpectedLength;
     echo_.Start(frame, length);
@@ -141,10 +156,13 @@ bool SerialLink::Send(const std::uint8_t* frame, int length, const SendOptions& 
         port_.SendBlock(frame, length);
     }
     waiting_ = true;
-    return true;
 }
 
 void SerialLink::Abandon() {
+    if (settling_) {
+        waiting_ = false;  // the held request never went out: nothing to stop or log
+        return;
+    }
     if (open_) Stop();
     if (sink_ != nullptr && waiting_) {
         Report(TrafficDirection::Received, TrafficEnd::Abandoned, buffer_.data(), count_);
@@ -152,10 +170,48 @@ void SerialLink::Abandon() {
     waiting_ = false;
 }
 
+void SerialLink::RejectAnswer() {
+    if (open_ && !waiting_ && endedOnData_) BeginSettle();
+}
+
+void SerialLink::BeginSettle() {
+    endedOnData_ = false;
+    settling_ = true;
+    settleTicks_ = timeoutTicks_;
+    settleSinceMs_ = clock_.NowMs();
+    port_.DiscardInput();
+    Arm(settleTicks_);
+}
+
+void SerialLink::OnSettleEvent(TriggerKind kind, int handle) {
+    if (kind == TriggerKind::DataAvailable) {
+        if (port_.BytesWaiting() == 0) return;  // nothing arrived after all
+        port_.DiscardInput();
+        const std::int64_t leftMs =
+            static_cast<std::int64_t>(settleTicks_ + kSettleSlackTicks) * kTickMs - (clock_.NowMs() - settleSinceMs_);
+        if (leftMs > 0) {
+            const auto leftTicks = static_cast<int>((leftMs + kTickMs - 1) / kTickMs);
+            Arm(leftTicks < settleTicks_ ? leftTicks : settleTicks_);
+            return;
+        }
+    } else if (handle != handle_) {
+        return;
+    }
+    // Quiet long enough, or noisy for too long: the held request goes out.
+    Stop();
+    settling_ = false;
+    if (waiting_) Transmit(heldFrame_.data(), static_cast<int>(heldFrame_.size()), heldOptions_);
+}
+
 void SerialLink::OnTrigger(TriggerKind kind, int handle, int data) {
+    if (!open_) return;
+    if (settling_) {
+        OnSettleEvent(kind, handle);
+        return;
+    }
     // Events outside a request are left alone: bytes that arrive then stay in the port and are dropped
     // when the next request is sent.
-    if (!open_ || !waiting_) return;
+    if (!waiting_) return;
     if (kind == TriggerKind::DataAvailable) {
         OnData(data);
     } else if (kind == TriggerKind::TimerExpired && handle == handle_) {
@@ -198,6 +254,7 @@ void SerialLink::OnData(int reported) {
     for (int i = 0; i < toRead; ++i) {
         const int released = echo_.Feed(port_.ReadChar(), released_);
         if (echo_.Fault() != EchoFault::None) {
+            endedOnData_ = true;
             Finish(LinkEnd::EchoFault);
             return;
         }
@@ -205,6 +262,7 @@ void SerialLink::OnData(int reported) {
         readAny = readAny || released > 0;
     }
     if (readAny && FrameComplete()) {
+        endedOnData_ = true;
         Finish(LinkEnd::Complete);
         return;
     }
@@ -268,6 +326,8 @@ void SerialLink::Finish(LinkEnd end) {
             result.Echo = EchoFault::Unexpected;
         }
     }
+    // An echo gone wrong on arriving bytes: the answer may still come.
+    if (end == LinkEnd::EchoFault && endedOnData_) BeginSettle();
     result.End = end;
     result.LastByte = lastByte_;
     if (end == LinkEnd::EchoFault) {

@@ -6,11 +6,13 @@
 //                        value and creates the one timer trigger of this open port (stopped).
 //   Send(frame, options) waits the RTU gap when asked, clears the receive state and drops whatever already
 //                        waits in the port, arms the time-out and sends (the protocol dialog sends, then arms),
-//                        and marks the request outstanding.
+//                        and marks the request outstanding; while the line settles it is held first.
 //   trigger events       drop the adapter's echo of the request (EchoFilter, by the link's EchoMode), collect
 //                        the answer bytes; the link calls the AnswerHandler exactly once per request, when the
 //                        answer is complete, the line stayed silent for the time-out, or the echo failed.
 //                        After an echo the time-outs and the RTU length goal count from its end.
+//   RejectAnswer()       the tool found the answer that just ended bad: the line settles before the next
+//                        request (see kSettleSlackTicks).
 //   Close()              PortOwner 0, trigger stopped, port closed; an outstanding request is forgotten.
 // The handler may call Send or Close at once: the link has finished its own bookkeeping before it calls.
 // The port must deliver its events from the event loop, never from inside a call the link makes.
@@ -19,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/comm_settings.h"
 #include "link/clock.h"
@@ -35,6 +38,15 @@ inline constexpr int kRtuGapMs = 20;
 inline constexpr int kUnknownRtuLength = 250;
 // The protocol dialog's re-arm after every burst: an RTU answer there ends only by this silence.
 inline constexpr int kDialogRearmTicks = 2;
+// Bytes that ended a request on arriving without being its answer (noise with an LF, a spoilt or foreign
+// frame: RejectAnswer; or an echo that went wrong) may have come before the real answer, which would then
+// meet the next request. So the line settles first: the next request is held, whatever arrives is dropped,
+// and the request leaves once the line has been quiet for the earlier request's time-out, counted from its
+// last byte. An answer to it begins within that time-out of its send, so it would have broken the quiet.
+// A line that never goes quiet holds the request at most that time-out plus these ticks from the
+// rejection: an answer to the earlier request has begun by the time-out, and the longest the link keeps
+// (kReceiveBufferSize bytes) takes 458 ms at 2400 bit/s, so it is over by then.
+inline constexpr int kSettleSlackTicks = 10;
 
 // The three users of the transaction and their small differences:
 //                         arm / send      re-arm after a burst   RTU end            time-out with bytes
@@ -146,13 +158,20 @@ public:
     bool EchoKnown() const { return echo_.AdapterKnown(); }
     bool IsRtu() const { return isRtu_; }
 
-    // Sends one request. Returns false (and sends nothing) when the link is not open. A request still
-    // outstanding is forgotten; tools should not send while Waiting().
+    // Sends one request, or holds it while the line settles (it is outstanding from now on either way).
+    // Returns false (and sends nothing) when the link is not open. A request still outstanding is
+    // forgotten; tools should not send while Waiting().
     bool Send(const std::uint8_t* frame, int length, const SendOptions& options);
-    // Forgets the outstanding request: trigger stopped, no handler call.
+    // Forgets the outstanding request: no handler call, and a held request is never sent. Its time-out is
+    // stopped; a settling line goes on settling for the next request.
     void Abandon();
+    // Called by the tool's answer handler when the answer is none for this request (spoilt, cut short,
+    // from another device or request): the line settles before the next request leaves. Nothing happens
+    // when the request ended by a time-out (the line was quiet then).
+    void RejectAnswer();
 
     bool Waiting() const { return waiting_; }      // WaitingForAnswer / AnswerPending
+    bool Settling() const { return settling_; }    // the line must go quiet before a request leaves
     bool RtuPartialSeen() const { return partialSeen_; }
     int ReceivedCount() const { return count_; }
     int TimerHandle() const { return handle_; }
@@ -160,6 +179,9 @@ public:
 
 private:
     void OnTrigger(TriggerKind kind, int handle, int data);
+    void Transmit(const std::uint8_t* frame, int length, const SendOptions& options);
+    void BeginSettle();
+    void OnSettleEvent(TriggerKind kind, int handle);
     void OnData(int reported);
     void OnTimeout();
     void StoreByte(std::uint8_t byte);
@@ -181,8 +203,16 @@ private:
     bool isRtu_ = false;
     int handle_ = 0;
 
+    // The settling line, and the request it holds (while waiting_).
+    bool settling_ = false;
+    int settleTicks_ = 0;
+    std::int64_t settleSinceMs_ = 0;
+    std::vector<std::uint8_t> heldFrame_;
+    SendOptions heldOptions_;
+
     // State of the current request.
     bool waiting_ = false;
+    bool endedOnData_ = false;  // it ended as bytes arrived (not by a time-out of silence)
     int timeoutTicks_ = 2;
     int expectedLength_ = 0;
     bool partialSeen_ = false;

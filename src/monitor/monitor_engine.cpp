@@ -465,6 +465,7 @@ void MonitorEngine::HandleAnswer(const LinkResult& result) {
     const bool identifying = requestKind_ == MonitorRequest::Poll && requestFunction_ == kFunctionIdentify;
     const MonitorAnswer answer = CheckMonitorAnswer(link_.IsRtu(), requestAddress_, identifying, request_.data(),
                                                     requestLength_, result.Bytes.data(), result.Count);
+    if (NotThisRequestsAnswer(answer)) link_.RejectAnswer();  // the next request waits for a quiet line
     // Bytes came, but a late answer to an earlier request does not show that the device answers this one.
     if (!answer.OtherRequest) state_.TimeoutCount = 0;
 

@@ -82,6 +82,10 @@ void AutoDetectSearch::OnAnswer() {
     if (!text.empty() && ProbeAnswerMatches(text, probeAddress_, line_.Link.IsRtu())) {
         foundCombos_.push_back(comboIndex_);
         view_.ShowFound(FoundCount(), FoundAddressText(probeAddress_), FoundProtocolText(comboLabel_));
+    } else if (!text.empty()) {
+        // Noise ended the probe, or another answer: the real answer must not meet the next probe, which
+        // may ask the same address at other line settings.
+        line_.Link.RejectAnswer();
     }
     NextProbe();
 }

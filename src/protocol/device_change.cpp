@@ -164,6 +164,11 @@ void DeviceChange::SendPhaseRequest() {
 void DeviceChange::OnAnswer() {
     if (waiting_ != Waiting::Answer) return;
     waiting_ = Waiting::Nothing;
+    if (line_.Link.PortLost()) {
+        // The adapter was unplugged: say so rather than blame the device; the port is closed.
+        Fail(line_.Link.ErrorText());
+        return;
+    }
     const std::string& text = state_.PortAnswerText;
     if (text.empty()) {
         Fail(msg::kTimeoutErrorFailToChange);

@@ -187,6 +187,8 @@ void RecorderEngine::AnswerHandler(const LinkResult& result) {
                                                           result.Count);
         state_.StatusCode = answer.StatusCode;
         value = answer.Value;
+        // What failed may be noise or a spoilt frame ahead of the real answer: the line settles first.
+        if (state_.StatusCode != kRecorderGood) link_.RejectAnswer();
     }
     if (state_.StatusCode != kRecorderGood) {
         ChannelFailed(state_.StatusCode);

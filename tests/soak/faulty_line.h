@@ -42,6 +42,7 @@ public:
         sentAtMs_ = clock_.NowMs();
         lastSpoiled_ = false;
         lastStaleHit_ = false;
+        lastNoiseHit_ = false;
         lastFaults_.clear();
         lastTrueAnswer_.clear();
         for (sim::SimAnswer& answer : bus_.Feed(bytes, length, baud_)) {
@@ -56,8 +57,8 @@ public:
                 lastFaults_ = faulted.Log + " (the same frame to a receiver)";
             }
             const std::int64_t due = clock_.NowMs() + std::max(1, answer.DelayMs + faulted.ExtraDelayMs);
-            if (!faulted.Bytes.empty()) arrivals_.push_back({due, faulted.Bytes, requests_});
-            if (!faulted.Noise.empty()) arrivals_.push_back({due + 1, faulted.Noise, requests_});
+            if (!faulted.Bytes.empty()) arrivals_.push_back({due, faulted.Bytes, requests_, false});
+            if (!faulted.Noise.empty()) arrivals_.push_back({due + 1, faulted.Noise, requests_, true});
         }
     }
 
@@ -80,10 +81,15 @@ public:
             const Bytes& bytes = next.Data;
             arrivals_.pop_front();
             // Noise, or an answer to an earlier request, that meets a later request on the line may spoil its
-            // answer, or may not.
-            if (next.Request != requests_ && Waiting() && !lastStaleHit_) {
-                lastStaleHit_ = true;
-                ++staleHits_;
+            // answer, or may not. Noise between frames can meet any request; an earlier answer must not.
+            if (next.Request != requests_ && Waiting()) {
+                if (next.Noise && !lastNoiseHit_) {
+                    lastNoiseHit_ = true;
+                    ++noiseHits_;
+                } else if (!next.Noise && !lastStaleHit_) {
+                    lastStaleHit_ = true;
+                    ++staleHits_;
+                }
             }
             if (IsOpen()) Deliver(bytes);
             return true;
@@ -111,10 +117,13 @@ public:
     // The answer to the last request met a fault that spoils it (the fault log's words for it).
     bool LastSpoiled() const { return lastSpoiled_; }
     const std::string& LastFaults() const { return lastFaults_; }
-    // Bytes that belong to an earlier request (its answer, or the noise after it) arrived while the last
-    // request waited for its answer; and how many requests met such bytes.
+    // The answer to an earlier request arrived while the last request waited for its answer; and how many
+    // requests met such an answer.
     bool LastStaleHit() const { return lastStaleHit_; }
     std::int64_t StaleHits() const { return staleHits_; }
+    // The noise after an earlier request's answer arrived while the last request waited; how many did.
+    bool LastNoiseHit() const { return lastNoiseHit_; }
+    std::int64_t NoiseHits() const { return noiseHits_; }
     // What the controller answered to the last request before any fault; empty when it stayed silent.
     const Bytes& LastTrueAnswer() const { return lastTrueAnswer_; }
     // The link's request is outstanding (the engines arm their trigger with each request).
@@ -126,6 +135,7 @@ private:
         std::int64_t DueMs;
         tx::Bytes Data;
         std::int64_t Request;  // the request whose answer (or the noise after it) this is
+        bool Noise;
     };
     ManualClock& clock_;
     sim::SimBus& bus_;
@@ -136,8 +146,10 @@ private:
     std::int64_t sentAtMs_ = 0;
     bool lastSpoiled_ = false;
     bool lastStaleHit_ = false;
+    bool lastNoiseHit_ = false;
     std::int64_t requests_ = 0;
     std::int64_t staleHits_ = 0;
+    std::int64_t noiseHits_ = 0;
     Bytes lastTrueAnswer_;
     std::string lastFaults_;
 };

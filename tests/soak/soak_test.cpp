@@ -21,8 +21,20 @@
 namespace tx::soak {
 namespace {
 
-// The longest a request may take: the longest answer time-out (a write's 50 ticks) and its extra period.
+// The longest a request may take on the line: the longest answer time-out (a write's 50 ticks) and its
+// extra period.
 constexpr std::int64_t kBoundMs = 2 * 51 * kTickMs;
+// The longest a request may be held before it leaves, while the line settles after a rejected answer: the
+// earlier request's time-out and the slack, rounded up to a tick.
+constexpr std::int64_t kHoldMs = (50 + kSettleSlackTicks + 1) * kTickMs;
+// The recorder's sampling timer at sample time 0.
+constexpr std::int64_t kTickEveryMs = 500;
+
+// SOAK_SEED, when given, replaces each run's own seed.
+std::uint64_t SeedOr(std::uint64_t seed) {
+    const char* text = std::getenv("SOAK_SEED");
+    return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : seed;
+}
 
 std::int64_t SoakMs() {
     const char* minutes = std::getenv("SOAK_MINUTES");
@@ -62,20 +74,30 @@ TEST(Soak, MonitorWithFourSlotsOnAFaultyLine) {
     AppState app;
     app.CommSettings = AsciiLine();
     sim::SimBus bus(FourControllers(), app.Config.UnlockCode, clock);
-    FaultyLine line(clock, bus, OnePercentOfEveryFault(17), app.CommSettings.BaudRate);
+    FaultyLine line(clock, bus, OnePercentOfEveryFault(SeedOr(17)), app.CommSettings.BaudRate);
     RecordingMonitorView view;
     MonitorEngine engine(line, clock, app, view);
 
     std::int64_t reports = 0, failures = 0, spoiled = 0, timeouts = 0, errorsCharged = 0, disagreements = 0;
+    // The monitor sends its next request as it reports one (or as a slot comes on): from then on the
+    // request may be held while the line settles, then it runs on the line.
+    std::int64_t askedMs = clock.NowMs();
     engine.SetTransactionObserver([&](const TransactionReport& report) {
         ++reports;
         EXPECT_LE(clock.NowMs() - line.SentAtMs(), kBoundMs) << "request " << reports;
+        EXPECT_LE(clock.NowMs() - askedMs, kHoldMs + kBoundMs) << "request " << reports;
+        askedMs = clock.NowMs();
+        EXPECT_FALSE(line.LastStaleHit()) << "request " << reports << " met the answer to an earlier request";
         timeouts += report.ErrorState == kMonitorTimeout;
         errorsCharged += report.ErrorState != kMonitorGood;
         // An exception answer to the identification is how model A answers it: not a fault the monitor can see.
         const bool identifying = report.Kind == MonitorRequest::Poll && report.Step == kStepIdentify;
         if (identifying && line.LastFaults().find("exception") != std::string::npos) return;
-        if (line.LastStaleHit()) return;  // either outcome is right
+        // Noise arrives before the answer, so the answer cannot pass its check.
+        if (line.LastNoiseHit()) {
+            EXPECT_FALSE(report.Good) << "request " << reports << " met noise and ended good";
+            return;
+        }
         spoiled += line.LastSpoiled();
         failures += !report.Good;
         if (report.Good == line.LastSpoiled() && ++disagreements <= 10) {
@@ -91,6 +113,7 @@ TEST(Soak, MonitorWithFourSlotsOnAFaultyLine) {
         for (int slot = 0; slot < 4; ++slot) {
             if (SlotAt(engine.State(), slot).Connected) continue;
             view.Addresses[static_cast<std::size_t>(slot)] = slot + 1;
+            askedMs = clock.NowMs();
             engine.ToggleSlot(slot);
         }
     };
@@ -110,10 +133,12 @@ TEST(Soak, MonitorWithFourSlotsOnAFaultyLine) {
     for (const std::uint32_t count : view.ErrorCounts) shown += count;
     EXPECT_LE(shown, errorsCharged);  // a slot switched off and on again starts its count anew
     EXPECT_GT(reports, SoakMs() / 1000);
-    std::printf("monitor: %lld requests, %lld failed, %lld met bytes of an earlier answer; faults: %lld dropped, "
-                "%lld truncated, %lld corrupted, %lld exceptions, %lld late, %lld noise\n",
+    EXPECT_EQ(line.StaleHits(), 0);
+    std::printf("monitor: %lld requests, %lld failed, %lld met an earlier answer, %lld met earlier noise; faults: "
+                "%lld dropped, %lld truncated, %lld corrupted, %lld exceptions, %lld late, %lld noise\n",
                 static_cast<long long>(reports), static_cast<long long>(failures + 0),
-                static_cast<long long>(line.StaleHits()), static_cast<long long>(faults.Dropped),
+                static_cast<long long>(line.StaleHits()), static_cast<long long>(line.NoiseHits()),
+                static_cast<long long>(faults.Dropped),
                 static_cast<long long>(faults.Truncated), static_cast<long long>(faults.Corrupted),
                 static_cast<long long>(faults.Exceptions), static_cast<long long>(faults.Late),
                 static_cast<long long>(faults.Noise));
@@ -132,7 +157,7 @@ TEST(Soak, RecorderOfFourChannelsOnAFaultyLine) {
     AppState state;
     state.CommSettings = AsciiLine();
     sim::SimBus bus(FourControllers(), state.Config.UnlockCode, clock);
-    FaultyLine line(clock, bus, OnePercentOfEveryFault(23), state.CommSettings.BaudRate);
+    FaultyLine line(clock, bus, OnePercentOfEveryFault(SeedOr(23)), state.CommSettings.BaudRate);
     SerialLink link(line, clock, LinkTool::Recorder, &state.PortOwner);
     RecorderData data;
     testing::RecordingRecorderView view;
@@ -143,10 +168,15 @@ TEST(Soak, RecorderOfFourChannelsOnAFaultyLine) {
     // The first register of each controller's last answer as it sent it, before the faults: the only value
     // a sample may hold.
     std::map<int, std::array<std::uint8_t, 2>> intact;
-    std::int64_t answers = 0;
+    std::int64_t answers = 0, failed = 0;
+    // The next request leaves on the answer or at the next tick, at most after the line has settled.
+    std::int64_t lastAnswerMs = clock.NowMs();
     link.SetAnswerHandler([&](const LinkResult& result) {
         ++answers;
         EXPECT_LE(clock.NowMs() - line.SentAtMs(), kBoundMs) << "request " << answers;
+        EXPECT_LE(clock.NowMs() - lastAnswerMs, kTickEveryMs + kHoldMs + kBoundMs) << "request " << answers;
+        lastAnswerMs = clock.NowMs();
+        EXPECT_FALSE(line.LastStaleHit()) << "request " << answers << " met the answer to an earlier request";
         const std::vector<std::uint8_t>& sent = line.SentBlocks().back();
         const int address = std::stoi(std::string(sent.begin() + 1, sent.begin() + 3), nullptr, 16);
         const Bytes& answer = line.LastTrueAnswer();
@@ -158,6 +188,7 @@ TEST(Soak, RecorderOfFourChannelsOnAFaultyLine) {
             intact.erase(address);
         }
         engine.AnswerHandler(result);
+        failed += data.State.StatusCode != kRecorderGood;
     });
     engine.FormShow(808);
     view.AddressBoxes = {1, 2, 3, 4, 0, 0, 0, 0, 0, 0};
@@ -166,13 +197,13 @@ TEST(Soak, RecorderOfFourChannelsOnAFaultyLine) {
     ASSERT_TRUE(data.State.Acquiring);
 
     const std::int64_t end = clock.NowMs() + SoakMs();
-    std::int64_t nextTick = clock.NowMs() + 500;
+    std::int64_t nextTick = clock.NowMs() + kTickEveryMs;
     std::size_t checked = 0;
     int wrongValues = 0;
     while (clock.NowMs() < end && data.State.Acquiring) {
         if (!line.Next(std::min(nextTick, end)) && clock.NowMs() >= nextTick) {
             engine.Timer1Timer();
-            nextTick += 500;
+            nextTick += kTickEveryMs;
         }
         for (; checked < sink.Records.size(); ++checked) {
             const RecordBytes& record = sink.Records[checked];
@@ -191,7 +222,15 @@ TEST(Soak, RecorderOfFourChannelsOnAFaultyLine) {
     const sim::FaultCounts& faults = line.Counts();
     EXPECT_GT(faults.Dropped + faults.Truncated + faults.Corrupted + faults.Exceptions, 0);
     // Each sample takes four intact answers; the spoiled ones are asked again at the next tick.
-    EXPECT_GT(static_cast<std::int64_t>(sink.Records.size()), SoakMs() / 500 * 6 / 10);
+    EXPECT_GT(static_cast<std::int64_t>(sink.Records.size()), SoakMs() / kTickEveryMs * 6 / 10);
+    EXPECT_EQ(line.StaleHits(), 0);
+    std::printf("recorder: %lld requests, %lld failed, %lld met an earlier answer, %lld met earlier noise, %zu samples; "
+                "faults: %lld dropped, %lld truncated, %lld corrupted, %lld exceptions, %lld late, %lld noise\n",
+                static_cast<long long>(answers), static_cast<long long>(failed),
+                static_cast<long long>(line.StaleHits()), static_cast<long long>(line.NoiseHits()),
+                sink.Records.size(), static_cast<long long>(faults.Dropped), static_cast<long long>(faults.Truncated),
+                static_cast<long long>(faults.Corrupted), static_cast<long long>(faults.Exceptions),
+                static_cast<long long>(faults.Late), static_cast<long long>(faults.Noise));
 }
 
 }  // namespace

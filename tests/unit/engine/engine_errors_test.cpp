@@ -137,6 +137,39 @@ TEST_F(EngineErrors, OutcomeIsChargedToTheSlotTheRequestWentTo) {
     EXPECT_EQ(Slot(1).ErrorCount, 1u);
 }
 
+// Noise with an LF right after a send ends the request at once; its real answer, still on the way, must
+// not be taken for the next request's (with one slot it could be another block of the same length).
+TEST_F(EngineErrors, RealAnswerAfterNoiseIsNotTakenByTheNextRequest) {
+    Start(false, {"addr=1,model=B"});
+    Connect(0, 1);
+    Transact(6);
+    ASSERT_TRUE(Waiting());
+    const std::size_t sent = port_.SentBlocks().size();
+    const std::size_t ended = outcomes_.size();
+    Deliver(BytesOf("\x93?\n"));  // the request's real answer is still pending in the port
+    ASSERT_EQ(outcomes_.size(), ended + 1);
+    EXPECT_EQ(outcomes_.back().ErrorState, kMonitorFormatError);
+    EXPECT_TRUE(Waiting());
+    EXPECT_EQ(port_.SentBlocks().size(), sent) << "the next request waits for a quiet line";
+
+    ASSERT_TRUE(port_.Step());  // the real answer arrives: nobody takes it
+    EXPECT_EQ(outcomes_.size(), ended + 1);
+    EXPECT_EQ(port_.SentBlocks().size(), sent);
+    ASSERT_TRUE(FireTimeout());  // quiet for the time-out: the next request leaves
+    ASSERT_EQ(port_.SentBlocks().size(), sent + 1);
+    Transact(1);
+    ASSERT_EQ(outcomes_.size(), ended + 2);
+    EXPECT_TRUE(outcomes_.back().Good);
+    EXPECT_EQ(Slot(0).ErrorCount, 1u);
+
+    // Stopped while the line settles: the held request never leaves.
+    Deliver(BytesOf("\x93?\n"));
+    engine_->StopMonitor();
+    EXPECT_FALSE(FireTimeout());
+    EXPECT_FALSE(port_.Step());
+    EXPECT_EQ(port_.SentBlocks().size(), sent + 2);
+}
+
 // Answers of any length and content to a read of 4 registers, RTU and ASCII: the outcome is the one
 // specified and nothing beyond what arrived, or beyond the kept answer words, is read.
 struct BadAnswerCase {

@@ -149,6 +149,10 @@ TEST_F(EngineTransaction, LateAnswerToAnEarlierReadIsNotTakenForTheNextRequest) 
     Deliver(ReadAnswer(false, 1, {2, 1, 0x0312}, kFunctionIdentify));
     EXPECT_EQ(outcomes_.back().ErrorState, kMonitorExceptionAnswer);
     EXPECT_EQ(view_.ErrorLine, "Unknow Command   !!!");
+    // Not this request's answer: the read is sent anew once the line has been quiet for its time-out.
+    const std::size_t sent = port_.SentBlocks().size();
+    ASSERT_TRUE(FireTimeout());
+    EXPECT_EQ(port_.SentBlocks().size(), sent + 1);
     EXPECT_EQ(LastSent(), read) << "the read is sent anew";
     Deliver(ReadAnswer(false, 1, {0x0123}));
     EXPECT_EQ(outcomes_.back().ErrorState, kMonitorFormatError);
@@ -187,6 +191,7 @@ TEST_F(EngineTransaction, ADeviceThatAlwaysAnswersLateIsSwitchedOff) {
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(FireTimeout());
         Deliver(ReadAnswer(false, 1, {2, 1, 0x0312}, kFunctionIdentify));
+        ASSERT_TRUE(FireTimeout());  // the line has settled: the read goes out again
     }
     EXPECT_TRUE(Slot(0).Connected);
     ASSERT_TRUE(FireTimeout());

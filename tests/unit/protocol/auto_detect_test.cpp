@@ -112,6 +112,21 @@ TEST_F(AutoDetectTest, UnpluggedAdapterEndsTheSearchWithItsReasonAndANewSearchOp
     EXPECT_EQ(port.SentBlocks().size(), 2U);
 }
 
+// Noise with an LF ends a probe before the controller's answer; the next probe asks the same address at
+// other line settings and must not take that answer for its own.
+TEST_F(AutoDetectTest, AnAnswerAfterNoiseIsNotFoundAtTheNextProbesSettings) {
+    const SearchPresets presets{0, 1, 1, 2, 0, 1};  // 9600, 7 bits, even, either stop bit, ASCII
+    Answer({{5, FirstComboIndex(presets)}});
+    search.Start(presets, 4, AddressRange{5, 5});
+    port.Deliver(BytesOf("\x93\n"));  // the controller's answer is still pending
+    EXPECT_EQ(port.SentBlocks().size(), 1U) << "the next probe waits for a quiet line";
+    ASSERT_TRUE(port.Step());  // the answer arrives
+    port.RunUntilIdle();
+    EXPECT_EQ(port.SentBlocks().size(), 2U);
+    EXPECT_TRUE(view.Rows.empty());
+    EXPECT_EQ(view.Status, "Search Completed,Found 0 items");
+}
+
 TEST_F(AutoDetectTest, FindsDevicesAtTheirOwnSettingsAndSetsThePortForEachCombination) {
     const int asciiCombo = ComboIndexOf({1, 1, 0, 0, 0});  // 19200, 7, E, 1, ASCII
     const int rtuCombo = ComboIndexOf({2, 2, 1, 0, 1});    // 38400, 8, N, 1, RTU

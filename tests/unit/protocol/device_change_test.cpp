@@ -212,6 +212,25 @@ TEST_F(DeviceChangeTest, AnRtuEchoIsJudgedByItsSixFieldsAsTheCodecDoes) {
     EXPECT_EQ(view.Status, msg::kSetProtocolSuccess) << "the device did take the write";
 }
 
+TEST_F(DeviceChangeTest, UnpluggedAdapterSaysSoClosesThePortAndSetWorksAgain) {
+    Echo();
+    change.Start(Order(1, kFactory, 2, kFactory, false));
+    port.Unplug("Lost the serial port /dev/ttyUSB0: No such device");
+    ASSERT_TRUE(port.FireArmedTimer());
+    EXPECT_EQ(view.Status, "Lost the serial port /dev/ttyUSB0: No such device");
+    EXPECT_TRUE(view.PanelEnabled);
+    EXPECT_FALSE(change.Running());
+    EXPECT_EQ(change.ChangePhase(), 1);
+    EXPECT_EQ(state.PortOwner, kPortFree);
+    EXPECT_FALSE(port.Step());  // nothing armed: no request goes to a port that is gone
+
+    // Plugged in again: SET opens the port anew.
+    change.Start(Order(1, kFactory, 2, kFactory, false));
+    port.RunUntilIdle();
+    EXPECT_EQ(port.OpenCount(), 2);
+    EXPECT_EQ(view.Status, msg::kSetProtocolSuccess);
+}
+
 TEST_F(DeviceChangeTest, CloseWhileWaitingSendsNothingMore) {
     Echo();
     change.Start(Order(1, kFactory, 2, kRtu8N1, true));

@@ -51,6 +51,26 @@ TEST_F(RecorderEngineTest, OneSweepAsksEachUsedChannelInOrderAndCompletesTheSamp
     EXPECT_EQ(Data().State.SampleCount, 2);
 }
 
+// Noise with an LF ends a request before its answer; a tick at once asks the channel again. The first
+// request's answer, arriving then, must not be recorded as the second's.
+TEST_F(RecorderEngineTest, RealAnswerAfterNoiseIsNotRecordedForTheNextRequest) {
+    Addresses({1});
+    scripts_[1] = [](int n) -> std::optional<Bytes> { return ValueAnswer(false, 1, n == 1 ? 111 : 222); };
+    Start();
+    ASSERT_EQ(Data().State.SampleCount, 1);
+    engine_.Timer1Timer();
+    const std::size_t sent = port_.SentBlocks().size();
+    port_.Deliver(BytesOf("\x93?\n"));  // its answer (111) is still pending in the port
+    ASSERT_FALSE(view_.Statuses.empty());
+    EXPECT_EQ(view_.Statuses.back(), "DEVICE  1 Received data does not match");
+    engine_.Timer1Timer();
+    EXPECT_EQ(port_.SentBlocks().size(), sent) << "held until the line is quiet";
+    Settle();
+    EXPECT_EQ(port_.SentBlocks().size(), sent + 1);
+    EXPECT_EQ(Data().State.SampleCount, 2);
+    EXPECT_EQ(RecordValue(0), (Bytes{0x00, 222}));
+}
+
 TEST_F(RecorderEngineTest, UnpluggedAdapterStopsTheAcquisitionOnceAndStartWorksAgain) {
     Addresses({1, 2});
     Start();

@@ -100,6 +100,8 @@ TransactionOutcome CliLink::Run(int function, int reg, int value) {
     } else {
         outcome.Answer = CheckMonitorAnswer(isRtu, address_, function == kFunctionIdentify, request.data(), length,
                                             result->Bytes.data(), result->Count);
+        // A verb may go on after a bad answer (a write after its read): the real answer may still come.
+        if (NotThisRequestsAnswer(outcome.Answer)) link_->RejectAnswer();
     }
     return outcome;
 }

@@ -34,15 +34,18 @@ private:
     std::size_t at_ = 0;
 };
 
-// The check field of the received frame holds, as a good answer's must.
-bool CheckFieldHolds(bool isRtu, const tx::LinkResult& result) {
+// The check field of the received frame holds, as a good answer's must. `frame`: how many received bytes
+// the tool takes as its frame (ASCII: ':' to the place of CR LF); 0 for all of them. The recorder reads a
+// fixed layout, so what follows its frame in the same burst is not part of it.
+bool CheckFieldHolds(bool isRtu, const tx::LinkResult& result, int frame = 0) {
+    const int count = frame > 0 && frame < result.Count ? frame : result.Count;
     if (isRtu) {
-        if (result.Count < 3) return false;
-        const int payload = result.Count - 2;
+        if (count < 3) return false;
+        const int payload = count - 2;
         return tx::Crc16(result.Bytes.data(), payload) == (result.Bytes[payload] | (result.Bytes[payload + 1] << 8));
     }
     std::uint8_t decoded[tx::kReceiveBufferSize];
-    const int length = tx::DecodeAsciiAnswer(result.Bytes.data(), result.Count, decoded, tx::kReceiveBufferSize);
+    const int length = tx::DecodeAsciiAnswer(result.Bytes.data(), count, decoded, tx::kReceiveBufferSize);
     unsigned sum = 0;
     for (int i = 0; i < length; ++i) sum += decoded[i];
     return length >= 1 && (sum & 0xFF) == 0;
@@ -93,7 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             case tx::LinkTool::Recorder: {
                 const tx::RecorderAnswer answer = tx::CheckRecorderAnswer(isRtu, address, result.Bytes.data(), result.Count);
-                if (answer.StatusCode == tx::kRecorderGood && !CheckFieldHolds(isRtu, result)) std::abort();
+                // Address, function, byte count, two registers and the check field.
+                const int frame = isRtu ? 9 : 1 + 2 * 8 + 2;
+                if (answer.StatusCode == tx::kRecorderGood && !CheckFieldHolds(isRtu, result, frame)) std::abort();
                 if (answer.StatusCode != tx::kRecorderGood) link.RejectAnswer();
                 (void)tx::RecorderFailureLine(1 + address % 10, answer.StatusCode);
                 break;

@@ -65,12 +65,20 @@ Ended AwaitEnd(QProcess& process) {
     return ended;
 }
 
+// A run's processor time when nothing spins: about a twentieth of a second, several times that in the
+// sanitizer build.
+#ifdef __SANITIZE_ADDRESS__
+constexpr int kQuietRunCpuMs = 1000;
+#else
+constexpr int kQuietRunCpuMs = 250;
+#endif
+
 void ExpectOneLineAboutTheLostPort(const Ended& ended, const std::string& what) {
     ASSERT_TRUE(ended.Finished) << what << ": still running 12 s after the port went";
     EXPECT_LT(ended.After.count(), 5000) << what;
     // A port left open on a hung-up device wakes the event loop without a pause until the time-out (about
-    // half a second of processor time here, against a twentieth for the whole run otherwise).
-    EXPECT_LT(ended.Cpu.count(), 250) << what << ": busy while waiting";
+    // half a second of processor time in a normal build).
+    EXPECT_LT(ended.Cpu.count(), kQuietRunCpuMs) << what << ": busy while waiting";
     EXPECT_GT(ended.Code, 0) << what;
     // One line says it, the last (scan's progress lines may come before it).
     const std::size_t said = ended.Err.find("Lost the serial port");

@@ -23,6 +23,8 @@ struct DeviceSlot {
     int ProgramStatusWanted = 0;  // non-zero: poll the program status (step 8)
     std::uint32_t ExecCount = 0;
     std::uint32_t ErrorCount = 0;
+    // Good answers in a row that came only for a request sent again after its time-out.
+    int LateAnswers = 0;
 
     // --- decoded values (register words are kept as non-negative integers 0..65535) ---
     int DecimalPoint = 1;  // 0..3 decimals, or kTenthsRounded

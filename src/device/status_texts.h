@@ -7,6 +7,9 @@ namespace tx {
 // Shown with a slot that was switched off after repeated time-outs.
 inline constexpr char kSlotDroppedNotice[] =
     "No answer, switched off. Check the address, the line settings (PROTOCOL) and the wiring.";
+// Shown with a slot that was switched off because its answers came only after the time-out.
+inline constexpr char kSlotLateNotice[] =
+    "Answers only after the time-out, switched off. Check its response delay and the line.";
 
 // PV text for an input status: the low 4 bits choose "Waiting...", "No connect", "Input error",
 // "Over range", "Memory fail" or nothing.

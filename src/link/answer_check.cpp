@@ -23,6 +23,12 @@ MonitorAnswer Outcome(MonitorVerdict verdict, int errorState, int function = -1)
 
 int ClampCount(int count, int size) { return std::clamp(count, 0, size); }
 
+// Address, function, register and value: the fields of a request and of a write's echo.
+constexpr int kFieldBytes = 6;
+
+// An ASCII answer is ':', two characters per byte, CR and LF: nothing more, nothing in between.
+bool WholeAsciiFrame(bool isRtu, int count, int decodedLength) { return isRtu || count == 2 * decodedLength + 3; }
+
 bool IsWriteFunction(int function) { return function == kFunctionWrite || function == kFunctionWriteAlt; }
 
 // The answer's function, exception bit aside, is the one the request used. Functions 6 and 104 count as one
@@ -103,11 +109,19 @@ MonitorAnswer CheckMonitorAnswer(bool isRtu, int expectedAddress, bool identifyi
                 other.OtherRequest = true;
                 return other;
             }
+            // Nothing may follow the check field: bytes beyond it would shift every value read.
+            if (3 + byteCount != payload || !WholeAsciiFrame(isRtu, count, length)) {
+                return Outcome(MonitorVerdict::FormatError, kMonitorFormatError, function);
+            }
             answer.WordCount = byteCount / 2;
             for (int i = 0; i < answer.WordCount; ++i) answer.Words[i] = bytes[3 + 2 * i] * 256 + bytes[4 + 2 * i];
             return answer;
         }
         case kFunctionWrite:
+            if (payload != kFieldBytes || !WholeAsciiFrame(isRtu, count, length)) {
+                return Outcome(MonitorVerdict::FormatError, kMonitorFormatError, function);
+            }
+            [[fallthrough]];
         case kWriteException:
             // An exception answer to a write never echoes the request, so it ends here as a mismatch.
             answer.IsWriteAnswer = true;
@@ -200,6 +214,11 @@ RecorderAnswer CheckRecorderAnswer(bool isRtu, int channelAddress, const std::ui
         status = kRecorderMismatch;
     } else if (length >= 4 && bytes[3] == 0x80) {
         status = kRecorderInputFail;
+    }
+    // The answer is exactly as long as the read asks: more would be another frame run into this one.
+    constexpr int kAnswerLength = kDataBytes + 2;
+    if (status == kRecorderGood && count != (isRtu ? kAnswerLength : 2 * (kDataBytes + 1) + 3)) {
+        status = kRecorderMismatch;
     }
     answer.StatusCode = status;
     if (status == kRecorderGood) answer.Value = static_cast<std::int16_t>((bytes[3] << 8) | bytes[4]);

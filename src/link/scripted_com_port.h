@@ -74,6 +74,8 @@ public:
     // One step of a scripted conversation: delivers the oldest pending answer, else fires the armed
     // trigger. Returns false when there was nothing to do.
     bool Step();
+    // Forgets the answers the responder queued and Step() has not delivered yet.
+    void ClearPendingAnswers() { pendingAnswers_.clear(); }
     // Steps until nothing is left or maxSteps were taken; returns the steps taken.
     int RunUntilIdle(int maxSteps = 10000);
 

@@ -1,5 +1,7 @@
 #include "link/serial_link.h"
 
+#include <algorithm>
+
 #include "core/app_state.h"
 #include "core/conversions.h"
 
@@ -103,6 +105,9 @@ bool SerialLink::Open(const CommSettings& settings) {
     Stop();
     waiting_ = false;
     settling_ = false;
+    settleAfterTimeout_ = false;
+    retryOfTimedOut_ = false;
+    lateAnswerSeen_ = false;
     endedOnData_ = false;
     return true;
 }
@@ -115,11 +120,23 @@ void SerialLink::Close() {
     open_ = false;
     waiting_ = false;
     settling_ = false;
+    settleAfterTimeout_ = false;
+    retryOfTimedOut_ = false;
     handle_ = 0;
 }
 
 bool SerialLink::Send(const std::uint8_t* frame, int length, const SendOptions& options) {
     if (!open_) return false;
+    if (settling_ && settleAfterTimeout_ && length == static_cast<int>(lastFrame_.size()) &&
+        std::equal(frame, frame + length, lastFrame_.begin())) {
+        // The retry of the request that timed out: a late answer to that one is as good as its own.
+        Stop();
+        settling_ = false;
+        settleAfterTimeout_ = false;
+        Transmit(frame, length, options);
+        retryOfTimedOut_ = true;
+        return true;
+    }
     if (settling_) {
         heldFrame_.assign(frame, frame + (length > 0 ? length : 0));
         heldOptions_ = options;
@@ -145,6 +162,9 @@ void SerialLink::Transmit(const std::uint8_t* frame, int length, const SendOptio
     endedOnData_ = false;
     timeoutTicks_ = options.TimeoutTicks;
     expectedLength_ = options.ExpectedLength;
+    answerExpected_ = options.AnswerExpected;
+    retryOfTimedOut_ = false;
+    if (frame != lastFrame_.data()) lastFrame_.assign(frame, frame + (length > 0 ? length : 0));
     echo_.Start(frame, length);
 
     if (sink_ != nullptr) Report(TrafficDirection::Sent, TrafficEnd::None, frame, length);
@@ -171,13 +191,14 @@ void SerialLink::Abandon() {
 }
 
 void SerialLink::RejectAnswer() {
-    if (open_ && !waiting_ && endedOnData_) BeginSettle();
+    if (open_ && !waiting_ && endedOnData_) BeginSettle(timeoutTicks_);
 }
 
-void SerialLink::BeginSettle() {
+void SerialLink::BeginSettle(int ticks) {
     endedOnData_ = false;
     settling_ = true;
-    settleTicks_ = timeoutTicks_;
+    settleAfterTimeout_ = false;
+    settleTicks_ = ticks;
     settleSinceMs_ = clock_.NowMs();
     port_.DiscardInput();
     Arm(settleTicks_);
@@ -187,6 +208,7 @@ void SerialLink::OnSettleEvent(TriggerKind kind, int handle) {
     if (kind == TriggerKind::DataAvailable) {
         if (port_.BytesWaiting() == 0) return;  // nothing arrived after all
         port_.DiscardInput();
+        if (settleAfterTimeout_) lateAnswerSeen_ = true;
         const std::int64_t leftMs =
             static_cast<std::int64_t>(settleTicks_ + kSettleSlackTicks) * kTickMs - (clock_.NowMs() - settleSinceMs_);
         if (leftMs > 0) {
@@ -200,6 +222,7 @@ void SerialLink::OnSettleEvent(TriggerKind kind, int handle) {
     // Quiet long enough, or noisy for too long: the held request goes out.
     Stop();
     settling_ = false;
+    settleAfterTimeout_ = false;
     if (waiting_) Transmit(heldFrame_.data(), static_cast<int>(heldFrame_.size()), heldOptions_);
 }
 
@@ -318,6 +341,8 @@ void SerialLink::Stop() {
 
 void SerialLink::Finish(LinkEnd end) {
     waiting_ = false;
+    const bool retry = retryOfTimedOut_;
+    retryOfTimedOut_ = false;
     LinkResult result;
     if (end != LinkEnd::EchoFault && count_ > 0) {
         echo_.AnswerEnded(isRtu_, buffer_.data(), count_);
@@ -326,10 +351,17 @@ void SerialLink::Finish(LinkEnd end) {
             result.Echo = EchoFault::Unexpected;
         }
     }
-    // An echo gone wrong on arriving bytes: the answer may still come.
-    if (end == LinkEnd::EchoFault && endedOnData_) BeginSettle();
+    if (endedOnData_) {
+        // An echo gone wrong on arriving bytes: the answer may still come. After a retry, its own answer.
+        if (end == LinkEnd::EchoFault || retry) BeginSettle(timeoutTicks_);
+        if (end == LinkEnd::Complete) lateAnswerSeen_ = false;
+    } else if (answerExpected_ && SettlesAfterTimeout()) {
+        BeginSettle(timeoutTicks_ > kLateQuietMinTicks ? timeoutTicks_ : kLateQuietMinTicks);
+        settleAfterTimeout_ = true;
+    }
     result.End = end;
     result.LastByte = lastByte_;
+    result.Retry = retry;
     if (end == LinkEnd::EchoFault) {
         // Neither the request's bytes nor what came with them are handed on as an answer.
         if (result.Echo == EchoFault::None) result.Echo = echo_.Fault();

@@ -12,7 +12,8 @@
 //                        answer is complete, the line stayed silent for the time-out, or the echo failed.
 //                        After an echo the time-outs and the RTU length goal count from its end.
 //   RejectAnswer()       the tool found the answer that just ended bad: the line settles before the next
-//                        request (see kSettleSlackTicks).
+//                        request (see kSettleSlackTicks). A request that ended by its time-out settles the
+//                        line by itself for the monitor and the recorder (see kLateQuietMinTicks).
 //   Close()              PortOwner 0, trigger stopped, port closed; an outstanding request is forgotten.
 // The handler may call Send or Close at once: the link has finished its own bookkeeping before it calls.
 // The port must deliver its events from the event loop, never from inside a call the link makes.
@@ -47,6 +48,13 @@ inline constexpr int kDialogRearmTicks = 2;
 // rejection: an answer to the earlier request has begun by the time-out, and the longest the link keeps
 // (kReceiveBufferSize bytes) takes 458 ms at 2400 bit/s, so it is over by then.
 inline constexpr int kSettleSlackTicks = 10;
+// A request that ended by its time-out may still be answered, late. The monitor and the recorder then let
+// the line settle too, so that the late answer never meets the next request: for the request's time-out
+// but at least these ticks, since an RTU time-out (2 ticks) is shorter than the answer time of a slow
+// controller. The one exception is an identical retry, which leaves at once: the late answer to its twin
+// says what its own would. Once the retry has ended on bytes its own answer may still be on its way, so
+// the line settles after it as after a rejected answer.
+inline constexpr int kLateQuietMinTicks = 6;
 
 // The three users of the transaction and their small differences:
 //                         arm / send      re-arm after a burst   RTU end            time-out with bytes
@@ -98,6 +106,8 @@ struct LinkResult {
     std::array<std::uint8_t, kReceiveBufferSize> Bytes{};  // a copy: the tool may decode it in place
     std::uint8_t LastByte = 0;                              // last byte read (also when dropped)
     EchoFault Echo = EchoFault::None;                       // what went wrong with the echo (End EchoFault)
+    // The request was the identical retry of one that timed out: an answer to it may be the late one.
+    bool Retry = false;
 };
 
 // The protocol dialog's PortAnswerText: ASCII bytes other than CR and LF as they are, or each RTU byte as
@@ -116,6 +126,8 @@ struct SendOptions {
     // Clock::NowMs() reading (monitor: the moment its send step began; recorder: the moment the handling of
     // the previous answer began). Empty: no gap.
     std::optional<std::int64_t> RtuGapSince;
+    // False for a broadcast: nobody answers it, so its time-out leaves no late answer to wait for.
+    bool AnswerExpected = true;
 };
 
 // Waits on the clock until more than kRtuGapMs have passed since sinceMs (a Clock::NowMs() reading).
@@ -166,12 +178,16 @@ public:
     // stopped; a settling line goes on settling for the next request.
     void Abandon();
     // Called by the tool's answer handler when the answer is none for this request (spoilt, cut short,
-    // from another device or request): the line settles before the next request leaves. Nothing happens
-    // when the request ended by a time-out (the line was quiet then).
+    // from another device or request): the line settles before the next request leaves. A request that
+    // ended by a time-out needs no call: the link settles after it by itself where the tool waits for late
+    // answers.
     void RejectAnswer();
 
     bool Waiting() const { return waiting_; }      // WaitingForAnswer / AnswerPending
     bool Settling() const { return settling_; }    // the line must go quiet before a request leaves
+    // Bytes arrived while the line settled after a time-out: the device answers, but after the time-out.
+    // Cleared when a request completes with an answer.
+    bool LateAnswerSeen() const { return lateAnswerSeen_; }
     bool RtuPartialSeen() const { return partialSeen_; }
     int ReceivedCount() const { return count_; }
     int TimerHandle() const { return handle_; }
@@ -180,7 +196,8 @@ public:
 private:
     void OnTrigger(TriggerKind kind, int handle, int data);
     void Transmit(const std::uint8_t* frame, int length, const SendOptions& options);
-    void BeginSettle();
+    void BeginSettle(int ticks);
+    bool SettlesAfterTimeout() const { return tool_ != LinkTool::ProtocolDialog; }
     void OnSettleEvent(TriggerKind kind, int handle);
     void OnData(int reported);
     void OnTimeout();
@@ -205,6 +222,10 @@ private:
 
     // The settling line, and the request it holds (while waiting_).
     bool settling_ = false;
+    bool settleAfterTimeout_ = false;  // the settle began at a time-out: an identical retry may leave
+    bool retryOfTimedOut_ = false;     // the outstanding request is such a retry
+    bool lateAnswerSeen_ = false;
+    std::vector<std::uint8_t> lastFrame_;  // the request last transmitted
     int settleTicks_ = 0;
     std::int64_t settleSinceMs_ = 0;
     std::vector<std::uint8_t> heldFrame_;
@@ -215,6 +236,7 @@ private:
     bool endedOnData_ = false;  // it ended as bytes arrived (not by a time-out of silence)
     int timeoutTicks_ = 2;
     int expectedLength_ = 0;
+    bool answerExpected_ = true;
     bool partialSeen_ = false;
     std::array<std::uint8_t, kReceiveBufferSize> buffer_{};
     int count_ = 0;

@@ -211,7 +211,10 @@ void DevicePanelWidget::ShowOff() {
     selPanel_->SetPen(colour::kSilver, 2);
 }
 
-void DevicePanelWidget::ShowDropped() { dropNotice_->show(); }
+void DevicePanelWidget::ShowDropped(const char* why) {
+    dropNotice_->setText(QString::fromLatin1(why));
+    dropNotice_->show();
+}
 
 void DevicePanelWidget::MarkSelected(bool on) {
     selPanel_->SetPen(on ? colour::kYellow : colour::kSilver, 2);

@@ -35,7 +35,7 @@ public:
 
     void ShowOn();
     void ShowOff();
-    void ShowDropped();  // the slot went off because its device stopped answering
+    void ShowDropped(const char* why);  // the slot went off because of its device's answers: why, in words
     void MarkSelected(bool on);
     void SetRunLamp(Rgb colour);
     void ShowModel(ModelCode model);

@@ -77,6 +77,7 @@ void MonitorEngine::ToggleSlot(int slot) {
         device.Connected = true;
         ++state_.ConnectedCount;
         device.NeedsIdentify = true;
+        device.LateAnswers = 0;
     } else {
         const bool restart = slot == state_.SelectedSlot && device.Model == kModelC;
         SwitchSlotOff(slot);
@@ -302,6 +303,7 @@ void MonitorEngine::Send(int function, int reg, int value) {
     SendOptions options;
     options.TimeoutTicks = state_.TimeoutTicks;
     options.ExpectedLength = state_.ExpectedLength;
+    options.AnswerExpected = !requestBroadcast_;
     // Several devices on one RTU line: give the previous answerer's line time to settle.
     if (state_.ConnectedCount > 1) options.RtuGapSince = began;
     state_.RtuPartialSeen = false;
@@ -465,6 +467,7 @@ void MonitorEngine::HandleAnswer(const LinkResult& result) {
     const bool identifying = requestKind_ == MonitorRequest::Poll && requestFunction_ == kFunctionIdentify;
     const MonitorAnswer answer = CheckMonitorAnswer(link_.IsRtu(), requestAddress_, identifying, request_.data(),
                                                     requestLength_, result.Bytes.data(), result.Count);
+    answerAfterTimeout_ = result.Retry;
     if (NotThisRequestsAnswer(answer)) link_.RejectAnswer();  // the next request waits for a quiet line
     // Bytes came, but a late answer to an earlier request does not show that the device answers this one.
     if (!answer.OtherRequest) state_.TimeoutCount = 0;
@@ -496,8 +499,29 @@ void MonitorEngine::HandleAnswer(const LinkResult& result) {
             break;
     }
     Report(outcome);
-    Notify(state_.ErrorState == kMonitorGood, OutcomeText(outcome));
+    if (CountLateAnswer()) {
+        Notify(false, msg::kAnswersAfterTimeout);
+    } else {
+        Notify(state_.ErrorState == kMonitorGood, OutcomeText(outcome));
+    }
     Schedule();
+}
+
+// A good answer that came only for a request sent again after its time-out may be the late answer to the
+// first sending. One now and then is a missed answer; four in a row mean that the controller answers
+// only after the time-out, and the slot goes off with that reason (true) rather than polling on with
+// answers two time-outs old.
+bool MonitorEngine::CountLateAnswer() {
+    if (state_.ErrorState != kMonitorGood || !IsConnectedSlot(state_, requestSlot_)) return false;
+    DeviceSlot& device = SlotAt(state_, requestSlot_);
+    device.LateAnswers = answerAfterTimeout_ ? device.LateAnswers + 1 : 0;
+    if (device.LateAnswers <= kMaxConsecutiveFailures) return false;
+    device.LateAnswers = 0;
+    SwitchSlotOff(requestSlot_);
+    SlotConnectionChanged(requestSlot_);
+    view_.ShowSlotDropped(requestSlot_, MonitorView::DropReason::LateAnswers);
+    AdvanceCycle(state_, view_);
+    return true;
 }
 
 // Answers are taken by what was sent, never by what is current: an operator action while the request was
@@ -692,7 +716,7 @@ void MonitorEngine::Report(const MonitorAnswer& answer) {
         if (connected) {
             SwitchSlotOff(slot);
             SlotConnectionChanged(slot);
-            view_.ShowSlotDropped(slot);
+            view_.ShowSlotDropped(slot, MonitorView::DropReason::NoAnswer);
         }
         AdvanceCycle(state_, view_);
     }

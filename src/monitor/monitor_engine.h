@@ -100,6 +100,7 @@ private:
     bool RequestSlotUnchanged() const;
     bool ForSelectedDevice() const;
     void Report(const MonitorAnswer& answer);
+    bool CountLateAnswer();
     void Notify(bool good, std::string text);
     std::string OutcomeText(const MonitorAnswer& answer) const;
 
@@ -127,6 +128,7 @@ private:
     int requestAddress_ = 0;  // CurrentAddress when it was built
     int requestRegister_ = 0;
     int requestValue_ = 0;
+    bool answerAfterTimeout_ = false;  // the answer came for the retry of a request that timed out
     StreamIndexCheck streamIndex_;  // the index of the running upload or ramp/soak memory stream
 };
 

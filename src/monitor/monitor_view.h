@@ -32,9 +32,11 @@ public:
     // --- slot panels ---
     virtual void ShowSlotOn(int slot) = 0;   // "Cancel", address panel sky blue, run lamp lime, "(ACTIVE)"
     virtual void ShowSlotOff(int slot) = 0;  // back to the "Connect" look, values "0", gauges hidden
-    // The slot was switched off because its device stopped answering; the view tells the operator why, in
-    // words (kSlotDroppedNotice), until the slot is switched on again.
-    virtual void ShowSlotDropped(int /*slot*/) {}
+    // The slot was switched off because its device stopped answering, or answers only after the time-out;
+    // the view tells the operator why, in words (kSlotDroppedNotice, kSlotLateNotice), until the slot is
+    // switched on again.
+    enum class DropReason { NoAnswer, LateAnswers };
+    virtual void ShowSlotDropped(int /*slot*/, DropReason /*why*/) {}
     virtual void MarkSelection(int slot, bool on) = 0;
     virtual void SetRunLamp(int slot, Rgb colour) = 0;
     // After each identification; a model other than A, B or C is shown as unknown and the slot is not polled.

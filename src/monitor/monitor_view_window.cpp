@@ -33,8 +33,10 @@ void TPMonitor::ShowSlotOn(int slot) {
     deviceItems_[static_cast<std::size_t>(slot)]->setText(DeviceCaption(slot, true));
 }
 
-void TPMonitor::ShowSlotDropped(int slot) {
-    if (DevicePanelWidget* panel = Panel(slot)) panel->ShowDropped();
+void TPMonitor::ShowSlotDropped(int slot, DropReason why) {
+    if (DevicePanelWidget* panel = Panel(slot)) {
+        panel->ShowDropped(why == DropReason::LateAnswers ? kSlotLateNotice : kSlotDroppedNotice);
+    }
 }
 
 void TPMonitor::ShowSlotOff(int slot) {

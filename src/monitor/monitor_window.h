@@ -94,7 +94,7 @@ public:
     // --- MonitorView ---
     void ShowSlotOn(int slot) override;
     void ShowSlotOff(int slot) override;
-    void ShowSlotDropped(int slot) override;
+    void ShowSlotDropped(int slot, DropReason why) override;
     void MarkSelection(int slot, bool on) override;
     void SetRunLamp(int slot, Rgb colour) override;
     void ShowSlotModel(int slot, ModelCode model) override;

@@ -60,7 +60,9 @@ public:
         At(SlotOn, slot) = false;
         At(RunLamps, slot) = colour::kGray;
     }
-    void ShowSlotDropped(int slot) override { Log("ShowSlotDropped", slot); }
+    void ShowSlotDropped(int slot, DropReason why) override {
+        Log(why == DropReason::LateAnswers ? "ShowSlotDroppedLate" : "ShowSlotDropped", slot);
+    }
     void MarkSelection(int slot, bool on) override {
         Log("MarkSelection", slot, on);
         At(Selected, slot) = on;

@@ -39,7 +39,9 @@ public:
     void SendBlock(const std::uint8_t* bytes, int length) override {
         ScriptedComPort::SendBlock(bytes, length);
         ++requests_;
+        outstanding_ = true;
         sentAtMs_ = clock_.NowMs();
+        writes_ += IsWriteFrame(bytes, length);
         lastSpoiled_ = false;
         lastStaleHit_ = false;
         lastNoiseHit_ = false;
@@ -57,6 +59,12 @@ public:
                 lastFaults_ = faulted.Log + " (the same frame to a receiver)";
             }
             const std::int64_t due = clock_.NowMs() + std::max(1, answer.DelayMs + faulted.ExtraDelayMs);
+            // An answer due after the request's time-out is lost to that request, as a dropped one is.
+            const int armed = ArmedHandle();
+            if (!faulted.Bytes.empty() && armed != 0 && deadlines_.count(armed) != 0 && due >= deadlines_[armed]) {
+                lastSpoiled_ = true;
+                lastFaults_ = faulted.Log + " (after the time-out)";
+            }
             if (!faulted.Bytes.empty()) arrivals_.push_back({due, faulted.Bytes, requests_, false});
             if (!faulted.Noise.empty()) arrivals_.push_back({due + 1, faulted.Noise, requests_, true});
         }
@@ -81,8 +89,11 @@ public:
             const Bytes& bytes = next.Data;
             arrivals_.pop_front();
             // Noise, or an answer to an earlier request, that meets a later request on the line may spoil its
-            // answer, or may not. Noise between frames can meet any request; an earlier answer must not.
-            if (next.Request != requests_ && Waiting()) {
+            // answer, or may not. Noise between frames can meet any request; an earlier answer must not,
+            // unless the later request is the same frame (a retry), whose answer says the same.
+            const Bytes& sent = SentBlocks().back();
+            const bool twin = !next.Noise && SentBlocks()[static_cast<std::size_t>(next.Request - 1)] == sent;
+            if (next.Request != requests_ && Waiting() && !twin) {
                 if (next.Noise && !lastNoiseHit_) {
                     lastNoiseHit_ = true;
                     ++noiseHits_;
@@ -113,6 +124,12 @@ public:
         return n == DecodeAsciiAnswer(intact.data(), count, b, kReceiveBufferSize) && std::equal(a, a + n, b);
     }
 
+    // A write request (function 6), ASCII (':' and hexadecimal text) or RTU.
+    static bool IsWriteFrame(const std::uint8_t* bytes, int length) {
+        if (length >= 5 && bytes[0] == ':') return bytes[3] == '0' && bytes[4] == '6';
+        return length >= 2 && bytes[1] == kFunctionWrite;
+    }
+
     std::int64_t SentAtMs() const { return sentAtMs_; }
     // The answer to the last request met a fault that spoils it (the fault log's words for it).
     bool LastSpoiled() const { return lastSpoiled_; }
@@ -126,8 +143,12 @@ public:
     std::int64_t NoiseHits() const { return noiseHits_; }
     // What the controller answered to the last request before any fault; empty when it stayed silent.
     const Bytes& LastTrueAnswer() const { return lastTrueAnswer_; }
-    // The link's request is outstanding (the engines arm their trigger with each request).
-    bool Waiting() const { return ArmedHandle() != 0; }
+    // A request is outstanding: sent, and its end not yet reported (EndRequest). A request held while the
+    // line settles is not on the line yet.
+    bool Waiting() const { return outstanding_; }
+    void EndRequest() { outstanding_ = false; }
+    // Write frames (function 6) sent.
+    std::int64_t Writes() const { return writes_; }
     const sim::FaultCounts& Counts() const { return faults_.Counts(); }
 
 private:
@@ -148,6 +169,8 @@ private:
     bool lastStaleHit_ = false;
     bool lastNoiseHit_ = false;
     std::int64_t requests_ = 0;
+    bool outstanding_ = false;
+    std::int64_t writes_ = 0;
     std::int64_t staleHits_ = 0;
     std::int64_t noiseHits_ = 0;
     Bytes lastTrueAnswer_;

@@ -42,25 +42,29 @@ std::int64_t SoakMs() {
     return static_cast<std::int64_t>((value > 0 ? value : 10.0) * 60'000);
 }
 
-sim::FaultOptions OnePercentOfEveryFault(std::uint64_t seed) {
+sim::FaultOptions Faults(const std::string& text, std::uint64_t seed) {
     sim::FaultOptions faults;
     std::string error;
-    EXPECT_TRUE(sim::ParseFaultOptions(
-        "corrupt=0.01,drop=0.01,truncate=0.01,late=400:0.01,noise=0.01,exception=4:0.01,seed=" + std::to_string(seed),
-        faults, error))
-        << error;
+    EXPECT_TRUE(sim::ParseFaultOptions(text + ",seed=" + std::to_string(SeedOr(seed)), faults, error)) << error;
     return faults;
 }
 
-std::vector<sim::DeviceSpec> FourControllers() {
+const char* const kOnePercentOfEveryFault =
+    "corrupt=0.01,drop=0.01,truncate=0.01,late=400:0.01,noise=0.01,exception=4:0.01";
+
+std::vector<sim::DeviceSpec> Controllers(const std::vector<std::string>& texts, bool rtu = false) {
     std::vector<sim::DeviceSpec> specs;
-    for (const char* text : {"addr=1,model=B", "addr=2,model=C", "addr=3,model=A", "addr=4,model=B"}) {
+    for (const std::string& text : texts) {
         sim::DeviceSpec spec;
         std::string error;
-        EXPECT_TRUE(sim::ParseDeviceSpec(text, spec, error)) << error;
+        EXPECT_TRUE(sim::ParseDeviceSpec((rtu ? "framing=rtu," : "") + text, spec, error)) << error;
         specs.push_back(spec);
     }
     return specs;
+}
+
+std::vector<sim::DeviceSpec> FourControllers() {
+    return Controllers({"addr=1,model=B", "addr=2,model=C", "addr=3,model=A", "addr=4,model=B"});
 }
 
 CommSettings AsciiLine() {
@@ -69,20 +73,46 @@ CommSettings AsciiLine() {
     return settings;
 }
 
-TEST(Soak, MonitorWithFourSlotsOnAFaultyLine) {
+CommSettings RtuLine() {
+    CommSettings settings = AsciiLine();
+    settings.IsRtu = true;
+    settings.DataBits = 8;
+    settings.ParityCode = 0;
+    return settings;
+}
+
+// A frame for a failure message: ASCII text without its CR LF, RTU bytes in hexadecimal.
+std::string DebugText(const Bytes& frame) {
+    if (!frame.empty() && frame.front() == ':') {
+        return std::string(frame.begin(), frame.end() - (frame.size() >= 2 ? 2 : 0));
+    }
+    std::string text;
+    char pair[4];
+    for (const std::uint8_t byte : frame) {
+        std::snprintf(pair, sizeof pair, "%02X ", byte);
+        text += pair;
+    }
+    return text;
+}
+
+// The monitor polls every controller, one slot each, with no editor open: it only watches.
+void SoakMonitor(const CommSettings& settings, const std::vector<sim::DeviceSpec>& devices,
+                 const sim::FaultOptions& faultOptions) {
     ManualClock clock(1'000'000);
     AppState app;
-    app.CommSettings = AsciiLine();
-    sim::SimBus bus(FourControllers(), app.Config.UnlockCode, clock);
-    FaultyLine line(clock, bus, OnePercentOfEveryFault(SeedOr(17)), app.CommSettings.BaudRate);
+    app.CommSettings = settings;
+    sim::SimBus bus(devices, app.Config.UnlockCode, clock);
+    FaultyLine line(clock, bus, faultOptions, app.CommSettings.BaudRate);
     RecordingMonitorView view;
     MonitorEngine engine(line, clock, app, view);
+    const int slots = static_cast<int>(devices.size());
 
     std::int64_t reports = 0, failures = 0, spoiled = 0, timeouts = 0, errorsCharged = 0, disagreements = 0;
     // The monitor sends its next request as it reports one (or as a slot comes on): from then on the
     // request may be held while the line settles, then it runs on the line.
     std::int64_t askedMs = clock.NowMs();
     engine.SetTransactionObserver([&](const TransactionReport& report) {
+        line.EndRequest();
         ++reports;
         EXPECT_LE(clock.NowMs() - line.SentAtMs(), kBoundMs) << "request " << reports;
         EXPECT_LE(clock.NowMs() - askedMs, kHoldMs + kBoundMs) << "request " << reports;
@@ -103,16 +133,16 @@ TEST(Soak, MonitorWithFourSlotsOnAFaultyLine) {
         if (report.Good == line.LastSpoiled() && ++disagreements <= 10) {
             const Bytes& sent = line.SentBlocks().back();
             const Bytes& answer = line.LastTrueAnswer();
-            ADD_FAILURE() << "request " << reports << " " << std::string(sent.begin(), sent.end() - 2) << " answered "
-                          << std::string(answer.begin(), answer.end() - (answer.empty() ? 0 : 2)) << " with faults '" << line.LastFaults() << "' ended "
+            ADD_FAILURE() << "request " << reports << " " << DebugText(sent) << " answered " << DebugText(answer)
+                          << " with faults '" << line.LastFaults() << "' ended "
                           << (report.Good ? "good" : "as '" + report.Text + "'");
         }
     });
     engine.ResetMonitor();
     auto connectAll = [&] {
-        for (int slot = 0; slot < 4; ++slot) {
+        for (int slot = 0; slot < slots; ++slot) {
             if (SlotAt(engine.State(), slot).Connected) continue;
-            view.Addresses[static_cast<std::size_t>(slot)] = slot + 1;
+            view.Addresses[static_cast<std::size_t>(slot)] = devices[static_cast<std::size_t>(slot)].Line.Address;
             askedMs = clock.NowMs();
             engine.ToggleSlot(slot);
         }
@@ -126,7 +156,7 @@ TEST(Soak, MonitorWithFourSlotsOnAFaultyLine) {
     engine.StopMonitor();
 
     const sim::FaultCounts& faults = line.Counts();
-    EXPECT_GT(faults.Dropped + faults.Truncated + faults.Corrupted + faults.Exceptions, 0);
+    EXPECT_GT(faults.Dropped + faults.Truncated + faults.Corrupted + faults.Exceptions + faults.Late, 0);
     EXPECT_EQ(failures, spoiled);
     EXPECT_GE(timeouts, faults.Dropped);
     std::int64_t shown = 0;
@@ -134,14 +164,32 @@ TEST(Soak, MonitorWithFourSlotsOnAFaultyLine) {
     EXPECT_LE(shown, errorsCharged);  // a slot switched off and on again starts its count anew
     EXPECT_GT(reports, SoakMs() / 1000);
     EXPECT_EQ(line.StaleHits(), 0);
-    std::printf("monitor: %lld requests, %lld failed, %lld met an earlier answer, %lld met earlier noise; faults: "
-                "%lld dropped, %lld truncated, %lld corrupted, %lld exceptions, %lld late, %lld noise\n",
-                static_cast<long long>(reports), static_cast<long long>(failures + 0),
-                static_cast<long long>(line.StaleHits()), static_cast<long long>(line.NoiseHits()),
-                static_cast<long long>(faults.Dropped),
-                static_cast<long long>(faults.Truncated), static_cast<long long>(faults.Corrupted),
-                static_cast<long long>(faults.Exceptions), static_cast<long long>(faults.Late),
-                static_cast<long long>(faults.Noise));
+    EXPECT_EQ(line.Writes(), 0) << "a monitor that only watches wrote to a controller";
+    std::printf("monitor (%s, %d slots): %lld requests, %lld failed, %lld met an earlier answer, %lld met earlier "
+                "noise, %lld writes; faults: %lld dropped, %lld truncated, %lld corrupted, %lld exceptions, %lld late, "
+                "%lld noise\n",
+                settings.IsRtu ? "RTU" : "ASCII", slots, static_cast<long long>(reports),
+                static_cast<long long>(failures), static_cast<long long>(line.StaleHits()),
+                static_cast<long long>(line.NoiseHits()), static_cast<long long>(line.Writes()),
+                static_cast<long long>(faults.Dropped), static_cast<long long>(faults.Truncated),
+                static_cast<long long>(faults.Corrupted), static_cast<long long>(faults.Exceptions),
+                static_cast<long long>(faults.Late), static_cast<long long>(faults.Noise));
+}
+
+TEST(Soak, MonitorWithFourSlotsOnAFaultyLine) {
+    SoakMonitor(AsciiLine(), FourControllers(), Faults(kOnePercentOfEveryFault, 17));
+}
+
+// Answers later than the time-out, next to requests of the same function and length (a restricted model C
+// reads 0x4728 and 0x4751 one register each; a model B reads 0x4717 and 0x4700 four each).
+TEST(Soak, MonitorWithAnswersLaterThanTheTimeOutInAscii) {
+    SoakMonitor(AsciiLine(), Controllers({"addr=1,model=C,level=1,keys=7", "addr=2,model=B"}),
+                Faults("late=1200:0.15", 102));
+}
+
+TEST(Soak, MonitorWithAnswersLaterThanTheTimeOutInRtu) {
+    SoakMonitor(RtuLine(), Controllers({"addr=1,model=C,level=1,keys=7", "addr=2,model=B"}, true),
+                Faults("late=200:0.1", 201));
 }
 
 class CollectingSink : public RecordSink {
@@ -157,7 +205,7 @@ TEST(Soak, RecorderOfFourChannelsOnAFaultyLine) {
     AppState state;
     state.CommSettings = AsciiLine();
     sim::SimBus bus(FourControllers(), state.Config.UnlockCode, clock);
-    FaultyLine line(clock, bus, OnePercentOfEveryFault(SeedOr(23)), state.CommSettings.BaudRate);
+    FaultyLine line(clock, bus, Faults(kOnePercentOfEveryFault, 23), state.CommSettings.BaudRate);
     SerialLink link(line, clock, LinkTool::Recorder, &state.PortOwner);
     RecorderData data;
     testing::RecordingRecorderView view;
@@ -172,6 +220,7 @@ TEST(Soak, RecorderOfFourChannelsOnAFaultyLine) {
     // The next request leaves on the answer or at the next tick, at most after the line has settled.
     std::int64_t lastAnswerMs = clock.NowMs();
     link.SetAnswerHandler([&](const LinkResult& result) {
+        line.EndRequest();
         ++answers;
         EXPECT_LE(clock.NowMs() - line.SentAtMs(), kBoundMs) << "request " << answers;
         EXPECT_LE(clock.NowMs() - lastAnswerMs, kTickEveryMs + kHoldMs + kBoundMs) << "request " << answers;

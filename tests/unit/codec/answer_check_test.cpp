@@ -26,6 +26,7 @@ constexpr Request kStatusRead{1, 3, 0x4700, 2};
 constexpr Request kIdentify{1, 103, 0x0012, 3};
 constexpr Request kWriteOne{1, 6, 0x4722, 1};
 constexpr Request kBroadcast{0, 6, 0x4710, 5};
+constexpr Request kFourRead{1, 3, 0x4700, 4};
 
 struct MonitorCase {
     const char* Name;
@@ -151,7 +152,18 @@ INSTANTIATE_TEST_SUITE_P(
         MonitorCase{"AsciiZeroAddressOnly", false, kBroadcast, false, Ascii(":00"), MonitorVerdict::FormatError, 80,
                     {}, "Rcv format error !!!"},
         MonitorCase{"NothingReceivedInAscii", false, kStatusRead, false, Bytes{}, MonitorVerdict::FormatError, 80,
-                    {}, "Rcv format error !!!"}),
+                    {}, "Rcv format error !!!"},
+        // Longer than the request asks, check field good: the values would be read a byte off.
+        MonitorCase{"AsciiOneByteBeyondItsCount", false, kFourRead, false, Ascii(":0103080004D204D200F6000052"),
+                    MonitorVerdict::FormatError, 80, {}, "Rcv format error !!!"},
+        MonitorCase{"AsciiCharacterBeforeCrLf", false, kStatusRead, false, Ascii(":010304012C0064670"),
+                    MonitorVerdict::FormatError, 80, {}, "Rcv format error !!!"},
+        MonitorCase{"RtuIdentificationOneByteLong", true, kIdentify, true, WithCrc("01 67 06 00 02 00 01 00 10 00"),
+                    MonitorVerdict::FormatError, 80, {}, "Rcv format error !!!"},
+        MonitorCase{"RtuWriteEchoOneByteLong", true, kWriteOne, false, WithCrc("01 06 47 22 00 01 00"),
+                    MonitorVerdict::FormatError, 80, {}, "Rcv format error !!!"},
+        MonitorCase{"AsciiWriteEchoOneByteLong", false, kWriteOne, false, Ascii(":010647220001008F"),
+                    MonitorVerdict::FormatError, 80, {}, "Rcv format error !!!"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(MonitorCheck, WriteAnswersAreMarkedForTheLevelKeyRule) {
@@ -258,7 +270,11 @@ INSTANTIATE_TEST_SUITE_P(
         RecorderCase{"AsciiLoneColon", false, 1, Hex("3A"), 32, 0, "Received checksum error !!!"},
         RecorderCase{"SingleRtuByte", true, 1, Hex("01"), 32, 0, "Received checksum error !!!"},
         RecorderCase{"ExceptionMarkerWithoutCode", true, 1, Hex("01 83"), 32, 0, "Received checksum error !!!"},
-        RecorderCase{"NothingReceived", true, 1, Bytes{}, 15, 0, "Received data time out error"}),
+        RecorderCase{"NothingReceived", true, 1, Bytes{}, 15, 0, "Received data time out error"},
+        RecorderCase{"AsciiOneByteBeyondTheFrame", false, 1, Ascii(":010304012C00646700"), 30, 0,
+                     " Received data does not match"},
+        RecorderCase{"RtuOneByteBeyondTheFrame", true, 1, Hex("01 03 04 01 2C 00 64 3B ED 00"), 30, 0,
+                     " Received data does not match"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Every length up to a full receive buffer, of noise and of colon-led hexadecimal text, each in a buffer of

@@ -89,20 +89,13 @@ TEST_F(SettleTest, RealAnswerAfterNoiseIsDroppedAndTheNextRequestWaitsForQuiet) 
     EXPECT_FALSE(link_->Settling());  // a good answer: the next request would leave at once
 }
 
-TEST_F(SettleTest, NoSettlingAfterGoodAnswersOrTimeOuts) {
+TEST_F(SettleTest, NoSettlingAfterGoodAnswers) {
     Send(kFirstRequest, kFirstAnswer);
     sendNext_ = true;
     port_.Deliver(kFirstAnswer);
     EXPECT_EQ(Sent(), 2);
     EXPECT_FALSE(link_->Settling());
-
-    // A request ended by silence: the line was quiet for its time-out already.
-    port_.Deliver(":02");
-    ASSERT_TRUE(port_.FireArmedTimer());
-    ASSERT_EQ(results_.size(), 2u);
-    EXPECT_EQ(results_[1].End, LinkEnd::NoAnswer);
-    link_->RejectAnswer();
-    EXPECT_FALSE(link_->Settling());
+    port_.Deliver(kSecondAnswer);
     Send(kFirstRequest, kFirstAnswer);
     EXPECT_EQ(Sent(), 3);
 }

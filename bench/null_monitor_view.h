@@ -30,7 +30,7 @@ public:
     void ShowParameterPanel() override {}
     void RefreshParameterPanel() override {}
     void ShowSecurity(const tx::SecurityDisplay&) override {}
-    void ShowPasswordDialog() override {}
+    void ShowPasswordDialog(int /*keyRegister*/) override {}
     void ShowCalibrationControls(bool, bool) override {}
     void ShowCalibrationValues(const tx::CalibrationDisplay&) override {}
     void StartTrendTimer() override {}

@@ -77,10 +77,10 @@ std::pair<TransferTime, TransferTime> TimeTransfers(const std::string& path) {
     QuietPrompter prompter;
     tx::NoFileChooser files;
     tx::ParameterImage image;
-    tx::ParameterEditor editor(engine.State(), view);
+    tx::ParameterEditor editor(engine, engine.State(), view);
     tx::ParameterBackup backup(image, view, prompter, files);
-    tx::ParameterTransfer transfers(engine.State(), image, backup, prompter);
-    tx::ParameterHooks hooks(editor, transfers);
+    tx::ParameterTransfer transfers(engine, engine.State(), image, backup, prompter);
+    tx::ParameterHooks hooks(editor);
     engine.SetEditorHooks(&hooks);
 
     enum class Phase { Waiting, Upload, Download, Done };

@@ -50,7 +50,7 @@ public:
     void ShowParameterPanel() override {}
     void RefreshParameterPanel() override {}
     void ShowSecurity(const SecurityDisplay&) override {}
-    void ShowPasswordDialog() override {}
+    void ShowPasswordDialog(int /*keyRegister*/) override {}
     void ShowCalibrationControls(bool, bool) override {}
     void ShowCalibrationValues(const CalibrationDisplay&) override {}
     void StartTrendTimer() override {}

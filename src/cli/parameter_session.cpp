@@ -86,33 +86,29 @@ class ParameterTask : public MonitorSessionTask {
 public:
     explicit ParameterTask(SessionTransfer transfer) : transfer_(transfer) {}
 
-    void Attach(MonitorEngine& engine, ParameterTransfer& transfers) override {
-        state_ = &engine.State();
-        transfers_ = &transfers;
-    }
+    void Attach(MonitorEngine& /*engine*/, ParameterTransfer& transfers) override { transfers_ = &transfers; }
     std::string Start() override {
         if (transfer_ == SessionTransfer::Upload) {
             transfers_->UPLOAD1Click();
-            return state_->UploadRequested ? "" : "upload refused";
+            return transfers_->Running() ? "" : "upload refused";
         }
         transfers_->DOWNLOAD1Click(transfer_ == SessionTransfer::Broadcast);
-        return state_->DownloadRunning ? "" : "write refused";
+        return transfers_->Running() ? "" : "write refused";
     }
+    // The transfer's own end, as the panel tells it.
     std::optional<std::string> Outcome() override {
-        const MonitorState& s = *state_;
-        if (transfer_ == SessionTransfer::Upload) {
-            if (s.UploadRequested || s.UploadRunning) return std::nullopt;
-            if (s.UploadCount >= kStreamAnswers) return "";
-            return "upload dropped after repeated exception answers";
-        }
-        if (s.DownloadRunning) return std::nullopt;
-        if (s.DownloadIndex >= DownloadStepCount(SlotAt(s, 0).Model)) return "";
-        return "write dropped after repeated exception answers";
+        if (transfers_->Running()) return std::nullopt;
+        const std::optional<RequestEnding>& ending = transfers_->LastEnding();
+        if (!ending) return "the transfer did not start";
+        if (ending->End == RequestEnd::Done) return "";
+        const bool upload = transfer_ == SessionTransfer::Upload;
+        return (upload ? "upload stopped after " : "writing stopped at item ") +
+               std::to_string(ending->Done + (upload ? 0 : 1)) + " of " + std::to_string(ending->Of) + ": " +
+               ending->Reason;
     }
 
 private:
     SessionTransfer transfer_;
-    const MonitorState* state_ = nullptr;
     ParameterTransfer* transfers_ = nullptr;
 };
 
@@ -138,12 +134,12 @@ void RunMonitorSession(const PortOptions& port, int address, ParameterImage& ima
     MonitorEngine engine(comPort, clock, state, view);
     engine.SetTrafficSink(TraceSink());
     NoFileChooser files;  // the FILE menu is not used here
-    ParameterEditor editor(engine.State(), view);
+    ParameterEditor editor(engine, engine.State(), view);
     ParameterBackup backup(image, view, prompter, files);
-    ParameterTransfer transfers(engine.State(), image, backup, prompter);
+    ParameterTransfer transfers(engine, engine.State(), image, backup, prompter);
     ConsoleProgress progress;
     transfers.SetProgressView(&progress);
-    ParameterHooks hooks(editor, transfers);
+    ParameterHooks hooks(editor);
     engine.SetEditorHooks(&hooks);
     task.Attach(engine, transfers);
     struct Detach {

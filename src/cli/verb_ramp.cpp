@@ -46,7 +46,7 @@ public:
     RampTask(bool write, RampSoakProgram& program) : write_(write), program_(program) {}
 
     void Attach(MonitorEngine& engine, ParameterTransfer& /*transfers*/) override {
-        transfer_ = std::make_unique<RampTransfer>(engine);
+        transfer_ = std::make_unique<RampTransfer>(engine, engine.State());
         transfer_->SetListener(this);
     }
     void Detach() override { transfer_.reset(); }

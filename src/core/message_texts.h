@@ -99,6 +99,15 @@ inline constexpr char kDifferentModelQuestion[] =
     "It is different model between buffer and download device, do you really want to process ?";
 inline constexpr char kBroadcastQuestion[] =
     "All device connected to the communication will be set, do you really want to process ?";
+// Said with the broadcast question: nobody answers a broadcast, and nobody is left out of it.
+inline constexpr char kBroadcastReachesAll[] =
+    "\n\nEvery controller on the line receives it, connected in the monitor or not, and none confirms it.";
+// A broadcast with a connected controller of another model: refused, with the device and what to do.
+inline constexpr char kBroadcastOtherModelPrefix[] = "WRITE TO ALL CONNECTED DEVICE refused: ";
+inline constexpr char kBroadcastOtherModelAdvice[] =
+    ". A broadcast reaches every controller on the line: write the devices of the image's model one by one "
+    "with WRITE TO SELECTED DEVICE instead.";
+inline constexpr char kRefusedCaption[] = "Not Written";
 inline constexpr char kModelNameConfirm[] = "Model Name Confirm";
 inline constexpr char kUploadDone[] = "Upload Done";
 inline constexpr char kUploadedSuffix[] = " parameters successful upload into buffer";
@@ -143,11 +152,28 @@ inline constexpr char kRampMonitorBusy[] = "The monitor is busy with another tra
 inline constexpr char kRampReadStopped[] = "Reading stopped, the program was not read: ";  // + reason
 inline constexpr char kRampWriteStoppedPrefix[] = "Writing stopped after ";                // + n + ...
 inline constexpr char kRampWriteStoppedMiddle[] = " of 153 items: ";                       // ... + reason
-inline constexpr char kRampStopSlotOff[] = "the device was switched off or stopped answering";
-inline constexpr char kRampStopSelection[] = "another device was selected";
-inline constexpr char kRampStopAddress[] = "the device's address was changed";
-inline constexpr char kRampStopRefused[] = "the device refused the parameter memory reads";
-inline constexpr char kRampStopMonitor[] = "the monitor was closed";
+// Why a request to the selected device ended without its end (engine_requests.h).
+inline constexpr char kEndSelection[] = "another device was selected";
+inline constexpr char kEndAddress[] = "the device's address was changed";
+inline constexpr char kEndSwitchedOff[] = "the device was switched off";
+inline constexpr char kEndNoAnswer[] =
+    "the device stopped answering: check the address, the line settings (PROTOCOL) and the wiring";
+inline constexpr char kEndMonitorClosed[] = "the monitor was closed";
+inline constexpr char kEndPortLost[] = "the serial port was lost: replug the adapter, then connect again";
+inline constexpr char kEndWithdrawn[] = "it was withdrawn";
+// After the port's own words when it was lost (an adapter unplugged).
+inline constexpr char kPortLostAdvice[] = ". Replug the adapter (or check its cable), then Connect again.";
+inline constexpr char kEndRefusedPrefix[] = "the controller refused it (";  // + exception text + ")"
+inline constexpr char kEndWriteCompareFail[] = "the controller's echo differs from the request";
+// The end of a parameter transfer, told to the operator.
+inline constexpr char kDownloadDonePrefix[] = "Every parameter was written to ";  // + "DEVICE n"
+inline constexpr char kBroadcastDone[] = "Every parameter was sent to all controllers on the line";
+inline constexpr char kDownloadDoneCaption[] = "Write Done";
+inline constexpr char kWriteStoppedPrefix[] = "Writing stopped at item ";  // + n + kStoppedOf + m + ": " + why
+inline constexpr char kUploadStoppedPrefix[] = "Upload stopped after ";    // + n + kStoppedOf + m + ": " + why
+inline constexpr char kStoppedOf[] = " of ";
+inline constexpr char kWriteStoppedCaption[] = "Write Stopped";
+inline constexpr char kUploadStoppedCaption[] = "Upload Stopped";
 
 // Recorder acquisition
 inline constexpr char kStopCaption[] = "Stop";

@@ -211,7 +211,19 @@ void DevicePanelWidget::ShowOff() {
     selPanel_->SetPen(colour::kSilver, 2);
 }
 
+void DevicePanelWidget::ShowPaused(const std::string& why) {
+    if (why.empty()) {
+        dropNotice_->hide();
+        return;
+    }
+    runLed_->SetBrush(colour::kGray);
+    SetTextColour(dropNotice_, colour::kGray);
+    dropNotice_->setText(QString::fromStdString(why));
+    dropNotice_->show();
+}
+
 void DevicePanelWidget::ShowDropped(const char* why) {
+    SetTextColour(dropNotice_, colour::kRed);
     dropNotice_->setText(QString::fromLatin1(why));
     dropNotice_->show();
 }

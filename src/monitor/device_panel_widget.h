@@ -36,6 +36,8 @@ public:
     void ShowOn();
     void ShowOff();
     void ShowDropped(const char* why);  // the slot went off because of its device's answers: why, in words
+    // Not polled while a transfer with another device holds the line (grey lamp, `why`); empty: resumed.
+    void ShowPaused(const std::string& why);
     void MarkSelected(bool on);
     void SetRunLamp(Rgb colour);
     void ShowModel(ModelCode model);

@@ -20,6 +20,14 @@ constexpr int kMaxPollSkips = 32;
 constexpr int kMaxConsecutiveFailures = 3;  // one more stops the operation (exceptions) or the slot (time-outs)
 constexpr int kWriteRefusal = kFunctionWrite | kExceptionFlag;  // 0x86
 
+// Why a request was refused, in words: the exception's text without its padding.
+std::string RefusalReason(int exceptionCode) {
+    std::string text = ExceptionText(exceptionCode);
+    const std::size_t end = text.find("  ");
+    text = text.substr(0, end != std::string::npos ? end : text.find(" !!!"));
+    return msg::kEndRefusedPrefix + text + ")";
+}
+
 // Byte 2 of an answer (the exception code of an exception answer), or -1 when it did not arrive.
 int ExceptionCodeOf(const LinkResult& result, bool isRtu) {
     if (isRtu) return result.Count >= 3 ? result.Bytes[2] : -1;
@@ -39,7 +47,7 @@ MonitorEngine::MonitorEngine(ComPort& port, Clock& clock, AppState& app, Monitor
 
 void MonitorEngine::ResetMonitor() {
     // The window is shown anew: nothing of an earlier session may still hold the line.
-    StopRampTransfer(TransferStop::MonitorStopped);
+    ForgetSelectedWork(RequestEnd::Cancelled, msg::kEndMonitorClosed);
     link_.Close();
 
     // A fresh state is the reset one: nothing pending, no slot on, WantParameterRead on. The slots keep
@@ -80,7 +88,7 @@ void MonitorEngine::ToggleSlot(int slot) {
         device.LateAnswers = 0;
     } else {
         const bool restart = slot == state_.SelectedSlot && device.Model == kModelC;
-        SwitchSlotOff(slot);
+        SwitchSlotOff(slot, RequestEnd::Cancelled, msg::kEndSwitchedOff);
         if (restart) state_.RestartSelected = true;
     }
     SlotConnectionChanged(slot);
@@ -143,14 +151,10 @@ void MonitorEngine::AddressChanged(int slot) {
     SlotAt(state_, slot).NeedsIdentify = true;
     ReadAddresses();
     if (slot != state_.SelectedSlot) return;
-    StopRampTransfer(TransferStop::AddressChanged);
+    ForgetSelectedWork(RequestEnd::Cancelled, msg::kEndAddress);
     view_.ResetTrend(slot);
     state_.SecurityShownSlot = kNoSlot;
-    state_.Unlocked = false;
-    state_.UnlockPending = false;
     state_.ServiceMode = false;
-    state_.WritePending = false;
-    state_.LevelKeyWrite = false;  // a key change belongs to the device it was begun for
     if (state_.ServiceControlsShown) SetCalibrationControls(state_, view_, false);
 }
 
@@ -161,19 +165,11 @@ void MonitorEngine::SelectSlot(int slot) {
     SlotAt(state_, slot).LedStatus = kUnknownCode;
     view_.MarkSelection(slot, true);
     if (IsSlotIndex(previous)) view_.MarkSelection(previous, false);
+    ForgetSelectedWork(RequestEnd::Cancelled, msg::kEndSelection);
     state_.SelectedSlot = slot;
     state_.SecurityShownSlot = kNoSlot;
     state_.WantParameterRead = true;
     state_.ServiceMode = false;
-    state_.Unlocked = false;
-    state_.UnlockPending = false;
-    state_.WritePending = false;
-    state_.LevelKeyWrite = false;
-    state_.DownloadRunning = false;
-    state_.BroadcastRunning = false;
-    state_.UploadRequested = false;
-    state_.UploadRunning = false;
-    StopRampTransfer(TransferStop::SelectionChanged);
     if (state_.ServiceControlsShown) SetCalibrationControls(state_, view_, false);
 }
 
@@ -186,7 +182,7 @@ void MonitorEngine::RequestClose() {
 }
 
 void MonitorEngine::StopMonitor() {
-    StopRampTransfer(TransferStop::MonitorStopped);
+    ForgetSelectedWork(RequestEnd::Cancelled, msg::kEndMonitorClosed);
     view_.StopTrendTimer();
     view_.SetMenuEnabled(MonitorMenu::File, false);
     view_.SetMenuEnabled(MonitorMenu::Parameters, false);
@@ -240,44 +236,294 @@ void MonitorEngine::ApplySelectionRule(int slot) {
         changed = true;
     }
     if (!changed) return;
+    ForgetSelectedWork(RequestEnd::Cancelled, msg::kEndSelection);
     state_.SecurityShownSlot = kNoSlot;
     state_.WantParameterRead = true;
-    state_.Unlocked = false;
-    state_.UnlockPending = false;
-    state_.WritePending = false;
-    state_.LevelKeyWrite = false;
     state_.ServiceMode = false;
     if (IsSlotIndex(state_.SelectedSlot)) view_.MarkSelection(state_.SelectedSlot, true);
 }
 
-// The slot goes off (by the operator, or because its device stopped answering). A transfer with the
-// selected device ends with it, so that it never runs on with the device selected next.
-void MonitorEngine::SwitchSlotOff(int slot) {
+// The slot goes off (by the operator, or because its device stopped answering). The selected device's
+// requests end with it, so that none runs on with the device selected next.
+void MonitorEngine::SwitchSlotOff(int slot, RequestEnd end, const char* why) {
     DeviceSlot& device = SlotAt(state_, slot);
     device.Connected = false;
     device.ProgramStatusWanted = 0;
     state_.ConnectedCount = std::max(0, state_.ConnectedCount - 1);
-    if (slot == state_.SelectedSlot) {
-        state_.DownloadRunning = false;
-        state_.BroadcastRunning = false;
-        state_.UploadRequested = false;
-        state_.UploadRunning = false;
-        StopRampTransfer(TransferStop::SlotOff);
+    if (slot == state_.SelectedSlot) ForgetSelectedWork(end, why);
+}
+
+// --- requests -----------------------------------------------------------------------------------------
+
+const char* TransferName(TransferKind kind) {
+    switch (kind) {
+        case TransferKind::Upload: return "upload";
+        case TransferKind::Download: return "download";
+        case TransferKind::Broadcast: return "broadcast";
+        case TransferKind::RampRead: return "ramp/soak read";
+        case TransferKind::RampWrite: return "ramp/soak write";
+    }
+    return "transfer";
+}
+
+bool MonitorEngine::SelectedDeviceKnown() const {
+    return link_.IsOpen() && IsConnectedSlot(state_, state_.SelectedSlot) &&
+           IsKnownModel(SlotAt(state_, state_.SelectedSlot).Model);
+}
+
+void MonitorEngine::ShowDecimalPoint(int places) {
+    if (IsSlotIndex(state_.SelectedSlot)) SlotAt(state_, state_.SelectedSlot).DecimalPoint = places;
+}
+
+void MonitorEngine::SetServiceMode(bool on) {
+    if (on) {
+        state_.ServiceMode = true;
+        state_.WantParameterRead = true;
+        return;
+    }
+    SetCalibrationControls(state_, view_, false);
+    state_.ServiceMode = false;
+}
+
+bool MonitorEngine::QueueWrite(RequestOwner owner, const WriteRequest& write, RequestListener* listener) {
+    if (!SelectedDeviceKnown()) return false;
+    // A second write of the same owner to the same register replaces the value of the one still waiting
+    // (also of the one on the wire: its echo then no longer completes it, and the new value goes out).
+    for (std::size_t i = 0; i < writes_.size(); ++i) {
+        QueuedWrite& queued = writes_[i];
+        if (queued.Owner != owner || queued.Write.Register != write.Register) continue;
+        queued.Write.Value = write.Value;
+        queued.Listener = listener;
+        if (i == 0 && writeLoaded_) {
+            state_.WriteValue = write.Value;
+            state_.WritePending = true;
+        }
+        return true;
+    }
+    writes_.push_back(QueuedWrite{owner, write, listener});
+    if (!state_.WaitingForAnswer && !link_.Settling()) Schedule();
+    return true;
+}
+
+bool MonitorEngine::StartTransfer(RequestOwner owner, TransferKind kind, TransferClient& client,
+                                  RequestListener* listener) {
+    if (!SelectedDeviceKnown() || transfer_) return false;
+    const DeviceSlot& device = SlotAt(state_, state_.SelectedSlot);
+    Transfer transfer{owner, kind, &client, listener};
+    transfer.SlotNumber = state_.SelectedSlot + 1;
+    streamIndex_.Restart();
+    switch (kind) {
+        case TransferKind::Upload:
+        case TransferKind::RampRead:
+            state_.UploadCount = 0;
+            state_.RampReadCount = 0;
+            state_.UploadRequested = true;
+            state_.RampReadRequested = kind == TransferKind::RampRead;
+            // Model A opens its parameter memory with an unlock write.
+            if (device.Model == kModelA) state_.UnlockPending = true;
+            break;
+        case TransferKind::Download:
+        case TransferKind::Broadcast:
+            transfer.Items = client.ItemCount(device.Model);
+            state_.DownloadIndex = 0;
+            state_.DownloadRunning = true;
+            state_.BroadcastRunning = kind == TransferKind::Broadcast;
+            break;
+        case TransferKind::RampWrite:
+            transfer.Items = client.ItemCount(device.Model);
+            state_.RampWriteCount = 0;
+            state_.RampWriteRunning = true;
+            break;
+    }
+    transfer_ = transfer;
+    ShowSlotsPaused(true);
+    if (!state_.WaitingForAnswer && !link_.Settling()) Schedule();
+    return true;
+}
+
+void MonitorEngine::CancelRequests(RequestOwner owner, const std::string& why) {
+    if (transfer_ && transfer_->Owner == owner) EndTransfer(RequestEnd::Cancelled, why);
+    for (std::size_t i = writes_.size(); i-- > 0;) {
+        if (writes_[i].Owner != owner) continue;
+        if (i == 0 && writeLoaded_) {
+            // On the wire or about to go: its echo will find nothing to complete.
+            EndWrite(RequestEnd::Cancelled, why);
+            continue;
+        }
+        const QueuedWrite cancelled = writes_[i];
+        writes_.erase(writes_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (cancelled.Listener) cancelled.Listener->RequestEnded(owner, {RequestEnd::Cancelled, why});
     }
 }
 
-// A ramp/soak read or write belongs to the device it began with, and its editor waits for its end: when it
-// cannot go on, its flags are cleared (with the parameter upload a read begins with) and the editor is told.
-void MonitorEngine::StopRampTransfer(TransferStop why) {
-    if (!state_.RampReadRequested && !state_.RampReadRunning && !state_.RampWriteRunning) return;
-    if (state_.RampReadRequested) {
-        state_.UploadRequested = false;
-        state_.UploadRunning = false;
+std::optional<TransferKind> MonitorEngine::RunningTransfer() const {
+    return transfer_ ? std::optional<TransferKind>(transfer_->Kind) : std::nullopt;
+}
+
+bool MonitorEngine::WriteWaiting(RequestOwner owner) const {
+    return std::any_of(writes_.begin(), writes_.end(), [owner](const QueuedWrite& w) { return w.Owner == owner; });
+}
+
+// Before each request: the next queued write, or else the running transfer's next item, takes the write
+// fields once the loaded one has gone.
+void MonitorEngine::LoadNextRequest() {
+    if (state_.WritePending || state_.UnlockPending) return;
+    if (!writes_.empty()) {
+        const WriteRequest& write = writes_.front().Write;
+        writeLoaded_ = true;
+        state_.LevelKeyWrite = write.LevelKey;
+        if (write.Unlock && !state_.Unlocked) state_.UnlockPending = true;
+        if (write.Register == kUnlockOnly) {
+            if (!state_.UnlockPending) EndWrite(RequestEnd::Done, {});  // unlocked already
+            return;
+        }
+        state_.WriteRegister = write.Register;
+        state_.WriteValue = write.Value;
+        state_.WritePending = true;
+        return;
     }
+    if (transfer_ && (state_.DownloadRunning || state_.RampWriteRunning)) LoadTransferItem();
+}
+
+void MonitorEngine::LoadTransferItem() {
+    const int index = state_.DownloadRunning ? state_.DownloadIndex : state_.RampWriteCount;
+    if (index < 0 || index >= transfer_->Items) {
+        EndTransfer(RequestEnd::Done, {});
+        return;
+    }
+    const TransferItem item = transfer_->Client->Item(index);
+    if (item.Unlock && !state_.Unlocked) {
+        // Every memory byte has an unlock write of its own; the item is loaded after it.
+        state_.UnlockPending = true;
+        return;
+    }
+    transfer_->ItemLoaded = true;
+    state_.WriteRegister = item.Register;
+    state_.WriteValue = item.Value;
+    state_.WritePending = true;
+    state_.LevelKeyWrite = false;
+}
+
+// The loaded single write was echoed for the value it carries now: done.
+void MonitorEngine::WriteEchoed() {
+    if (writeLoaded_ && state_.WriteRegister == requestRegister_ && state_.WriteValue == requestValue_) {
+        EndWrite(RequestEnd::Done, {});
+    }
+}
+
+void MonitorEngine::ItemWritten() {
+    if (!transfer_) return;
+    transfer_->ItemLoaded = false;
+    transfer_->Mismatches = 0;
+    state_.WritePending = false;
+    int& index = state_.DownloadRunning ? state_.DownloadIndex : state_.RampWriteCount;
+    index = transfer_->Client->NextItem(index);
+    if (index >= transfer_->Items) {
+        EndTransfer(RequestEnd::Done, {});
+        return;
+    }
+    transfer_->Client->TransferProgress(TransferDone(), TransferSize());
+}
+
+void MonitorEngine::StreamAnswer(bool ramp, int offset, int content) {
+    if (!transfer_) return;
+    transfer_->Client->StreamByte(ramp, offset, content);
+    // The answers are counted, not their offsets: a byte whose offset never arrives keeps what it held.
+    if (!ramp) {
+        if (++state_.UploadCount >= kStreamAnswers) {
+            state_.UploadRunning = false;
+            state_.UploadRequested = false;
+            if (transfer_->Kind == TransferKind::Upload) {
+                EndTransfer(RequestEnd::Done, {});
+                return;
+            }
+        }
+    } else if (++state_.RampReadCount >= kStreamAnswers) {
+        state_.RampReadRunning = false;
+        state_.RampReadRequested = false;
+        EndTransfer(RequestEnd::Done, {});
+        return;
+    }
+    transfer_->Client->TransferProgress(TransferDone(), TransferSize());
+}
+
+int MonitorEngine::TransferDone() const {
+    if (!transfer_) return 0;
+    switch (transfer_->Kind) {
+        case TransferKind::Upload: return std::min(state_.UploadCount, kStreamAnswers);
+        case TransferKind::RampRead:
+            return std::min(state_.UploadCount, kStreamAnswers) + std::min(state_.RampReadCount, kStreamAnswers);
+        case TransferKind::Download:
+        case TransferKind::Broadcast: return std::min(state_.DownloadIndex, transfer_->Items);
+        case TransferKind::RampWrite: return std::min(state_.RampWriteCount, transfer_->Items);
+    }
+    return 0;
+}
+
+int MonitorEngine::TransferSize() const {
+    if (!transfer_) return 0;
+    if (transfer_->Kind == TransferKind::Upload) return kStreamAnswers;
+    if (transfer_->Kind == TransferKind::RampRead) return 2 * kStreamAnswers;
+    return transfer_->Items;
+}
+
+void MonitorEngine::EndWrite(RequestEnd end, const std::string& reason) {
+    if (writes_.empty()) return;
+    const QueuedWrite ended = writes_.front();
+    writes_.pop_front();
+    if (writeLoaded_) {
+        writeLoaded_ = false;
+        state_.WritePending = false;
+        state_.UnlockPending = false;
+        state_.LevelKeyWrite = false;
+    }
+    if (ended.Listener) ended.Listener->RequestEnded(ended.Owner, {end, reason, 0, 0, ended.Write.Register});
+}
+
+void MonitorEngine::EndTransfer(RequestEnd end, const std::string& reason) {
+    if (!transfer_) return;
+    const Transfer ended = *transfer_;
+    const RequestEnding ending{end, reason, TransferDone(), TransferSize()};
+    transfer_.reset();
+    if (ended.ItemLoaded || (!writeLoaded_ && (state_.DownloadRunning || state_.RampWriteRunning))) {
+        state_.WritePending = false;
+        state_.UnlockPending = false;
+    }
+    if (ended.Kind == TransferKind::Upload || ended.Kind == TransferKind::RampRead) {
+        // A stream's unlock (model A) belongs to it.
+        if (!writeLoaded_) state_.UnlockPending = false;
+    }
+    state_.UploadRequested = false;
+    state_.UploadRunning = false;
     state_.RampReadRequested = false;
     state_.RampReadRunning = false;
     state_.RampWriteRunning = false;
-    hooks_->RampTransferStopped(state_, why);
+    state_.DownloadRunning = false;
+    state_.BroadcastRunning = false;
+    if (ended.Kind == TransferKind::Download || ended.Kind == TransferKind::Broadcast) state_.WantParameterRead = true;
+    ShowSlotsPaused(false);
+    if (ended.Listener) ended.Listener->RequestEnded(ended.Owner, ending);
+}
+
+void MonitorEngine::ForgetSelectedWork(RequestEnd end, const std::string& why) {
+    if (transfer_) EndTransfer(end, why);
+    while (!writes_.empty()) EndWrite(end, why);
+    state_.Unlocked = false;
+    state_.UnlockPending = false;
+    state_.WritePending = false;
+    state_.LevelKeyWrite = false;
+    state_.LockWanted.reset();
+}
+
+// While a transfer holds the line the other slots are not polled: they show that they wait, and for what.
+void MonitorEngine::ShowSlotsPaused(bool paused) {
+    const std::string why = paused && transfer_ ? std::string("paused: ") + TransferName(transfer_->Kind) + " of " +
+                                                      msg::kDevicePrefix + std::to_string(transfer_->SlotNumber)
+                                                : std::string();
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (slot == state_.SelectedSlot || !IsConnectedSlot(state_, slot)) continue;
+        view_.ShowSlotPaused(slot, why);
+    }
 }
 
 // --- sending ------------------------------------------------------------------------------------------
@@ -286,7 +532,9 @@ void MonitorEngine::Send(int function, int reg, int value) {
     const std::int64_t began = clock_.NowMs();
     const bool isRtu = link_.IsRtu();
     request_.fill(0);
-    requestBroadcast_ = state_.BroadcastRunning;
+    // Only a download item (or its unlock) goes to every controller: a single write queued meanwhile goes
+    // to the selected device.
+    requestBroadcast_ = state_.BroadcastRunning && !writeLoaded_ && function == kFunctionWrite;
     const int address = requestBroadcast_ ? 0 : state_.CurrentAddress;
     requestLength_ = BuildRequest(isRtu, address, function, reg, value, request_.data());
     requestFunction_ = function;
@@ -324,11 +572,7 @@ void MonitorEngine::Schedule() {
     requestSlot_ = selected;
     requestStep_ = state_.PollStep;
 
-    if (state_.DownloadRunning) {
-        hooks_->BuildDownloadStep(state_);
-    } else if (state_.RampWriteRunning) {
-        hooks_->BuildRampWriteStep(state_);
-    }
+    LoadNextRequest();
 
     const ModelCode selectedModel = IsSlotIndex(selected) ? SlotAt(state_, selected).Model : kModelUnknown;
     if (state_.UnlockPending) {
@@ -343,6 +587,7 @@ void MonitorEngine::Schedule() {
         state_.UploadRunning = true;
         state_.UploadRequested = false;
         requestKind_ = MonitorRequest::Upload;
+        state_.WriteRegister = MemoryRegister(selectedModel);  // the stream reads the memory register
         Send(kFunctionRead, state_.WriteRegister, 1);
     } else if (state_.RampReadRequested || state_.RampReadRunning) {
         if (state_.RampReadRequested) streamIndex_.Restart();
@@ -407,15 +652,17 @@ void MonitorEngine::OnLinkResult(const LinkResult& result) {
     }
     if (link_.PortLost()) {
         // The adapter was unplugged: every slot goes off and the port is closed, so nothing polls a port
-        // that is gone; connecting a slot opens it anew.
+        // that is gone; nothing shown looks live any more, and what needs the line is off until a slot is
+        // connected again, which opens the port anew.
         const std::string reason = link_.ErrorText();
         for (int slot = 0; slot < kSlotCount; ++slot) {
             if (!SlotAt(state_, slot).Connected) continue;
-            SwitchSlotOff(slot);
-            view_.ShowSlotOff(slot);
+            SwitchSlotOff(slot, RequestEnd::Cancelled, msg::kEndPortLost);
+            SlotConnectionChanged(slot);
         }
         link_.Close();
-        view_.ShowPortError(reason);
+        view_.ClearFrontPanel();
+        view_.ShowPortError(reason + msg::kPortLostAdvice);
         Notify(false, reason);
         return;
     }
@@ -438,9 +685,8 @@ void MonitorEngine::HandleSilence() {
         if (state_.BroadcastRunning && requestKind_ == MonitorRequest::Unlock) {
             state_.UnlockPending = false;
             state_.Unlocked = true;
-        } else if (state_.BroadcastRunning) {
-            if (requestKind_ == MonitorRequest::Write) state_.WritePending = false;
-            hooks_->DownloadStepDone(state_);
+        } else if (state_.BroadcastRunning && requestKind_ == MonitorRequest::Write) {
+            ItemWritten();
         }
         Notify(true, {});
         Schedule();
@@ -517,7 +763,7 @@ bool MonitorEngine::CountLateAnswer() {
     device.LateAnswers = answerAfterTimeout_ ? device.LateAnswers + 1 : 0;
     if (device.LateAnswers <= kMaxConsecutiveFailures) return false;
     device.LateAnswers = 0;
-    SwitchSlotOff(requestSlot_);
+    SwitchSlotOff(requestSlot_, RequestEnd::NoAnswer, msg::kAnswersAfterTimeout);
     SlotConnectionChanged(requestSlot_);
     view_.ShowSlotDropped(requestSlot_, MonitorView::DropReason::LateAnswers);
     AdvanceCycle(state_, view_);
@@ -561,11 +807,7 @@ void MonitorEngine::HandleStreamAnswer(const MonitorAnswer& answer) {
         state_.ErrorState = kMonitorFormatError;
         return;
     }
-    if (upload) {
-        hooks_->StoreUploadByte(state_, offset, content);
-    } else {
-        hooks_->StoreRampByte(state_, offset, content);
-    }
+    StreamAnswer(!upload, offset, content);
 }
 
 void MonitorEngine::HandlePollAnswer(const MonitorAnswer& answer) {
@@ -597,6 +839,12 @@ void MonitorEngine::HandlePollAnswer(const MonitorAnswer& answer) {
         DecodeFeatures(state_, view_);
     } else if (step < kStepParameterFirst) {
         DecodeStatus(state_, view_);
+        if (state_.LockWanted) {
+            // The level check locks the device: a write of the engine's own, behind any the editors queued.
+            QueueWrite(RequestOwner::LevelCheck, WriteRequest{kLevelKeyRegister, *state_.LockWanted, false, true},
+                       nullptr);
+            state_.LockWanted.reset();
+        }
     } else if (step < kStepCalibration) {
         hooks_->DecodeParameterBlock(state_, view_);
     } else {
@@ -608,10 +856,14 @@ void MonitorEngine::HandlePollAnswer(const MonitorAnswer& answer) {
 void MonitorEngine::HandleWriteAnswer(MonitorAnswer& answer, const LinkResult& result) {
     const bool forSelected = ForSelectedDevice();
     const bool selectedModelC = forSelected && SlotAt(state_, state_.SelectedSlot).Model == kModelC;
-    if (selectedModelC && state_.LevelKeyWrite) {
+    if (selectedModelC && state_.LevelKeyWrite && requestKind_ == MonitorRequest::Write) {
         // The device changes its security level: identify it again and read what it now shows.
-        state_.LevelKeyWrite = false;
-        state_.WritePending = false;
+        if (answer.Function == kWriteRefusal) {
+            const int code = answer.ExceptionCode >= 0 ? answer.ExceptionCode : ExceptionCodeOf(result, link_.IsRtu());
+            EndWrite(RequestEnd::Refused, RefusalReason(code));
+        } else {
+            EndWrite(RequestEnd::Done, {});
+        }
         state_.RestartSelected = true;
         AdvanceCycle(state_, view_);
         state_.WantParameterRead = true;
@@ -629,6 +881,16 @@ void MonitorEngine::HandleWriteAnswer(MonitorAnswer& answer, const LinkResult& r
     if (answer.Verdict == MonitorVerdict::EchoMismatch) {
         state_.ErrorState = kMonitorEchoMismatch;
         if (!forSelected) return;  // the selection moved on: its pending writes are another device's
+        // The device holds something else than was written: a single write is not repeated; a transfer's
+        // item is written again, but not without bound, and the transfer never goes on as if it had been.
+        if (transfer_ && transfer_->ItemLoaded) {
+            transfer_->ItemLoaded = false;
+            if (++transfer_->Mismatches > kMaxConsecutiveFailures) {
+                EndTransfer(RequestEnd::Refused, msg::kEndWriteCompareFail);
+            }
+        } else if (writeLoaded_) {
+            EndWrite(RequestEnd::Refused, msg::kEndWriteCompareFail);
+        }
         state_.WritePending = false;
         state_.UnlockPending = false;
         state_.WantParameterRead = true;
@@ -639,16 +901,15 @@ void MonitorEngine::HandleWriteAnswer(MonitorAnswer& answer, const LinkResult& r
         if (!state_.UnlockPending) return;
         state_.UnlockPending = false;
         state_.Unlocked = true;
+        if (writeLoaded_ && writes_.front().Write.Register == kUnlockOnly) EndWrite(RequestEnd::Done, {});
     } else if (requestKind_ == MonitorRequest::Write && state_.WritePending) {
-        if (state_.DownloadRunning) {
-            hooks_->DownloadStepDone(state_);
-        } else if (state_.RampWriteRunning) {
-            hooks_->RampWriteStepDone(state_);
+        if (transfer_ && transfer_->ItemLoaded) {
+            ItemWritten();
         } else {
             state_.WantParameterRead = true;
+            // A change queued while this write was on the wire replaced it; that one still goes out.
+            WriteEchoed();
         }
-        // A change queued while this write was on the wire replaced it; that one still goes out.
-        if (state_.WriteRegister == requestRegister_ && state_.WriteValue == requestValue_) state_.WritePending = false;
     }
 }
 
@@ -697,15 +958,17 @@ void MonitorEngine::Report(const MonitorAnswer& answer) {
     }
 
     if (state_.ReadErrorCount > kMaxConsecutiveFailures || state_.WriteErrorCount > kMaxConsecutiveFailures) {
-        // The device keeps refusing: give up what is pending and move on. A ramp/soak read whose parameter
-        // upload is given up ends with it; its own stream is not given up by this rule.
-        if (state_.RampReadRequested) StopRampTransfer(TransferStop::Refused);
+        // The device keeps refusing: give up what is pending, with its reason, and move on. A transfer ends
+        // here too, so that it never repeats one item without bound.
+        // Only the request that was refused ends: the loaded single write, or else the transfer.
+        const std::string reason = RefusalReason(answer.ExceptionCode);
+        if (writeLoaded_) {
+            EndWrite(RequestEnd::Refused, reason);
+        } else if (transfer_ && requestKind_ != MonitorRequest::Poll) {
+            EndTransfer(RequestEnd::Refused, reason);
+        }
         state_.UnlockPending = false;
         state_.WritePending = false;
-        state_.UploadRequested = false;
-        state_.UploadRunning = false;
-        state_.DownloadRunning = false;
-        state_.BroadcastRunning = false;
         if (slot == state_.SelectedSlot) state_.WantParameterRead = true;
         state_.ReadErrorCount = 0;
         state_.WriteErrorCount = 0;
@@ -714,7 +977,7 @@ void MonitorEngine::Report(const MonitorAnswer& answer) {
     if (state_.TimeoutCount > kMaxConsecutiveFailures) {
         state_.TimeoutCount = 0;
         if (connected) {
-            SwitchSlotOff(slot);
+            SwitchSlotOff(slot, RequestEnd::NoAnswer, msg::kEndNoAnswer);
             SlotConnectionChanged(slot);
             view_.ShowSlotDropped(slot, MonitorView::DropReason::NoAnswer);
         }

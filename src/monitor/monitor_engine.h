@@ -4,16 +4,21 @@
 //
 // It owns the monitor's SerialLink (the transaction rules) and its MonitorState. Every answer or time-out
 // is checked, decoded (status decoders, or the editors' hooks), reported (counters, error line, run
-// lamps) and followed by exactly one next request, chosen in this order: the download or ramp/soak item
-// picker prepares its item, then an unlock write, a queued single write, the parameter upload stream, the
-// ramp/soak memory stream, and otherwise the next read of the poll cycle.
+// lamps) and followed by exactly one next request, chosen in this order: the next queued single write or
+// else the running transfer's next item is loaded, then an unlock write, the loaded write, the parameter
+// upload stream, the ramp/soak memory stream, and otherwise the next read of the poll cycle.
+//
+// The editors hand their requests over through EngineRequests and are told each request's end; the
+// request fields of MonitorState (WritePending, WriteRegister, DownloadRunning, ...) are the engine's own.
 //
 // Single threaded: the window's handlers and the port's events call in from one event loop. Operator
-// actions only change fields; a request is sent only when the previous transaction has ended, or when
+// actions only queue requests; a request is sent only when the previous transaction has ended, or when
 // the first slot is switched on.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/app_state.h"
@@ -22,6 +27,7 @@
 #include "link/com_port.h"
 #include "link/serial_link.h"
 #include "monitor/editor_hooks.h"
+#include "monitor/engine_requests.h"
 #include "monitor/monitor_state.h"
 #include "monitor/monitor_view.h"
 #include "monitor/stream_index_check.h"
@@ -41,7 +47,7 @@ struct TransactionReport {
     std::string Text;    // the error-line text of a failure
 };
 
-class MonitorEngine {
+class MonitorEngine : public EngineRequests {
 public:
     using TransactionObserver = std::function<void(const TransactionReport& outcome)>;
 
@@ -67,8 +73,20 @@ public:
     void RequestClose();                  // Close2Click
     void StopMonitor();                   // FormClose; safe to call more than once
 
-    // The editors set request fields here (WritePending, UploadRequested, ...); the engine acts on them
-    // at its next scheduling turn.
+    // --- EngineRequests ---
+    bool QueueWrite(RequestOwner owner, const WriteRequest& write, RequestListener* listener) override;
+    bool StartTransfer(RequestOwner owner, TransferKind kind, TransferClient& client,
+                       RequestListener* listener) override;
+    void CancelRequests(RequestOwner owner, const std::string& why) override;
+    std::optional<TransferKind> RunningTransfer() const override;
+    bool WriteWaiting(RequestOwner owner) const override;
+
+    void ReadParametersAgain() override { state_.WantParameterRead = true; }
+    void ShowDecimalPoint(int places) override;
+    void HoldSecurityValues(bool hold) override { state_.SecurityValuesHeld = hold; }
+    void SetServiceMode(bool on) override;
+
+    // The engine's state, for the decoders and the editors to read (and the tests to look into).
     MonitorState& State() { return state_; }
     const MonitorState& State() const { return state_; }
     bool PortOpen() const { return link_.IsOpen(); }
@@ -80,9 +98,39 @@ private:
     bool OpenPort();
     void ReadAddresses();
     void ApplySelectionRule(int slot);
-    void SwitchSlotOff(int slot);
-    void StopRampTransfer(TransferStop why);
+    // The slot goes off; `end` and `why` end the selected device's requests when it is the selected one.
+    void SwitchSlotOff(int slot, RequestEnd end, const char* why);
     void CloseNow();
+
+    // --- requests ---
+    struct QueuedWrite {
+        RequestOwner Owner;
+        WriteRequest Write;
+        RequestListener* Listener;
+    };
+    struct Transfer {
+        RequestOwner Owner;
+        TransferKind Kind;
+        TransferClient* Client;
+        RequestListener* Listener;
+        int Items = 0;            // write transfers: the client's item count for the device
+        bool ItemLoaded = false;  // the current item is in WriteRegister/WriteValue/WritePending
+        int Mismatches = 0;       // echoes of the current item that differed from it, in a row
+        int SlotNumber = 0;       // 1..4, for the paused slots' text
+    };
+    bool SelectedDeviceKnown() const;
+    void LoadNextRequest();
+    void LoadTransferItem();
+    void WriteEchoed();
+    void ItemWritten();
+    void StreamAnswer(bool ramp, int offset, int content);
+    int TransferDone() const;
+    int TransferSize() const;
+    void EndWrite(RequestEnd end, const std::string& reason);
+    void EndTransfer(RequestEnd end, const std::string& reason);
+    // Ends every request of the selected device (the forgetting of its work, in one place).
+    void ForgetSelectedWork(RequestEnd end, const std::string& why);
+    void ShowSlotsPaused(bool paused);
 
     void Send(int function, int reg, int value);
     void Schedule();
@@ -130,6 +178,10 @@ private:
     int requestValue_ = 0;
     bool answerAfterTimeout_ = false;  // the answer came for the retry of a request that timed out
     StreamIndexCheck streamIndex_;  // the index of the running upload or ramp/soak memory stream
+
+    std::deque<QueuedWrite> writes_;
+    bool writeLoaded_ = false;  // writes_.front() is in WriteRegister/WriteValue/WritePending
+    std::optional<Transfer> transfer_;
 };
 
 }  // namespace tx

@@ -28,7 +28,7 @@ public:
     // SecurityPL: shown with the SETTING view of a model C device, hidden by PV RECORD.
     virtual void SetSecurityPanelVisible(bool /*on*/) {}
     // The password dialog asks for a level key; on close it queues the key write.
-    virtual void ShowPasswordDialog() {}
+    virtual void ShowPasswordDialog(int /*keyRegister*/) {}
     virtual void ShowCalibrationControls(bool /*on*/, bool /*withModelBcControls*/) {}
     virtual void ShowCalibrationValues(const CalibrationDisplay& /*display*/) {}
     // ProgDisp shown with the item selected in place of the SV edit, while a program runs.

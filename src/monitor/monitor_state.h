@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "device/device_slot.h"
 #include "link/answer_check.h"
@@ -47,7 +48,11 @@ struct MonitorState {
 
     bool ServiceMode = false;
     bool ServiceControlsShown = false;
-    bool LevelKeyWrite = false;
+    bool LevelKeyWrite = false;       // the loaded write is a level key or the lock
+    bool SecurityValuesHeld = false;  // the operator has a key list open: the shown values stay
+    // The level check wants the device locked (the value to write to the lock register); the engine
+    // queues the write.
+    std::optional<int> LockWanted;
     bool ParameterPanelShown = false;
     bool TrendViewActive = false;
 

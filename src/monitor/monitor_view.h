@@ -37,6 +37,9 @@ public:
     // switched on again.
     enum class DropReason { NoAnswer, LateAnswers };
     virtual void ShowSlotDropped(int /*slot*/, DropReason /*why*/) {}
+    // A transfer with the selected device holds the line: the slot is not polled meanwhile, and says so
+    // (`why`, e.g. "paused: upload of DEVICE 1"); an empty `why` when polling resumes.
+    virtual void ShowSlotPaused(int /*slot*/, const std::string& /*why*/) {}
     virtual void MarkSelection(int slot, bool on) = 0;
     virtual void SetRunLamp(int slot, Rgb colour) = 0;
     // After each identification; a model other than A, B or C is shown as unknown and the slot is not polled.
@@ -68,8 +71,8 @@ public:
     // Restricted model C: lay the panel out and fill it from what is known, without a parameter read.
     virtual void RefreshParameterPanel() = 0;
     virtual void ShowSecurity(const SecurityDisplay& display) = 0;
-    // The password dialog asks for a level key; on close it queues the key write (WriteRegister is set).
-    virtual void ShowPasswordDialog() = 0;
+    // The password dialog asks for the key of `keyRegister`; on close it queues the key write.
+    virtual void ShowPasswordDialog(int keyRegister) = 0;
     // withModelBcControls: Output Type2 and the linear offset and gain follow `on` too (not on model A).
     virtual void ShowCalibrationControls(bool on, bool withModelBcControls) = 0;
     virtual void ShowCalibrationValues(const CalibrationDisplay& display) = 0;

@@ -39,6 +39,10 @@ void TPMonitor::ShowSlotDropped(int slot, DropReason why) {
     }
 }
 
+void TPMonitor::ShowSlotPaused(int slot, const std::string& why) {
+    if (DevicePanelWidget* panel = Panel(slot)) panel->ShowPaused(why);
+}
+
 void TPMonitor::ShowSlotOff(int slot) {
     DevicePanelWidget* panel = Panel(slot);
     if (panel == nullptr) return;
@@ -146,7 +150,7 @@ void TPMonitor::RefreshParameterPanel() { paraPL_->Refresh(); }
 
 void TPMonitor::ShowSecurity(const SecurityDisplay& display) { paraPL_->ShowSecurity(display); }
 
-void TPMonitor::ShowPasswordDialog() { paraPL_->ShowPasswordDialog(); }
+void TPMonitor::ShowPasswordDialog(int keyRegister) { paraPL_->ShowPasswordDialog(keyRegister); }
 
 void TPMonitor::ShowCalibrationControls(bool on, bool withModelBcControls) {
     paraPL_->ShowCalibrationControls(on, withModelBcControls);

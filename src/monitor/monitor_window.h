@@ -95,6 +95,7 @@ public:
     void ShowSlotOn(int slot) override;
     void ShowSlotOff(int slot) override;
     void ShowSlotDropped(int slot, DropReason why) override;
+    void ShowSlotPaused(int slot, const std::string& why) override;
     void MarkSelection(int slot, bool on) override;
     void SetRunLamp(int slot, Rgb colour) override;
     void ShowSlotModel(int slot, ModelCode model) override;
@@ -114,7 +115,7 @@ public:
     void ShowParameterPanel() override;
     void RefreshParameterPanel() override;
     void ShowSecurity(const SecurityDisplay& display) override;
-    void ShowPasswordDialog() override;
+    void ShowPasswordDialog(int keyRegister) override;
     void ShowCalibrationControls(bool on, bool withModelBcControls) override;
     void ShowCalibrationValues(const CalibrationDisplay& display) override;
     void StartTrendTimer() override;

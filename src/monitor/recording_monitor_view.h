@@ -60,6 +60,11 @@ public:
         At(SlotOn, slot) = false;
         At(RunLamps, slot) = colour::kGray;
     }
+    void ShowSlotPaused(int slot, const std::string& why) override {
+        Log(why.empty() ? "ShowSlotResumed" : "ShowSlotPaused", slot);
+        PausedText = why;
+    }
+    std::string PausedText;
     void ShowSlotDropped(int slot, DropReason why) override {
         Log(why == DropReason::LateAnswers ? "ShowSlotDroppedLate" : "ShowSlotDropped", slot);
     }
@@ -137,7 +142,7 @@ public:
         Log("ShowSecurity");
         Security = d;
     }
-    void ShowPasswordDialog() override { Log("ShowPasswordDialog"); }
+    void ShowPasswordDialog(int keyRegister) override { Log("ShowPasswordDialog", keyRegister); }
     void ShowCalibrationControls(bool on, bool withModelBcControls) override {
         Log("ShowCalibrationControls", on, withModelBcControls);
         CalibrationControlsShown = on;

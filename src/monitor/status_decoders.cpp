@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "device/access_registers.h"
 #include "device/format_fixed.h"
 #include "device/register_map.h"
 #include "device/status_texts.h"
@@ -324,7 +325,7 @@ void ShowSecurity(MonitorState& state, MonitorView& view) {
     const DeviceSlot& slot = SlotAt(state, index);
     SecurityDisplay d;
     d.LevelEnabled = slot.KeyEnableBits != 0;
-    d.ValuesShown = !state.LevelKeyWrite;
+    d.ValuesShown = !state.LevelKeyWrite && !state.SecurityValuesHeld;
     if (d.ValuesShown) {
         state.SecurityLevelShown = SecurityLevelItem(slot.SecurityLevelBits);
         state.SecurityShownSlot = index;
@@ -350,13 +351,9 @@ void RunLevelCheck(MonitorState& state, MonitorView& view) {
                           (level == 1 && bits != 4 && (keys & 2) != 0) ||
                           (level == 2 && bits != 2 && (keys & 4) != 0);
     if (wantsKey) {
-        state.WriteRegister = 0x106B + level;
-        view.ShowPasswordDialog();
+        view.ShowPasswordDialog(kLevelKeyRegister + level);
     } else if (level == 3 && bits != 1 && keys != 0) {
-        state.WriteRegister = 0x106B;
-        state.WriteValue = static_cast<int>(slot.ExecCount & 0xFFFF);  // any value locks
-        state.WritePending = true;
-        state.LevelKeyWrite = true;
+        state.LockWanted = static_cast<int>(slot.ExecCount & 0xFFFF);  // any value locks
     }
 }
 

@@ -2,7 +2,7 @@
 // Decoders of the poll answers: identification (step 0), features (step 1), status (steps 2 to 8) and the
 // calibration block (steps 20, 21). They work on PolledSlot with the first AnswerWordCount words of
 // AnswerWords; a word the answer did not carry leaves its field as it was. They refresh the view and may
-// set WantParameterRead, WritePending, WriteRegister, WriteValue, LevelKeyWrite and PollStep.
+// set WantParameterRead, LockWanted and PollStep.
 #include "device/model_code.h"
 #include "monitor/monitor_state.h"
 #include "monitor/monitor_view.h"
@@ -27,7 +27,7 @@ void ShowLamps(MonitorState& state, MonitorView& view);
 void ShowSecurity(MonitorState& state, MonitorView& view);
 
 // Step 7 on the selected model C slot: when the shown level differs from the device's and its key is
-// enabled, ask for the key (password dialog) or, for All Lock, queue the lock write. Only when the shown
+// enabled, ask for the key (password dialog) or, for All Lock, want the lock write. Only when the shown
 // level was read from this same slot (SecurityShownSlot).
 void RunLevelCheck(MonitorState& state, MonitorView& view);
 

@@ -37,38 +37,28 @@ std::optional<int> KeyWord(std::string_view text) {
     return word;
 }
 
-void LevelKeyChange::OpenList(MonitorState& state) { state.LevelKeyWrite = true; }
-
-bool LevelKeyChange::CloseList(MonitorState& state, int level, int index) {
-    if (level < 1 || level > kLevelKeyCount || (index != 0 && index != 1)) return false;
+std::optional<int> LevelKeyChange::CloseList(MonitorState& state, int level, int index) {
+    if (level < 1 || level > kLevelKeyCount || (index != 0 && index != 1)) return std::nullopt;
     int& remembered = state.RememberedKeyStates[static_cast<std::size_t>(level - 1)];
-    if (index == remembered) return false;
+    if (index == remembered) return std::nullopt;
     remembered = index;
-    state.WriteRegister = LevelKeyRegister(level);
-    return true;
+    return LevelKeyRegister(level);
 }
 
-bool LevelKeyChange::DialogShown(const MonitorState& state) {
+bool LevelKeyChange::DialogShown(const MonitorState& state, int keyRegister) {
     if (target_ || !IsConnectedSlot(state, state.SelectedSlot)) return false;
-    target_ = Target{state.SelectedSlot, SlotAt(state, state.SelectedSlot).Address, state.WriteRegister};
+    target_ = Target{state.SelectedSlot, SlotAt(state, state.SelectedSlot).Address, keyRegister};
     return true;
 }
 
-bool LevelKeyChange::DialogClosed(MonitorState& state, std::string_view text) {
+std::optional<WriteRequest> LevelKeyChange::DialogClosed(const MonitorState& state, std::string_view text) {
     const std::optional<Target> target = target_;
     target_.reset();
     const std::optional<int> key = KeyWord(text);
     const bool sameDevice = target && target->Slot == state.SelectedSlot && IsConnectedSlot(state, target->Slot) &&
                             SlotAt(state, target->Slot).Address == target->Address;
-    if (!key || !sameDevice) {
-        state.LevelKeyWrite = false;
-        return false;
-    }
-    state.WriteRegister = target->Register;
-    state.WriteValue = *key;
-    state.WritePending = true;
-    state.LevelKeyWrite = true;
-    return true;
+    if (!key || !sameDevice) return std::nullopt;
+    return WriteRequest{target->Register, *key, false, true};
 }
 
 }  // namespace tx

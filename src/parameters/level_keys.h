@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "monitor/engine_requests.h"
 #include "monitor/monitor_state.h"
 
 namespace tx {
@@ -27,19 +28,17 @@ std::optional<int> KeyWord(std::string_view text);
 
 class LevelKeyChange {
 public:
-    // Pass3DropDown: a key list opened; the security display holds still until the change is over.
-    static void OpenList(MonitorState& state);
-    // Pass1CloseUp of the list of `level` (1..3) with `index` chosen (0 Disable, 1 Enable). True when the
-    // index differs from the remembered state: WriteRegister is that level's key register and the
-    // password dialog is to be shown. An unchanged choice does nothing else.
-    static bool CloseList(MonitorState& state, int level, int index);
+    // Pass1CloseUp of the list of `level` (1..3) with `index` chosen (0 Disable, 1 Enable). When the index
+    // differs from the remembered state: that level's key register, for which the password dialog is to be
+    // shown. An unchanged choice gives nothing.
+    static std::optional<int> CloseList(MonitorState& state, int level, int index);
 
-    // The password dialog is shown for the selected device and WriteRegister. False, with nothing
+    // The password dialog is shown for the selected device and `keyRegister`. False, with nothing
     // changed, when it is shown already (the first target stays) or no device is selected.
-    bool DialogShown(const MonitorState& state);
-    // The dialog closed with `text` in its box. True when the key write was queued (WriteRegister,
-    // WriteValue, WritePending, LevelKeyWrite); otherwise nothing is sent and LevelKeyWrite is cleared.
-    bool DialogClosed(MonitorState& state, std::string_view text);
+    bool DialogShown(const MonitorState& state, int keyRegister);
+    // The dialog closed with `text` in its box: the key write to queue, for the device the dialog was shown
+    // for; nothing when the text is no key or that device is no longer the selected one at its address.
+    std::optional<WriteRequest> DialogClosed(const MonitorState& state, std::string_view text);
     bool DialogOpen() const { return target_.has_value(); }
 
 private:

@@ -1,5 +1,6 @@
 #include "parameters/parameter_editor.h"
 
+#include <algorithm>
 #include <string>
 
 #include "monitor/panel_visibility.h"
@@ -46,19 +47,40 @@ void ParameterEditor::ChooseItem(Control control, int index) {
     if (!HasSelectedDevice() || !IsList(control)) return;
     // The list keeps the operator's choice until the next read replaces it.
     panel_[control].Item = ItemFor(control, index);
-    ApplyWriteDecision(ListChoiceRule(SelectedDevice(), control, index), state_, view_);
+    Apply(ListChoiceRule(SelectedDevice(), control, index), control);
+}
+
+void ParameterEditor::Apply(const WriteDecision& decision, Control control) {
+    if (decision.Register) {
+        std::erase_if(askedBy_, [&](const auto& asked) { return asked.first == *decision.Register; });
+        askedBy_.emplace_back(*decision.Register, control);
+    }
+    ApplyWriteDecision(decision, RequestOwner::Panel, requests_, this, view_);
+}
+
+void ParameterEditor::RequestEnded(RequestOwner owner, const RequestEnding& ending) {
+    if (owner == RequestOwner::LevelKey) {
+        requests_.HoldSecurityValues(false);
+        return;
+    }
+    const auto asked = std::find_if(askedBy_.begin(), askedBy_.end(),
+                                    [&](const auto& a) { return a.first == ending.Register; });
+    if (asked == askedBy_.end()) return;
+    const Control control = asked->second;
+    askedBy_.erase(asked);
+    if (ending.End != RequestEnd::Done && panelView_ != nullptr) panelView_->ShowEntryNote(control, ending.Reason);
 }
 
 void ParameterEditor::EnterText(Control control, std::string_view text) {
     if (!HasSelectedDevice() || IsList(control)) return;
     panel_[control].Text = std::string(text);
     const WriteDecision decision = EntryRule(SelectedDevice(), control, text);
-    ApplyWriteDecision(decision, state_, view_);
+    Apply(decision, control);
     if (!decision.EntryNote.empty() && panelView_ != nullptr) panelView_->ShowEntryNote(control, decision.EntryNote);
 }
 
 void ParameterEditor::EnterCode(std::string_view text) {
-    const CodeOutcome outcome = tx::EnterCode(text, config_.ServiceAccessCode, state_, view_);
+    const CodeOutcome outcome = tx::EnterCode(text, config_.ServiceAccessCode, state_, requests_);
     serviceCodeHeld_ = text == config_.ServiceAccessCode;
     if (outcome == CodeOutcome::ServiceModeOn) panel_.SecurityGroupShown = false;
     if (outcome == CodeOutcome::ServiceModeOff) {
@@ -70,23 +92,33 @@ void ParameterEditor::EnterCode(std::string_view text) {
 
 void ParameterEditor::RunCommand(DeviceCommand command, Prompter& prompter) {
     if (!HasSelectedDevice() || !prompter.ConfirmOkCancel(CommandQuestion(command))) return;
-    ApplyWriteDecision(CommandRule(SelectedDevice(), command, config_.UnlockCode), state_, view_);
+    ApplyWriteDecision(CommandRule(SelectedDevice(), command, config_.UnlockCode), RequestOwner::Command, requests_,
+                       this, view_);
 }
 
-void ParameterEditor::OpenKeyList() { LevelKeyChange::OpenList(state_); }
+void ParameterEditor::OpenKeyList() { requests_.HoldSecurityValues(true); }
 
 void ParameterEditor::CloseKeyList(int level, int index) {
-    if (LevelKeyChange::CloseList(state_, level, index)) view_.ShowPasswordDialog();
+    const std::optional<int> keyRegister = LevelKeyChange::CloseList(state_, level, index);
+    if (keyRegister) {
+        view_.ShowPasswordDialog(*keyRegister);
+    } else {
+        requests_.HoldSecurityValues(false);
+    }
 }
 
-bool ParameterEditor::PasswordDialogShown() {
-    if (keyChange_.DialogShown(state_)) return true;
+bool ParameterEditor::PasswordDialogShown(int keyRegister) {
+    if (keyChange_.DialogShown(state_, keyRegister)) return true;
     // Nobody to ask the key for: the key change is over.
-    if (!keyChange_.DialogOpen()) state_.LevelKeyWrite = false;
+    if (!keyChange_.DialogOpen()) requests_.HoldSecurityValues(false);
     return false;
 }
 
-void ParameterEditor::PasswordDialogClosed(std::string_view text) { keyChange_.DialogClosed(state_, text); }
+void ParameterEditor::PasswordDialogClosed(std::string_view text) {
+    const std::optional<WriteRequest> key = keyChange_.DialogClosed(state_, text);
+    // Held until the key's write has ended, so the list does not flip back while it is on its way.
+    if (!key || !requests_.QueueWrite(RequestOwner::LevelKey, *key, this)) requests_.HoldSecurityValues(false);
+}
 
 void ParameterEditor::KeepSecurityGroupHidden() {
     if (serviceCodeHeld_) panel_.SecurityGroupShown = false;

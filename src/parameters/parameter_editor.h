@@ -5,6 +5,8 @@
 // state it is given and reports the operator's changes here.
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/app_config.h"
 #include "core/prompter.h"
@@ -26,9 +28,11 @@ public:
     virtual void ShowEntryNote(Control control, const std::string& note) = 0;
 };
 
-class ParameterEditor {
+class ParameterEditor : public RequestListener {
 public:
-    ParameterEditor(MonitorState& state, MonitorView& view) : state_(state), view_(view) {}
+    // `requests` and `state` are the monitor engine's: its requests, and what it read of the devices.
+    ParameterEditor(EngineRequests& requests, MonitorState& state, MonitorView& view)
+        : requests_(requests), state_(state), view_(view) {}
 
     // The widget that paints the state; null for none.
     void SetPanelView(ParameterPanelView* panel);
@@ -53,9 +57,9 @@ public:
     // --- the security group's key lists and the password dialog ---
     void OpenKeyList();                        // Pass3DropDown
     void CloseKeyList(int level, int index);   // Pass1CloseUp; level 1..3; may ask for the key
-    // The password dialog is to be shown (WriteRegister names the key register). False when it must not
-    // be shown: it is open already, or no device is selected.
-    bool PasswordDialogShown();
+    // The password dialog is to be shown for the key of `keyRegister`. False when it must not be shown: it
+    // is open already, or no device is selected.
+    bool PasswordDialogShown(int keyRegister);
     // The dialog closed with `text` in its box: queues the key write for the device it was shown for.
     void PasswordDialogClosed(std::string_view text);
     bool PasswordDialogOpen() const { return keyChange_.DialogOpen(); }
@@ -67,6 +71,9 @@ public:
     void ShowProgramDisplay(int item);
     void ShowSvEdit();
 
+    // The end of a write the panel queued: a refusal is said beside the control that asked for it.
+    void RequestEnded(RequestOwner owner, const RequestEnding& ending) override;
+
     const ParameterBuffer& Buffer() const { return buffer_; }
     const ParameterPanelState& Panel() const { return panel_; }
 
@@ -76,7 +83,9 @@ private:
     void ShowMenuStates();
     void KeepSecurityGroupHidden();
     void Publish();
+    void Apply(const WriteDecision& decision, Control control);
 
+    EngineRequests& requests_;
     MonitorState& state_;
     MonitorView& view_;
     ParameterPanelView* panelView_ = nullptr;
@@ -85,6 +94,7 @@ private:
     AppConfig config_;
     LevelKeyChange keyChange_;
     bool serviceCodeHeld_ = false;  // the code box holds the service code: the security group stays hidden
+    std::vector<std::pair<int, Control>> askedBy_;  // the control each waiting write of the panel came from
 };
 
 }  // namespace tx

@@ -43,10 +43,10 @@ ParameterPanel::ParameterPanel(int windowWidth, MonitorEngine& engine, MonitorVi
     : MonitorParameterPanel(parent),
       width_(windowWidth),
       prompter_(prompter),
-      editor_(engine.State(), view),
+      editor_(engine, engine.State(), view),
       backup_(image_, view, prompter, files),
-      transfer_(engine.State(), image_, backup_, prompter),
-      hooks_(editor_, transfer_) {
+      transfer_(engine, engine.State(), image_, backup_, prompter),
+      hooks_(editor_) {
     setObjectName(QStringLiteral("ParaPL"));
     setFont(ScaledFont(kFontPoints, width_));
     setAutoFillBackground(true);
@@ -283,8 +283,8 @@ void ParameterPanel::ShowSecurity(const SecurityDisplay& display) {
     }
 }
 
-void ParameterPanel::ShowPasswordDialog() {
-    if (editor_.PasswordDialogShown()) keyPassword_->Open(this);
+void ParameterPanel::ShowPasswordDialog(int keyRegister) {
+    if (editor_.PasswordDialogShown(keyRegister)) keyPassword_->Open(this);
 }
 
 void ParameterPanel::CodeEntered(const std::string& text) { editor_.EnterCode(text); }

@@ -63,7 +63,7 @@ public:
     void Refresh() override;
     void SetSecurityPanelVisible(bool on) override;
     void ShowSecurity(const SecurityDisplay& display) override;
-    void ShowPasswordDialog() override;
+    void ShowPasswordDialog(int keyRegister) override;
     void CodeEntered(const std::string& text) override;
     void SelectionChanged() override;
     void ShowCalibrationControls(bool on, bool withModelBcControls) override;

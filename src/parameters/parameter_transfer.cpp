@@ -6,6 +6,12 @@
 
 namespace tx {
 
+namespace {
+
+std::string ModelName(ModelCode model) { return IsKnownModel(model) ? std::string(1, model) : std::string("unknown"); }
+
+}  // namespace
+
 void ParameterTransfer::SetProgressView(ProgressLineView* view) {
     progressView_ = view;
     Publish();
@@ -25,18 +31,11 @@ void ParameterTransfer::UPLOAD1Click() {
         prompter_.ShowMessage(msg::kEnableComWriteFirst);
         return;
     }
-    // The stream's register is the field a queued single write still needs: the upload waits for it to go.
-    if (state_.WritePending && !state_.DownloadRunning) return;
-    state_.UploadCount = 0;
-    ShowProgress(true, kUploadCaption, 0);
-    RequestUploadStream(device->Model);
-}
-
-// The stream reads the memory register again and again; model A opens it with an unlock write first.
-void ParameterTransfer::RequestUploadStream(ModelCode model) {
-    state_.UploadRequested = true;
-    state_.WriteRegister = MemoryRegister(model);
-    if (model == kModelA) state_.UnlockPending = true;
+    if (running_ == TransferKind::Download || running_ == TransferKind::Broadcast) {
+        uploadAfter_ = true;  // the download's writes go first; the upload follows them
+        return;
+    }
+    Start(TransferKind::Upload, kUploadCaption);
 }
 
 void ParameterTransfer::DOWNLOAD1Click(bool broadcast) {
@@ -48,73 +47,92 @@ void ParameterTransfer::DOWNLOAD1Click(bool broadcast) {
         return;
     }
     if (broadcast) {
-        if (!prompter_.AskYesNo(msg::kBroadcastQuestion, msg::kModelNameConfirm)) return;
+        // Every controller on the line takes the image, each by its own model's rules: a controller of
+        // another model would take values meant for other registers.
+        const auto imageModel = static_cast<ModelCode>(image_.Byte(kImageModelOffset));
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            if (!IsConnectedSlot(state_, slot) || SlotAt(state_, slot).Model == imageModel) continue;
+            const DeviceSlot& other = SlotAt(state_, slot);
+            prompter_.ShowMessage(std::string(msg::kBroadcastOtherModelPrefix) + msg::kDevicePrefix +
+                                      std::to_string(slot + 1) + " (address " + std::to_string(other.Address) +
+                                      ") is a model " + ModelName(other.Model) + ", the parameters are of model " +
+                                      ModelName(imageModel) + msg::kBroadcastOtherModelAdvice,
+                                  msg::kRefusedCaption);
+            return;
+        }
+        if (!prompter_.AskYesNo(std::string(msg::kBroadcastQuestion) + msg::kBroadcastReachesAll,
+                                msg::kModelNameConfirm)) {
+            return;
+        }
     } else if (device->Model != static_cast<ModelCode>(image_.Byte(kImageModelOffset))) {
         if (!prompter_.AskYesNo(msg::kDifferentModelQuestion, msg::kModelNameConfirm)) return;
     }
-    state_.DownloadRunning = true;
-    state_.DownloadIndex = 0;
-    state_.BroadcastRunning = broadcast;
-    ShowProgress(true, broadcast ? kWriteAllCaption : kWriteSelectedCaption, 0);
+    Start(broadcast ? TransferKind::Broadcast : TransferKind::Download,
+          broadcast ? kWriteAllCaption : kWriteSelectedCaption);
 }
 
-void ParameterTransfer::StoreUploadByte(int offset, int content) {
-    image_.StoreMemoryByte(offset, content);
-    // A ramp/soak read streams the parameter memory first; its own window shows that progress.
-    const bool forRampReader = state_.RampReadRequested;
-    // The answers are counted, not their offsets: a byte whose offset never arrives keeps what it held.
-    if (++state_.UploadCount < kStreamAnswers) {
-        if (!forRampReader) ShowProgress(true, kUploadCaption, state_.UploadCount * kProgressFull / kStreamAnswers);
-        return;
-    }
-    state_.UploadRunning = false;
-    state_.UploadRequested = false;
+bool ParameterTransfer::Start(TransferKind kind, const char* caption) {
     const DeviceSlot* device = SelectedDevice();
-    CompleteTrailer(image_, device != nullptr ? device->Model : kModelUnknown,
-                    device != nullptr ? device->FirmwareVersion : 0);
+    if (device == nullptr || running_) return false;
+    model_ = device->Model;
+    firmware_ = device->FirmwareVersion;
+    deviceNumber_ = state_.SelectedSlot + 1;
+    running_ = kind;
+    ShowProgress(true, caption, 0);
+    if (!requests_.StartTransfer(RequestOwner::ParameterTransfer, kind, *this, this)) {
+        running_.reset();
+        ShowProgress(false, caption, 0);
+        return false;
+    }
+    return true;
+}
+
+void ParameterTransfer::StreamByte(bool ramp, int offset, int content) {
+    if (!ramp) image_.StoreMemoryByte(offset, content);
+}
+
+int ParameterTransfer::ItemCount(ModelCode model) { return DownloadStepCount(model); }
+
+TransferItem ParameterTransfer::Item(int index) {
+    const DownloadStep step = PlanStep(model_, index, image_);
+    return TransferItem{step.Register, step.Value, step.ThroughMemory};
+}
+
+int ParameterTransfer::NextItem(int index) { return NextDownloadIndex(model_, index, image_, firmware_); }
+
+void ParameterTransfer::TransferProgress(int done, int of) {
+    if (of > 0) ShowProgress(true, progress_.Label, done * kProgressFull / of);
+}
+
+void ParameterTransfer::RequestEnded(RequestOwner /*owner*/, const RequestEnding& ending) {
+    const std::optional<TransferKind> ended = running_;
+    running_.reset();
+    lastEnding_ = ending;
     ShowProgress(false, progress_.Label, 0);
-    backup_.ImageReady();
-    if (!forRampReader) prompter_.ShowMessage(ParameterTitle(image_) + msg::kUploadedSuffix, msg::kUploadDone);
-}
-
-void ParameterTransfer::BuildDownloadStep() {
-    const DeviceSlot* device = SelectedDevice();
-    const ModelCode model = device != nullptr ? device->Model : kModelUnknown;
-    if (state_.DownloadIndex < 0 || state_.DownloadIndex >= DownloadStepCount(model)) {
-        // Nothing (more) to write to this device.
-        state_.DownloadRunning = false;
-        state_.BroadcastRunning = false;
-        return;
+    if (!ended) return;
+    const bool upload = *ended == TransferKind::Upload;
+    const std::string device = std::string(msg::kDevicePrefix) + std::to_string(deviceNumber_);
+    if (ending.End == RequestEnd::Done) {
+        if (upload) {
+            CompleteTrailer(image_, model_, firmware_);
+            backup_.ImageReady();
+            prompter_.ShowMessage(ParameterTitle(image_) + msg::kUploadedSuffix, msg::kUploadDone);
+        } else {
+            prompter_.ShowMessage(*ended == TransferKind::Broadcast ? std::string(msg::kBroadcastDone)
+                                                                    : msg::kDownloadDonePrefix + device,
+                                  msg::kDownloadDoneCaption);
+        }
+    } else if (ending.Reason != msg::kEndMonitorClosed) {
+        // Taken down with the reason: how far it got, and why it stopped (closing the monitor says enough).
+        const std::string text =
+            (upload ? std::string(msg::kUploadStoppedPrefix) : std::string(msg::kWriteStoppedPrefix)) +
+            std::to_string(ending.Done + (upload ? 0 : 1)) + msg::kStoppedOf + std::to_string(ending.Of) + ": " +
+            ending.Reason;
+        prompter_.ShowMessage(text, upload ? msg::kUploadStoppedCaption : msg::kWriteStoppedCaption);
     }
-    const DownloadStep step = PlanStep(model, state_.DownloadIndex, image_);
-    if (step.ThroughMemory && !state_.Unlocked) {
-        // Every memory byte has an unlock write of its own; the step is built again after it.
-        state_.UnlockPending = true;
-        return;
-    }
-    state_.WriteRegister = step.Register;
-    state_.WriteValue = step.Value;
-    state_.WritePending = true;
-}
-
-void ParameterTransfer::DownloadStepDone() {
-    const DeviceSlot* device = SelectedDevice();
-    const ModelCode model = device != nullptr ? device->Model : kModelUnknown;
-    const int count = DownloadStepCount(model);
-    state_.DownloadIndex =
-        NextDownloadIndex(model, state_.DownloadIndex, image_, device != nullptr ? device->FirmwareVersion : 0);
-    if (state_.DownloadIndex < count) {
-        ShowProgress(true, progress_.Label, state_.DownloadIndex * kProgressFull / count);
-        return;
-    }
-    state_.DownloadRunning = false;
-    state_.BroadcastRunning = false;
-    state_.WantParameterRead = true;
-    ShowProgress(false, progress_.Label, 0);
-    if ((state_.UploadRequested || state_.UploadRunning) && device != nullptr) {
-        // An upload asked for meanwhile continues now; the download's writes used the register it reads.
-        RequestUploadStream(model);
-        ShowProgress(true, kUploadCaption, state_.UploadCount * kProgressFull / kStreamAnswers);
+    if (uploadAfter_ && !upload) {
+        uploadAfter_ = false;
+        if (ending.End == RequestEnd::Done) Start(TransferKind::Upload, kUploadCaption);
     }
 }
 

@@ -2,14 +2,15 @@
 // The monitor's PARAMETERS menu transfers: UPLOAD reads the selected device's 256-byte parameter memory
 // into the ParameterImage; WRITE TO SELECTED DEVICE writes the image into it by its model's download
 // plan; WRITE TO ALL CONNECTED DEVICE does the same as a broadcast to bus address 0. All traffic goes
-// through the monitor engine: this class sets its request fields and serves its call-backs, and keeps
-// the parameter panel's progress line. No Qt.
+// through the monitor engine's requests: this class starts the transfer, serves its items and bytes, is
+// told its end, and keeps the parameter panel's progress line and the operator's closing message. No Qt.
+#include <optional>
 #include <string>
 
 #include "core/prompter.h"
 #include "device/parameter_image.h"
+#include "monitor/engine_requests.h"
 #include "monitor/monitor_state.h"
-#include "monitor/monitor_view.h"
 #include "parameters/parameter_backup.h"
 
 namespace tx {
@@ -32,10 +33,11 @@ inline constexpr char kWriteSelectedCaption[] = "WRITE TO SELECTED DEVICE";
 inline constexpr char kWriteAllCaption[] = "WRITE TO ALL CONNECTED DEVICE";
 inline constexpr int kProgressFull = 1000;
 
-class ParameterTransfer {
+class ParameterTransfer : public TransferClient, public RequestListener {
 public:
-    ParameterTransfer(MonitorState& state, ParameterImage& image, ParameterBackup& backup, Prompter& prompter)
-        : state_(state), image_(image), backup_(backup), prompter_(prompter) {}
+    ParameterTransfer(EngineRequests& requests, const MonitorState& state, ParameterImage& image,
+                      ParameterBackup& backup, Prompter& prompter)
+        : requests_(requests), state_(state), image_(image), backup_(backup), prompter_(prompter) {}
 
     // The view that paints the progress line; null for none.
     void SetProgressView(ProgressLineView* view);
@@ -45,25 +47,38 @@ public:
     // WRITE TO SELECTED DEVICE (broadcast false) and WRITE TO ALL CONNECTED DEVICE (true).
     void DOWNLOAD1Click(bool broadcast);
 
-    // --- the monitor engine's call-backs ---
-    void StoreUploadByte(int offset, int content);
-    void BuildDownloadStep();
-    void DownloadStepDone();
-
     const ProgressLine& Progress() const { return progress_; }
+    bool Running() const { return running_.has_value(); }
+    // How the last transfer ended; empty before the first end.
+    const std::optional<RequestEnding>& LastEnding() const { return lastEnding_; }
+
+    // --- the engine: TransferClient and RequestListener ---
+    void StreamByte(bool ramp, int offset, int content) override;
+    int ItemCount(ModelCode model) override;
+    TransferItem Item(int index) override;
+    int NextItem(int index) override;
+    void TransferProgress(int done, int of) override;
+    void RequestEnded(RequestOwner owner, const RequestEnding& ending) override;
 
 private:
     const DeviceSlot* SelectedDevice() const;  // null when no device of a known model is selected
-    void RequestUploadStream(ModelCode model);
+    bool Start(TransferKind kind, const char* caption);
     void ShowProgress(bool visible, const std::string& label, int bar);
     void Publish();
 
-    MonitorState& state_;
+    EngineRequests& requests_;
+    const MonitorState& state_;
     ParameterImage& image_;
     ParameterBackup& backup_;
     Prompter& prompter_;
     ProgressLineView* progressView_ = nullptr;
     ProgressLine progress_;
+    std::optional<TransferKind> running_;
+    ModelCode model_ = kModelUnknown;  // of the device the running transfer began with
+    int firmware_ = 0;
+    int deviceNumber_ = 0;             // its slot, 1..4
+    bool uploadAfter_ = false;         // UPLOAD was chosen while a download ran: it follows it
+    std::optional<RequestEnding> lastEnding_;
 };
 
 }  // namespace tx

@@ -2,7 +2,6 @@
 
 #include "core/message_texts.h"
 #include "device/register_map.h"
-#include "monitor/panel_visibility.h"
 
 namespace tx {
 
@@ -14,17 +13,16 @@ bool ModelCOrWriteEnabled(ModelCode model, int comWriteEnabled) {
 
 }  // namespace
 
-CodeOutcome EnterCode(std::string_view text, std::string_view serviceCode, MonitorState& state, MonitorView& view) {
+CodeOutcome EnterCode(std::string_view text, std::string_view serviceCode, const MonitorState& state,
+                      EngineRequests& requests) {
     if (text == serviceCode) {
         if (!IsConnectedSlot(state, state.SelectedSlot)) return CodeOutcome::Unchanged;
         const DeviceSlot& slot = SlotAt(state, state.SelectedSlot);
         if (!ModelCOrWriteEnabled(slot.Model, slot.ComWriteEnabled)) return CodeOutcome::Unchanged;
-        state.ServiceMode = true;
-        state.WantParameterRead = true;
+        requests.SetServiceMode(true);
         return CodeOutcome::ServiceModeOn;
     }
-    SetCalibrationControls(state, view, false);
-    state.ServiceMode = false;
+    requests.SetServiceMode(false);
     return CodeOutcome::ServiceModeOff;
 }
 

@@ -7,8 +7,8 @@
 // the service mode and hides the calibration controls at once.
 #include <string_view>
 
+#include "monitor/engine_requests.h"
 #include "monitor/monitor_state.h"
-#include "monitor/monitor_view.h"
 #include "parameters/write_rules.h"
 
 namespace tx {
@@ -19,7 +19,8 @@ enum class CodeOutcome {
     ServiceModeOff,  // any other text
 };
 
-CodeOutcome EnterCode(std::string_view text, std::string_view serviceCode, MonitorState& state, MonitorView& view);
+CodeOutcome EnterCode(std::string_view text, std::string_view serviceCode, const MonitorState& state,
+                      EngineRequests& requests);
 
 // The restore-default and clear-PV-adjustment commands (ClearBt1, ClearBt2).
 enum class DeviceCommand { RestoreDefault, ClearPvAdjust };

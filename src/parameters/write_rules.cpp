@@ -84,17 +84,14 @@ WriteDecision EntryRule(const WriteContext& device, Control control, std::string
     return d;
 }
 
-void ApplyWriteDecision(const WriteDecision& decision, MonitorState& state, MonitorView& view) {
-    if (decision.Unlock) state.UnlockPending = true;
-    if (decision.Register) {
-        state.WriteRegister = *decision.Register;
-        state.WriteValue = decision.Value;
-        state.WritePending = true;
+void ApplyWriteDecision(const WriteDecision& decision, RequestOwner owner, EngineRequests& requests,
+                        RequestListener* listener, MonitorView& view) {
+    if (decision.Register || decision.Unlock) {
+        const WriteRequest write{decision.Register.value_or(kUnlockOnly), decision.Value, decision.Unlock, false};
+        requests.QueueWrite(owner, write, listener);
     }
-    if (decision.DecimalPoint && IsSlotIndex(state.SelectedSlot)) {
-        SlotAt(state, state.SelectedSlot).DecimalPoint = *decision.DecimalPoint;
-    }
-    if (decision.WantParameterRead) state.WantParameterRead = true;
+    if (decision.DecimalPoint) requests.ShowDecimalPoint(*decision.DecimalPoint);
+    if (decision.WantParameterRead) requests.ReadParametersAgain();
     if (!decision.ErrorText.empty()) view.ShowErrorLine(decision.ErrorText, colour::kRed);
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 // How an operator's change in the parameter panel becomes one single-register write: the list rules and
 // the entry rules, computed from the selected device's model, its communication write switch and its
-// input type. The result is applied to the monitor engine's request fields; the engine sends it.
+// input type. The result is handed to the monitor engine as a request; the engine sends it.
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "device/model_code.h"
 #include "device/parameter_controls.h"
-#include "monitor/monitor_state.h"
+#include "monitor/engine_requests.h"
 #include "monitor/monitor_view.h"
 
 namespace tx {
@@ -49,9 +49,10 @@ WriteDecision ListChoiceRule(const WriteContext& device, Control control, int in
 // takes no entry.
 WriteDecision EntryRule(const WriteContext& device, Control control, std::string_view text);
 
-// Queues the decision on the engine: WriteRegister, WriteValue and WritePending (a queued write that has not
-// gone out yet is replaced), UnlockPending, WantParameterRead, the selected slot's DecimalPoint, and the
-// error line text.
-void ApplyWriteDecision(const WriteDecision& decision, MonitorState& state, MonitorView& view);
+// Hands the decision to the engine: the write (or the unlock alone) as a request of `owner`, told to
+// `listener` when it ends (a second write of the owner to the same register replaces one still waiting), a
+// fresh read of the parameters, model C's decimal point; and shows the error line text.
+void ApplyWriteDecision(const WriteDecision& decision, RequestOwner owner, EngineRequests& requests,
+                        RequestListener* listener, MonitorView& view);
 
 }  // namespace tx

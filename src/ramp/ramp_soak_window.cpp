@@ -51,7 +51,7 @@ void SetIndex(QComboBox* list, int index) {
 TRampSoak::TRampSoak(MonitorEngine* engine, Prompter& prompter, FileChooser& files, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::WindowStaysOnTopHint),
-      transfer_(engine != nullptr ? std::make_unique<RampTransfer>(*engine) : nullptr),
+      transfer_(engine != nullptr ? std::make_unique<RampTransfer>(*engine, engine->State()) : nullptr),
       editor_(transfer_.get(), prompter, files),
       curve_(kCurveWidth, kCurveHeight, QImage::Format_RGB32) {
     setObjectName(QStringLiteral("RampSoak"));

@@ -7,131 +7,77 @@
 
 namespace tx {
 
-namespace {
-
-constexpr int kReadAnswers = 2 * kStreamAnswers;
-
-const char* StopReason(TransferStop why) {
-    switch (why) {
-        case TransferStop::SlotOff: return msg::kRampStopSlotOff;
-        case TransferStop::SelectionChanged: return msg::kRampStopSelection;
-        case TransferStop::AddressChanged: return msg::kRampStopAddress;
-        case TransferStop::Refused: return msg::kRampStopRefused;
-        case TransferStop::MonitorStopped: break;
-    }
-    return msg::kRampStopMonitor;
-}
-
-}  // namespace
-
-RampTransfer::RampTransfer(MonitorEngine& engine) : engine_(engine), inner_(engine.Hooks()) {
-    engine_.SetEditorHooks(this);
-}
-
 RampTransfer::~RampTransfer() {
-    if (&engine_.Hooks() == this) engine_.SetEditorHooks(&inner_);
+    // The window goes: its transfer ends, and tells nobody.
+    listener_ = nullptr;
+    if (running_ != Kind::None) requests_.CancelRequests(RequestOwner::RampTransfer, msg::kEndWithdrawn);
 }
 
-std::string RampTransfer::RefusalText() const {
-    const MonitorState& s = engine_.State();
-    if (!engine_.PortOpen() || !IsConnectedSlot(s, s.SelectedSlot) ||
-        (Selected().Model != kModelB && Selected().Model != kModelC)) {
+std::string RampTransfer::Start(Kind kind) {
+    const bool selected = IsConnectedSlot(state_, state_.SelectedSlot);
+    const ModelCode model = selected ? SlotAt(state_, state_.SelectedSlot).Model : kModelUnknown;
+    if (model != kModelB && model != kModelC) return msg::kRampNoDevice;
+    if (requests_.RunningTransfer()) return msg::kRampMonitorBusy;
+    model_ = model;
+    firmware_ = SlotAt(state_, state_.SelectedSlot).FirmwareVersion;
+    running_ = kind;
+    const TransferKind transfer = kind == Kind::Read ? TransferKind::RampRead : TransferKind::RampWrite;
+    if (!requests_.StartTransfer(RequestOwner::RampTransfer, transfer, *this, this)) {
+        running_ = Kind::None;
         return msg::kRampNoDevice;
-    }
-    // The streams and the program write share WriteRegister with a queued single write and the download.
-    if (s.UploadRequested || s.UploadRunning || s.DownloadRunning || s.RampReadRequested || s.RampReadRunning ||
-        s.RampWriteRunning || s.WritePending || s.UnlockPending) {
-        return msg::kRampMonitorBusy;
     }
     return {};
 }
 
 std::string RampTransfer::StartRead() {
-    std::string refusal = RefusalText();
-    if (!refusal.empty()) return refusal;
-    MonitorState& s = engine_.State();
     parameterMemory_.fill(0);
-    s.UploadCount = 0;
-    s.RampReadCount = 0;
-    s.WriteRegister = MemoryRegister(Selected().Model);
-    s.UploadRequested = true;
-    s.RampReadRequested = true;
-    running_ = Kind::Read;
-    return {};
+    block_ = RampSoakBlock{};
+    return Start(Kind::Read);
 }
 
 std::string RampTransfer::StartWrite(const RampSoakProgram& program) {
-    std::string refusal = RefusalText();
-    if (!refusal.empty()) return refusal;
+    if (running_ != Kind::None) return msg::kRampMonitorBusy;
     writing_ = program;
-    MonitorState& s = engine_.State();
-    s.RampWriteCount = 0;
-    s.RampWriteRunning = true;
-    running_ = Kind::Write;
-    return {};
+    return Start(Kind::Write);
 }
 
-void RampTransfer::StoreUploadByte(MonitorState& state, int offset, int content) {
-    // The parameter upload serves a ramp/soak read while that read is still to come.
-    const bool forRead = state.RampReadRequested;
-    if (forRead && offset >= 0 && offset < kImageMemoryBytes) {
+void RampTransfer::StreamByte(bool ramp, int offset, int content) {
+    if (ramp) {
+        block_.StoreMemoryByte(offset, content);
+    } else if (offset >= 0 && offset < kImageMemoryBytes) {
         parameterMemory_[static_cast<std::size_t>(offset)] = static_cast<std::uint8_t>(content & 0xFF);
     }
-    inner_.StoreUploadByte(state, offset, content);
-    if (forRead) Progress(std::min(state.UploadCount, kStreamAnswers) * kRampProgressFull / kReadAnswers);
 }
 
-void RampTransfer::StoreRampByte(MonitorState& state, int offset, int content) {
-    block_.StoreMemoryByte(offset, content);
-    if (++state.RampReadCount < kStreamAnswers) {
-        Progress((state.RampReadCount + kStreamAnswers) * kRampProgressFull / kReadAnswers);
-        return;
-    }
-    state.RampReadRunning = false;
-    const DeviceSlot* device = IsSlotIndex(state.SelectedSlot) ? &SlotAt(state, state.SelectedSlot) : nullptr;
-    CompleteTrailer(block_, device != nullptr ? device->Model : kModelUnknown,
-                    device != nullptr ? device->FirmwareVersion : 0);
-    Progress(kRampProgressFull);
+TransferItem RampTransfer::Item(int index) {
+    const RampWriteItem item = WriteItem(writing_, index);
+    return TransferItem{item.Register, item.Value, false};
+}
+
+void RampTransfer::TransferProgress(int done, int of) {
+    if (listener_ && of > 0) listener_->ShowTransferProgress(done * kRampProgressFull / of);
+}
+
+void RampTransfer::RequestEnded(RequestOwner /*owner*/, const RequestEnding& ending) {
+    const Kind ended = running_;
     running_ = Kind::None;
-    if (listener_) listener_->ProgramRead(DecodeProgram(parameterMemory_.data(), block_.Bytes.data()));
-}
-
-void RampTransfer::BuildRampWriteStep(MonitorState& state) {
-    if (state.RampWriteCount < 0 || state.RampWriteCount >= kRampWriteItems) {
-        state.RampWriteRunning = false;
+    if (!listener_ || ended == Kind::None) return;
+    if (ending.End == RequestEnd::Done) {
+        listener_->ShowTransferProgress(kRampProgressFull);
+        if (ended == Kind::Read) {
+            CompleteTrailer(block_, model_, firmware_);
+            listener_->ProgramRead(DecodeProgram(parameterMemory_.data(), block_.Bytes.data()));
+        } else {
+            listener_->ProgramWritten();
+        }
         return;
     }
-    const RampWriteItem item = WriteItem(writing_, state.RampWriteCount);
-    state.WriteRegister = item.Register;
-    state.WriteValue = item.Value;
-    state.WritePending = true;
-}
-
-void RampTransfer::RampWriteStepDone(MonitorState& state) {
-    if (++state.RampWriteCount < kRampWriteItems) {
-        Progress(state.RampWriteCount * kRampProgressFull / kRampWriteItems);
+    if (ended == Kind::Read) {
+        listener_->TransferStopped(msg::kRampReadStopped + ending.Reason);
         return;
     }
-    state.RampWriteRunning = false;
-    running_ = Kind::None;
-    if (listener_) listener_->ProgramWritten();
-}
-
-void RampTransfer::RampTransferStopped(MonitorState& state, TransferStop why) {
-    inner_.RampTransferStopped(state, why);
-    const Kind stopped = running_;
-    running_ = Kind::None;
-    if (!listener_ || stopped == Kind::None) return;
-    if (stopped == Kind::Read) {
-        listener_->TransferStopped(msg::kRampReadStopped + std::string(StopReason(why)));
-        return;
-    }
-    listener_->TransferStopped(msg::kRampWriteStoppedPrefix + std::to_string(state.RampWriteCount) +
-                               msg::kRampWriteStoppedMiddle + StopReason(why));
-}
-
-void RampTransfer::Progress(int bar) {
-    if (listener_) listener_->ShowTransferProgress(bar);
+    listener_->TransferStopped(msg::kRampWriteStoppedPrefix + std::to_string(ending.Done) +
+                               msg::kRampWriteStoppedMiddle + ending.Reason);
 }
 
 }  // namespace tx

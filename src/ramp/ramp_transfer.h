@@ -1,8 +1,6 @@
 #pragma once
-// Reading a ramp/soak program from the monitor's selected device and writing one into it. The transfer
-// never sends anything: it sets the monitor engine's request fields and serves the engine's ramp/soak
-// call-backs, passing every other call-back on to the hooks that were in use before it (the parameter
-// panel's), so the parameter upload that a read begins with still fills the parameter image.
+// Reading a ramp/soak program from the monitor's selected device and writing one into it, as requests of
+// the monitor engine: the transfer starts them, serves their bytes and items, and is told their end.
 //
 // Read: the parameter memory (its bytes 231 to 255 hold the pattern items), then the 256-byte ramp/soak
 // memory; progress 0 to 1000 over the 512 answers. Write: 153 single writes from 0x4767 upwards.
@@ -10,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "monitor/editor_hooks.h"
-#include "monitor/monitor_engine.h"
+#include "monitor/engine_requests.h"
+#include "monitor/monitor_state.h"
 #include "ramp/ramp_program.h"
 
 namespace tx {
@@ -29,10 +27,10 @@ public:
 
 inline constexpr int kRampProgressFull = 1000;
 
-class RampTransfer : public EditorHooks {
+class RampTransfer : public TransferClient, public RequestListener {
 public:
-    // Serves the engine's call-backs from now on, until destroyed; the engine must outlive it.
-    explicit RampTransfer(MonitorEngine& engine);
+    // `state` is the monitor engine's, read to see which device is selected.
+    RampTransfer(EngineRequests& requests, const MonitorState& state) : requests_(requests), state_(state) {}
     ~RampTransfer() override;
     RampTransfer(const RampTransfer&) = delete;
     RampTransfer& operator=(const RampTransfer&) = delete;
@@ -40,39 +38,34 @@ public:
     void SetListener(RampTransferListener* listener) { listener_ = listener; }
 
     // Each starts the transfer and returns an empty text, or returns why it cannot start now (no model B or
-    // C device selected on a running monitor, or another transfer or write still pending).
+    // C device selected on a running monitor, or another transfer runs).
     std::string StartRead();
     std::string StartWrite(const RampSoakProgram& program);
 
     bool Running() const { return running_ != Kind::None; }
     const RampSoakBlock& Block() const { return block_; }
 
-    // --- EditorHooks ---
-    void StoreUploadByte(MonitorState& state, int offset, int content) override;
-    void StoreRampByte(MonitorState& state, int offset, int content) override;
-    void BuildDownloadStep(MonitorState& state) override { inner_.BuildDownloadStep(state); }
-    void DownloadStepDone(MonitorState& state) override { inner_.DownloadStepDone(state); }
-    void BuildRampWriteStep(MonitorState& state) override;
-    void RampWriteStepDone(MonitorState& state) override;
-    void RampTransferStopped(MonitorState& state, TransferStop why) override;
-    void DecodeParameterBlock(MonitorState& state, MonitorView& view) override {
-        inner_.DecodeParameterBlock(state, view);
-    }
+    // --- the engine: TransferClient and RequestListener ---
+    void StreamByte(bool ramp, int offset, int content) override;
+    int ItemCount(ModelCode /*model*/) override { return kRampWriteItems; }
+    TransferItem Item(int index) override;
+    void TransferProgress(int done, int of) override;
+    void RequestEnded(RequestOwner owner, const RequestEnding& ending) override;
 
 private:
     enum class Kind { None, Read, Write };
 
-    std::string RefusalText() const;
-    const DeviceSlot& Selected() const { return SlotAt(engine_.State(), engine_.State().SelectedSlot); }
-    void Progress(int bar);
+    std::string Start(Kind kind);
 
-    MonitorEngine& engine_;
-    EditorHooks& inner_;
+    EngineRequests& requests_;
+    const MonitorState& state_;
     RampTransferListener* listener_ = nullptr;
     Kind running_ = Kind::None;
     std::array<std::uint8_t, kImageMemoryBytes> parameterMemory_{};  // as the read's upload brought it
     RampSoakBlock block_;
     RampSoakProgram writing_;  // the program as it was when the write began
+    ModelCode model_ = kModelUnknown;
+    int firmware_ = 0;
 };
 
 }  // namespace tx

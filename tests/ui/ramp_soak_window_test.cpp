@@ -136,7 +136,7 @@ TEST_F(RampSoakWindowTest, ReadFromTheDeviceAndAReadThatStopsGivesTheButtonsBack
     }
     EXPECT_TRUE(Find<QLabel>("OutcomeLb")->isVisible());
     EXPECT_EQ(Find<QLabel>("OutcomeLb")->text().toStdString(),
-              std::string(msg::kRampReadStopped) + msg::kRampStopSlotOff);
+              std::string(msg::kRampReadStopped) + msg::kEndSwitchedOff);
 
     Button("EditPBt")->click();
     EXPECT_TRUE(Find<QGroupBox>("EditBox")->isVisible());

@@ -35,9 +35,7 @@ TEST_F(EngineEcho, PollsAndWritesThroughAnEchoingAdapterWithEchoAutoOrOn) {
             Transact(4);
             EXPECT_EQ(Slot(0).Model, kModelB);
             State().WantParameterRead = false;
-            State().WriteRegister = 0x4701;
-            State().WriteValue = 250;
-            State().WritePending = true;
+            ASSERT_TRUE(QueueWrite(0x4701, 250));
             const Strings sent = Transact(3);  // the read outstanding, the write, the read after it
             EXPECT_EQ(sent[1], "@1 w4701=250");
             EXPECT_FALSE(State().WritePending);

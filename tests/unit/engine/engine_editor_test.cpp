@@ -15,10 +15,7 @@ TEST_F(EngineEditor, ProtectedWriteWaitsForTheOutstandingRequestAndIsUnlockedFir
     Connect(0, 1);
     Transact(4);
     const std::size_t sent = port_.SentBlocks().size();
-    State().WriteRegister = 0x471D;  // protected on model B
-    State().WriteValue = 5;
-    State().WritePending = true;
-    State().UnlockPending = true;
+    ASSERT_TRUE(QueueWrite(0x471D, 5, true));  // protected on model B
     State().WantParameterRead = false;
     EXPECT_EQ(port_.SentBlocks().size(), sent) << "nothing is sent while a request is outstanding";
     const Strings order = Transact(4);
@@ -29,15 +26,15 @@ TEST_F(EngineEditor, ProtectedWriteWaitsForTheOutstandingRequestAndIsUnlockedFir
     EXPECT_EQ(Slot(0).ErrorCount, 0u);
     EXPECT_FALSE(State().Unlocked);
     EXPECT_TRUE(State().WantParameterRead);
+    ASSERT_EQ(hooks_.Ends.size(), 1u);
+    EXPECT_EQ(hooks_.Ends[0].second.End, RequestEnd::Done);
 }
 
 TEST_F(EngineEditor, UnlockRegisterOfModelA) {
     Start(false, {"addr=1,model=A"});
     Connect(0, 1);
     Transact(3);
-    State().UnlockPending = true;
-    State().WriteRegister = 0x472F;
-    State().UploadRequested = true;
+    ASSERT_TRUE(StartTransfer(TransferKind::Upload));
     const Strings order = Transact(3);
     EXPECT_EQ(order[1], "@1 w471B=23205");
     EXPECT_EQ(order[2], "@1 r472Fx1");
@@ -48,11 +45,7 @@ TEST_F(EngineEditor, RampSoakReadStreamsTheParameterMemoryThenTheRampMemory) {
     Start(false, {"addr=1,model=C"});
     Connect(0, 1);
     Transact(3);
-    State().UploadCount = 0;
-    State().RampReadCount = 0;
-    State().WriteRegister = 0x474C;
-    State().UploadRequested = true;
-    State().RampReadRequested = true;
+    ASSERT_TRUE(StartTransfer(TransferKind::RampRead, RequestOwner::RampTransfer));
     const Strings order = Transact(1 + 512 + 1);
     EXPECT_EQ(std::count(order.begin(), order.end(), "@1 r474Cx1"), 256);
     EXPECT_EQ(std::count(order.begin(), order.end(), "@1 r474Dx1"), 256);
@@ -67,14 +60,16 @@ TEST_F(EngineEditor, RampSoakReadStreamsTheParameterMemoryThenTheRampMemory) {
     }
     EXPECT_FALSE(State().UploadRunning);
     EXPECT_FALSE(State().RampReadRunning);
+    ASSERT_EQ(hooks_.Ends.size(), 1u);
+    EXPECT_EQ(hooks_.Ends[0].second.End, RequestEnd::Done);
+    EXPECT_EQ(hooks_.Ends[0].second.Done, 512);
 }
 
 TEST_F(EngineEditor, StreamAnswerWithAnIndexOutOfSequenceIsNotStored) {
     Start(false, {"addr=1,model=C"});
     Connect(0, 1);
     Transact(3);
-    State().WriteRegister = 0x474C;
-    State().UploadRequested = true;
+    ASSERT_TRUE(StartTransfer(TransferKind::Upload));
     Transact(4);
     ASSERT_EQ(hooks_.UploadOffsets, (std::vector<int>{0, 1, 2}));
     ASSERT_EQ(LastSent(), "@1 r474Cx1");
@@ -99,14 +94,12 @@ TEST_F(EngineEditor, BroadcastItemsCompleteBySilenceWithoutErrors) {
     Connect(0, 1);
     Transact(3);
     hooks_.DownloadItems = {{0x4701, 500}, {0x4702, 20}, {0x4703, 30}};
-    State().DownloadIndex = 0;
-    State().DownloadRunning = true;
-    State().BroadcastRunning = true;
+    ASSERT_TRUE(StartTransfer(TransferKind::Broadcast));
     State().WantParameterRead = false;
     const Strings order = Transact(5);
     EXPECT_EQ(order, (Strings{order[0], "@0 w4701=500", "@0 w4702=20", "@0 w4703=30", order[4]}));
     EXPECT_EQ(order[4].rfind("@1 r47", 0), 0u) << "polling goes on; the last item is not written again";
-    EXPECT_EQ(hooks_.DownloadDone, 3);
+    EXPECT_EQ(hooks_.ItemsWritten, 3);
     for (const TransactionReport& o : outcomes_) EXPECT_NE(o.ErrorState, kMonitorTimeout);
     EXPECT_EQ(Slot(0).ErrorCount, 0u);
     EXPECT_FALSE(State().BroadcastRunning);
@@ -120,11 +113,11 @@ TEST_F(EngineEditor, DownloadToTheSelectedDeviceAdvancesOnEachEcho) {
     Connect(0, 3);
     Transact(2);
     hooks_.DownloadItems = {{0x4701, 450}, {0x4701, 321}};
-    State().DownloadRunning = true;
+    ASSERT_TRUE(StartTransfer(TransferKind::Download));
     const Strings order = Transact(4);
     EXPECT_EQ(order[1], "@3 w4701=450");
     EXPECT_EQ(order[2], "@3 w4701=321");
-    EXPECT_EQ(hooks_.DownloadDone, 2);
+    EXPECT_EQ(hooks_.ItemsWritten, 2);
     EXPECT_FALSE(State().DownloadRunning);
     EXPECT_EQ(bus_->Peek(0, 0x4701), 321);
 }
@@ -138,15 +131,15 @@ TEST_F(EngineEditor, RampSoakProgramWriteSends153ItemsInOrder) {
     };
     Connect(0, 1);
     Transact(3);
-    State().RampWriteCount = 0;
-    State().RampWriteRunning = true;
+    hooks_.RampItems = true;
+    ASSERT_TRUE(StartTransfer(TransferKind::RampWrite, RequestOwner::RampTransfer));
     const Strings order = Transact(1 + 153 + 1);
     for (int k = 0; k < 153; ++k) {
         char expected[24];
         std::snprintf(expected, sizeof expected, "@1 w%04X=%d", 0x4767 + k, k);
         ASSERT_EQ(order[static_cast<std::size_t>(k + 1)], expected);
     }
-    EXPECT_EQ(hooks_.RampWriteDone, 153);
+    EXPECT_EQ(hooks_.ItemsWritten, 153);
     EXPECT_FALSE(State().RampWriteRunning);
     EXPECT_EQ(order.back().rfind("@1 r47", 0), 0u);
 }
@@ -155,10 +148,8 @@ TEST_F(EngineEditor, LevelKeyWriteAnswerIdentifiesTheSelectedDeviceAgain) {
     Start(false, {"addr=1,model=C,keys=7"});
     Connect(0, 1);
     Transact(6);
-    State().WriteRegister = 0x106B + 3;  // any level-key answer: the device changes its level
-    State().WriteValue = 1;
-    State().WritePending = true;
-    State().LevelKeyWrite = true;
+    // Any level-key answer: the device changes its level.
+    ASSERT_TRUE(QueueWrite(0x106B + 3, 1, false, RequestOwner::LevelKey, true));
     override_ = [](const Bytes& request) -> std::optional<Bytes> {
         if (Describe(request, false) == "@1 w106E=1") return Frame(false, 1, 6, 0x106E, 1);
         return std::nullopt;

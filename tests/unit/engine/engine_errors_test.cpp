@@ -28,17 +28,24 @@ TEST_F(EngineErrors, FourthReadExceptionCancelsTheUploadAndMovesOn) {
     Connect(0, 1);
     Transact(4);
     const int step = State().PollStep;
-    State().WriteRegister = 0x4000;  // a register the device refuses
-    State().UploadCount = 0;
-    State().UploadRequested = true;
+    char stream[16];
+    std::snprintf(stream, sizeof stream, "@1 r%04Xx1", MemoryRegister(kModelB));
+    override_ = [&](const Bytes& request) -> std::optional<Bytes> {
+        if (Describe(request, false) != stream) return std::nullopt;
+        return AnswerFrame(false, 1, {0x83, 2});  // the device refuses the memory reads
+    };
+    ASSERT_TRUE(StartTransfer(TransferKind::Upload));
     State().WantParameterRead = false;
     const Strings sent = Transact(5);
-    EXPECT_EQ(sent, (Strings{sent[0], "@1 r4000x1", "@1 r4000x1", "@1 r4000x1", "@1 r4000x1"}));
+    EXPECT_EQ(sent, (Strings{sent[0], stream, stream, stream, stream}));
     EXPECT_EQ(view_.ErrorLine, " Read error : illegal address  !!!");
     EXPECT_EQ(view_.ErrorLineColour, colour::kRed);
     EXPECT_EQ(view_.RunLamps[0], colour::kRed);
     EXPECT_FALSE(State().UploadRunning);
     EXPECT_FALSE(State().UploadRequested);
+    ASSERT_EQ(hooks_.Ends.size(), 1u) << "the upload's owner is told, once";
+    EXPECT_EQ(hooks_.Ends[0].second.End, RequestEnd::Refused);
+    EXPECT_EQ(hooks_.Ends[0].second.Reason, "the controller refused it (illegal address)");
     EXPECT_EQ(State().ReadErrorCount, 0);
     EXPECT_TRUE(State().WantParameterRead);
     EXPECT_EQ(Slot(0).ErrorCount, 4u);
@@ -57,9 +64,7 @@ TEST_F(EngineErrors, WriteWhoseEchoDiffersIsDroppedAndTheParametersReadAgain) {
     Connect(0, 1);
     Transact(3);
     State().WantParameterRead = false;
-    State().WriteRegister = 0x4701;
-    State().WriteValue = 900;
-    State().WritePending = true;
+    ASSERT_TRUE(QueueWrite(0x4701, 900));
     const Strings sent = Transact(3);
     EXPECT_EQ(sent[1], "@1 w4701=900");
     EXPECT_NE(sent[2], "@1 w4701=900") << "not repeated";
@@ -67,6 +72,8 @@ TEST_F(EngineErrors, WriteWhoseEchoDiffersIsDroppedAndTheParametersReadAgain) {
     EXPECT_EQ(Slot(0).ErrorCount, 1u);
     EXPECT_FALSE(State().WritePending);
     EXPECT_TRUE(State().WantParameterRead);
+    ASSERT_EQ(hooks_.Ends.size(), 1u);
+    EXPECT_EQ(hooks_.Ends[0].second.End, RequestEnd::Refused);
 }
 
 // A controller that refuses a write (exception 0x86) says why: the write error with its reason, counted
@@ -89,9 +96,7 @@ TEST_P(WriteRefused, ShowsTheWriteErrorWithItsReasonUntilTheFourthDropsIt) {
     };
     Connect(0, 1);
     Transact(3);
-    State().WriteRegister = 0x4701;  // queued while a poll read is on the wire
-    State().WriteValue = 900;
-    State().WritePending = true;
+    ASSERT_TRUE(QueueWrite(0x4701, 900));  // queued while a poll read is on the wire
     Transact(2);
     EXPECT_EQ(view_.ErrorLine, c.Text);
     EXPECT_EQ(outcomes_.back().Text, c.Text);
@@ -105,6 +110,8 @@ TEST_P(WriteRefused, ShowsTheWriteErrorWithItsReasonUntilTheFourthDropsIt) {
     EXPECT_EQ(State().WriteErrorCount, 0);
     EXPECT_EQ(Slot(0).ErrorCount, 4u);
     EXPECT_NE(LastSent(), "@1 w4701=900");
+    ASSERT_EQ(hooks_.Ends.size(), 1u);
+    EXPECT_EQ(hooks_.Ends[0].second.End, RequestEnd::Refused);
 }
 
 INSTANTIATE_TEST_SUITE_P(

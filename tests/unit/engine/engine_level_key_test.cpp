@@ -2,6 +2,7 @@
 // identifies the device again and shows what it now holds.
 #include "engine_test_support.h"
 
+#include "device/register_map.h"
 #include "parameters/parameter_editor.h"
 
 namespace tx::testing {
@@ -13,14 +14,14 @@ protected:
     void EnterLevelTwoKey(ParameterEditor& editor, int index, const char* key) {
         editor.OpenKeyList();
         editor.CloseKeyList(2, index);
-        ASSERT_TRUE(editor.PasswordDialogShown());
+        ASSERT_TRUE(editor.PasswordDialogShown(LevelKeyRegister(2)));
         editor.PasswordDialogClosed(key);
     }
 };
 
 TEST_F(LevelKeyTest, AWrongKeyChangesNothingTheRightOneSwitchesTheKey) {
     Start(false, {"addr=1,model=C,keys=3,level=4,key2=ABCD"});
-    ParameterEditor editor(State(), view_);
+    ParameterEditor editor(*engine_, State(), view_);
     Connect(0, 1);
     Transact(12);
     ASSERT_EQ(Slot(0).Model, kModelC);
@@ -48,13 +49,13 @@ TEST_F(LevelKeyTest, AWrongKeyChangesNothingTheRightOneSwitchesTheKey) {
 
 TEST_F(LevelKeyTest, AKeyForADeviceNoLongerSelectedIsNeverSent) {
     Start(false, {"addr=1,model=C,keys=2,key2=ABCD", "addr=2,model=C,keys=2,key2=ABCD"});
-    ParameterEditor editor(State(), view_);
+    ParameterEditor editor(*engine_, State(), view_);
     Connect(0, 1);
     Connect(1, 2);
     Transact(20);
     editor.OpenKeyList();
     editor.CloseKeyList(2, 0);
-    ASSERT_TRUE(editor.PasswordDialogShown());
+    ASSERT_TRUE(editor.PasswordDialogShown(LevelKeyRegister(2)));
     engine_->SelectSlot(1);
     editor.PasswordDialogClosed("ABCD");
     for (const std::string& request : Transact(30)) EXPECT_EQ(request.find("w106F"), std::string::npos) << request;
@@ -64,7 +65,7 @@ TEST_F(LevelKeyTest, AKeyForADeviceNoLongerSelectedIsNeverSent) {
     // Queued already when the selection moves: dropped with the other pending writes, and the new
     // device's security display is not held for it.
     EnterLevelTwoKey(editor, 0, "ABCD");
-    ASSERT_TRUE(State().WritePending);
+    ASSERT_TRUE(engine_->WriteWaiting(RequestOwner::LevelKey));
     engine_->SelectSlot(0);
     EXPECT_FALSE(State().LevelKeyWrite);
     for (const std::string& request : Transact(30)) EXPECT_EQ(request.find("w106F"), std::string::npos) << request;

@@ -1,4 +1,5 @@
 // Switching slots on and off, selection, the port and its owner, closing the window, and the RTU gap.
+#include "core/message_texts.h"
 #include "engine_test_support.h"
 
 namespace tx::testing {
@@ -89,12 +90,15 @@ TEST_F(EngineLifecycle, SelectionMovesOnWhenTheSelectedSlotGoesOff) {
     Connect(3, 4);
     EXPECT_EQ(State().SelectedSlot, 0);
     Transact(3);
-    State().WritePending = true;
+    ASSERT_TRUE(QueueWrite(0x4701, 1));
     engine_->ToggleSlot(0);
     EXPECT_EQ(State().SelectedSlot, 1);
     EXPECT_TRUE(view_.Selected[1]);
     EXPECT_EQ(Slot(1).LedStatus, kUnknownCode);
     EXPECT_FALSE(State().WritePending);
+    ASSERT_EQ(hooks_.Ends.size(), 1u) << "the write's owner is told, once";
+    EXPECT_EQ(hooks_.Ends[0].second.End, RequestEnd::Cancelled);
+    EXPECT_EQ(hooks_.Ends[0].second.Reason, msg::kEndSwitchedOff);
     engine_->ToggleSlot(1);
     EXPECT_EQ(State().SelectedSlot, 3) << "the next on after slot 1, wrapping past slot 2, which is off";
     engine_->ToggleSlot(3);

@@ -21,9 +21,7 @@ protected:
         Start(false, {"addr=1,model=B"});
         Connect(0, 1);
         Transact(4);
-        State().WriteRegister = 0x4701;
-        State().WriteValue = 500;
-        State().WritePending = true;
+        ASSERT_TRUE(QueueWrite(0x4701, 500));
         RunUntilOutstanding("@1 w4701=500");
     }
 };
@@ -70,9 +68,7 @@ TEST_P(StreamCancelled, UploadAnswerStillOnTheWireEntersNoSlot) {
     Connect(0, 1);
     Connect(1, 2);
     RunUntilOutstanding("@1 r4700x4");
-    State().WriteRegister = 0x474C;
-    State().UploadCount = 0;
-    State().UploadRequested = true;
+    ASSERT_TRUE(StartTransfer(TransferKind::Upload));
     Transact(1);  // the PV read of slot 0 is answered; the cycle stands at the PV read of slot 1
     ASSERT_EQ(LastSent(), "@1 r474Cx1");
     const int pv0 = Slot(0).PvRaw;
@@ -83,6 +79,8 @@ TEST_P(StreamCancelled, UploadAnswerStillOnTheWireEntersNoSlot) {
     Transact(1);  // the upload answer arrives
 
     EXPECT_TRUE(hooks_.UploadOffsets.empty()) << "stored in no image";
+    ASSERT_EQ(hooks_.Ends.size(), 1u) << "the upload's owner is told, once";
+    EXPECT_EQ(hooks_.Ends[0].second.End, RequestEnd::Cancelled);
     EXPECT_EQ(Slot(0).PvRaw, pv0);
     EXPECT_EQ(Slot(1).PvRaw, pv1) << "not taken for the PV read of slot 1";
     for (std::size_t i = shown; i < view_.Calls.size(); ++i) {
@@ -125,10 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, BlockOfPreviousSelection,
 TEST_F(EngineRouting, EchoOfAWriteDoesNotStandForTheUnlockQueuedMeanwhile) {
     SvWriteOnTheWire();
     // The operator enters a PV offset (a protected register) while the SV write is on the wire.
-    State().WriteRegister = 0x471D;
-    State().WriteValue = 5;
-    State().WritePending = true;
-    State().UnlockPending = true;
+    ASSERT_TRUE(QueueWrite(0x471D, 5, true));
     const Strings sent = Transact(3);
     EXPECT_EQ(sent, (Strings{"@1 w4701=500", "@1 w472A=23205", "@1 w471D=5"}));
     EXPECT_EQ(bus_->Peek(0, 0x471D), 5);
@@ -137,7 +132,7 @@ TEST_F(EngineRouting, EchoOfAWriteDoesNotStandForTheUnlockQueuedMeanwhile) {
 
 TEST_F(EngineRouting, ChangeQueuedWhileItsPredecessorIsOnTheWireStillGoesOut) {
     SvWriteOnTheWire();
-    State().WriteValue = 600;  // typed again before the echo
+    ASSERT_TRUE(QueueWrite(0x4701, 600));  // typed again before the echo
     const Strings sent = Transact(2);
     EXPECT_EQ(sent, (Strings{"@1 w4701=500", "@1 w4701=600"}));
     Transact(1);

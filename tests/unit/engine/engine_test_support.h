@@ -13,9 +13,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/app_state.h"
+#include "device/access_registers.h"
 #include "link/frame_codec.h"
 #include "link/manual_clock.h"
 #include "link/scripted_com_port.h"
@@ -75,52 +77,40 @@ inline std::string Describe(const Bytes& frame, bool rtu) {
     return text;
 }
 
-// Editor hooks for tests: a download of the given items, a ramp/soak write of register 0x4767 + k with
-// value k, and a record of every call-back (the counting of the defaults is kept).
-class TestHooks : public EditorHooks {
+// The editors' side for tests: a transfer client serving a download of the given items (or the ramp/soak
+// write of register 0x4767 + k with value k), recording the stream bytes, the items written, every request
+// end and the parameter blocks handed over.
+class TestHooks : public EditorHooks, public TransferClient, public RequestListener {
 public:
     struct Item {
         int Register = 0;
         int Value = 0;
+        bool Unlock = false;
     };
     std::vector<Item> DownloadItems;
+    bool RampItems = false;
     std::vector<int> UploadOffsets;
     std::vector<int> RampOffsets;
-    int DownloadDone = 0;
-    int RampWriteDone = 0;
+    int ItemsWritten = 0;
     int ParameterBlocks = 0;
+    std::vector<std::pair<RequestOwner, RequestEnding>> Ends;
 
-    void StoreUploadByte(MonitorState& state, int offset, int content) override {
-        UploadOffsets.push_back(offset);
-        EditorHooks::StoreUploadByte(state, offset, content);
+    void StreamByte(bool ramp, int offset, int /*content*/) override {
+        (ramp ? RampOffsets : UploadOffsets).push_back(offset);
     }
-    void StoreRampByte(MonitorState& state, int offset, int content) override {
-        RampOffsets.push_back(offset);
-        EditorHooks::StoreRampByte(state, offset, content);
+    int ItemCount(ModelCode /*model*/) override {
+        return RampItems ? kRampWriteItems : static_cast<int>(DownloadItems.size());
     }
-    void BuildDownloadStep(MonitorState& state) override {
-        if (state.DownloadIndex >= static_cast<int>(DownloadItems.size())) return EditorHooks::BuildDownloadStep(state);
-        const Item& item = DownloadItems[static_cast<std::size_t>(state.DownloadIndex)];
-        state.WriteRegister = item.Register;
-        state.WriteValue = item.Value;
-        state.WritePending = true;
+    TransferItem Item(int index) override {
+        if (RampItems) return TransferItem{0x4767 + index, index, false};
+        const Item& item = DownloadItems.at(static_cast<std::size_t>(index));
+        return TransferItem{item.Register, item.Value, item.Unlock};
     }
-    void DownloadStepDone(MonitorState& state) override {
-        ++DownloadDone;
-        if (++state.DownloadIndex < static_cast<int>(DownloadItems.size())) return;
-        state.DownloadRunning = false;
-        state.BroadcastRunning = false;
-        state.WantParameterRead = true;
+    int NextItem(int index) override {
+        ++ItemsWritten;
+        return index + 1;
     }
-    void BuildRampWriteStep(MonitorState& state) override {
-        state.WriteRegister = 0x4767 + state.RampWriteCount;
-        state.WriteValue = state.RampWriteCount;
-        state.WritePending = true;
-    }
-    void RampWriteStepDone(MonitorState& state) override {
-        ++RampWriteDone;
-        EditorHooks::RampWriteStepDone(state);
-    }
+    void RequestEnded(RequestOwner owner, const RequestEnding& ending) override { Ends.emplace_back(owner, ending); }
     void DecodeParameterBlock(MonitorState&, MonitorView&) override { ++ParameterBlocks; }
 };
 
@@ -186,6 +176,15 @@ protected:
             out.push_back(Describe(port_.SentBlocks()[i], rtu_));
         }
         return out;
+    }
+
+    // Requests of the editors, through the engine's request interface, told to hooks_.
+    bool QueueWrite(int reg, int value, bool unlock = false, RequestOwner owner = RequestOwner::Panel,
+                    bool levelKey = false) {
+        return engine_->QueueWrite(owner, WriteRequest{reg, value, unlock, levelKey}, &hooks_);
+    }
+    bool StartTransfer(TransferKind kind, RequestOwner owner = RequestOwner::ParameterTransfer) {
+        return engine_->StartTransfer(owner, kind, hooks_, &hooks_);
     }
 
     std::string LastSent() const { return Describe(port_.LastSent(), rtu_); }

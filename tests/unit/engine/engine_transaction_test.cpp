@@ -62,14 +62,12 @@ TEST_P(EngineTimeoutTicks, ArmedForTheRequest) {
     Start(c.Rtu, {}, c.Baud);
     silent_ = true;
     Connect(0, 1);
+    Slot(0).Model = kModelB;  // as if identified: requests need a device of a known model
     if (c.Request == TicksCase::Write) {
-        State().WriteRegister = 0x4701;
-        State().WriteValue = 1;
-        State().WritePending = true;
+        ASSERT_TRUE(QueueWrite(0x4701, 1));
     } else if (c.Request == TicksCase::Broadcast) {
         hooks_.DownloadItems = {{0x4701, 1}};
-        State().DownloadRunning = true;
-        State().BroadcastRunning = true;
+        ASSERT_TRUE(StartTransfer(TransferKind::Broadcast));
     }
     ASSERT_TRUE(FireTimeout());  // the identification times out; the next request is the one of the case
     EXPECT_EQ(port_.ArmedTicks(port_.ArmedHandle()), c.Ticks) << c.What << ": " << LastSent();
@@ -167,9 +165,7 @@ TEST_F(EngineTransaction, LateReadAnswerDuringAWriteLeavesTheWritePending) {
     Transact(3);
     silent_ = true;
     ASSERT_TRUE(FireTimeout());
-    State().WriteRegister = 0x4701;
-    State().WriteValue = 300;
-    State().WritePending = true;
+    ASSERT_TRUE(QueueWrite(0x4701, 300));
     ASSERT_TRUE(FireTimeout());
     ASSERT_EQ(LastSent(), "@1 w4701=300");
     const int step = State().PollStep;

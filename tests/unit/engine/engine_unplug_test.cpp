@@ -2,6 +2,7 @@
 // operator is told once, and connecting again works.
 #include <algorithm>
 
+#include "core/message_texts.h"
 #include "engine_test_support.h"
 
 namespace tx::testing {
@@ -24,7 +25,12 @@ TEST_F(EngineUnplug, EverySlotGoesOffThePortClosesAndConnectingAgainPolls) {
     EXPECT_FALSE(Slot(0).Connected);
     EXPECT_FALSE(Slot(1).Connected);
     EXPECT_EQ(State().ConnectedCount, 0);
-    EXPECT_EQ(view_.PortError, "Lost the serial port /dev/ttyUSB0: No such device");
+    EXPECT_EQ(view_.PortError, std::string("Lost the serial port /dev/ttyUSB0: No such device") + msg::kPortLostAdvice);
+    // Nothing looks live, and what needs the line is off.
+    EXPECT_EQ(view_.Count("ClearFrontPanel"), 1);
+    EXPECT_FALSE(view_.MenuEnabled[MonitorMenu::Parameters]);
+    EXPECT_FALSE(view_.MenuEnabled[MonitorMenu::File]);
+    EXPECT_FALSE(State().ParameterPanelShown);
     EXPECT_EQ(std::count_if(view_.Calls.begin(), view_.Calls.end(),
                             [](const std::string& call) { return call.rfind("ShowPortError(", 0) == 0; }),
               1);

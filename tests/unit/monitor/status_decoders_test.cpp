@@ -371,12 +371,14 @@ TEST_P(LevelCheck, AsksForTheKeyOrLocksWhenTheShownLevelDiffers) {
     DecodeStatus(state, view);
 
     EXPECT_EQ(view.Count("ShowPasswordDialog"), c.Dialog ? 1 : 0);
-    EXPECT_EQ(state.WritePending, c.LockWrite);
-    EXPECT_EQ(state.LevelKeyWrite, c.LockWrite);
-    if (c.LockWrite) {
-        EXPECT_EQ(state.WriteValue, 0x2345);
+    if (c.Dialog) {
+        EXPECT_EQ(view.Count("ShowPasswordDialog(" + std::to_string(c.Register)), 1);
     }
-    EXPECT_EQ(state.WriteRegister, c.Register);
+    EXPECT_EQ(state.LockWanted.has_value(), c.LockWrite);
+    if (c.LockWrite) {
+        EXPECT_EQ(*state.LockWanted, 0x2345);
+    }
+    EXPECT_FALSE(state.WritePending) << "the engine queues the lock, behind what the editors queued";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -402,7 +404,7 @@ TEST_F(Decoders, SecurityGroupFollowsOnlyTheSelectedSlot) {
     EXPECT_EQ(state.SecurityLevelShown, 0);
     EXPECT_EQ(Slot(1).SecurityLevelBits, 1);
     EXPECT_EQ(Slot(1).KeyEnableBits, 7);
-    EXPECT_FALSE(state.WritePending);
+    EXPECT_FALSE(state.LockWanted);
 }
 
 TEST_F(Decoders, LevelCheckIgnoresALevelShownForAnotherSlot) {
@@ -412,8 +414,7 @@ TEST_F(Decoders, LevelCheckIgnoresALevelShownForAnotherSlot) {
     Status(0, 7, {(1 << 3) | 1});  // All Lock shown for slot 0
     state.SelectedSlot = 1;
     Status(1, 7, {(8 << 3) | 1});
-    EXPECT_FALSE(state.WritePending);
-    EXPECT_FALSE(state.LevelKeyWrite);
+    EXPECT_FALSE(state.LockWanted);
     EXPECT_EQ(view.Count("ShowPasswordDialog"), 0);
     EXPECT_EQ(state.SecurityLevelShown, 0) << "its own level is shown now";
     EXPECT_EQ(state.SecurityShownSlot, 1);

@@ -132,24 +132,23 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{0x00, 13, 0x0100, 0x0000, 0x0100, 0x0000, 0x34},  // linear input: byte 52
                       RangeCase{0x10, 17, 0x0100, 0x0000, 0x0100, 0x0000, 0x34}));
 
-TEST(DownloadPlan, ProgressOfModelBStandsAt515AfterStep50AndTheEndAsksForAFreshRead) {
+TEST(DownloadPlan, ProgressOfModelBStandsAt515AfterStep50AndTheEndTakesItDown) {
     TransferBench bench(kModelB);
     bench.Image = CountingImage(kModelB, 0x0312);
     bench.Transfer.DOWNLOAD1Click(false);
     EXPECT_TRUE(bench.Transfer.Progress().Visible);
     EXPECT_EQ(bench.Transfer.Progress().Label, "WRITE TO SELECTED DEVICE");
-    bench.State.WantParameterRead = false;
+    int index = 0;
     for (int step = 0; step <= 50; ++step) {
-        bench.Transfer.BuildDownloadStep();
-        bench.Transfer.DownloadStepDone();
+        index = bench.Transfer.NextItem(index);
+        bench.Transfer.TransferProgress(index, bench.Transfer.ItemCount(kModelB));
     }
-    EXPECT_EQ(bench.State.DownloadIndex, 51);
+    EXPECT_EQ(index, 51);
     EXPECT_EQ(bench.Transfer.Progress().Bar, 515);
     bench.RunDownload();
-    EXPECT_FALSE(bench.State.DownloadRunning);
+    EXPECT_FALSE(bench.Transfer.Running());
     EXPECT_FALSE(bench.Transfer.Progress().Visible);
     EXPECT_EQ(bench.Transfer.Progress().Bar, 0);
-    EXPECT_TRUE(bench.State.WantParameterRead);
 }
 
 TEST(DownloadPlan, BuildingAStepTwiceGivesTheSameWrite) {

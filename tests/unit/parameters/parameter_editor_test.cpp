@@ -6,6 +6,7 @@
 #include "core/message_texts.h"
 #include "monitor/poll_cycle.h"
 #include "monitor/recording_monitor_view.h"
+#include "support/recording_requests.h"
 #include "parameters/parameter_editor.h"
 
 namespace tx {
@@ -30,7 +31,9 @@ protected:
     MonitorState state;
     RecordingMonitorView view;
     RecordingPanel panel;
-    ParameterEditor editor{state, view};
+    testing::RecordingRequests requests;
+    ParameterEditor editor{requests, state, view};
+    const WriteRequest* Last() const { return requests.Writes.empty() ? nullptr : &requests.Writes.back().Request; }
 
     void Select(ModelCode model, int level = 8, int comWrite = 1) {
         state.SelectedSlot = 1;
@@ -91,15 +94,32 @@ TEST_F(Editor, TrendViewKeepsThePanelHidden) {
 TEST_F(Editor, SvEntryQueuesTheWrite) {
     Select(kModelB);
     ReadModelBBlock();
-    state.WantParameterRead = false;
     editor.EnterText(C::SV, "123.4");
-    EXPECT_TRUE(state.WritePending);
-    EXPECT_EQ(state.WriteRegister, 0x4701);
-    EXPECT_EQ(state.WriteValue, 1234);
+    ASSERT_NE(Last(), nullptr);
+    EXPECT_EQ(requests.Writes.back().Owner, RequestOwner::Panel);
+    EXPECT_EQ(Last()->Register, 0x4701);
+    EXPECT_EQ(Last()->Value, 1234);
     EXPECT_EQ(editor.Panel()[C::SV].Text, "123.4");  // kept as typed until the device's value is read back
 
-    editor.EnterText(C::SV, "50");  // replaces the unsent write
-    EXPECT_EQ(state.WriteValue, 500);
+    editor.EnterText(C::SV, "50");  // the engine replaces the value of the write still waiting
+    EXPECT_EQ(Last()->Value, 500);
+}
+
+// The device refuses the value: the reason stands beside the box it was typed in.
+TEST_F(Editor, ARefusedWriteIsSaidBesideItsControl) {
+    Select(kModelB);
+    ReadModelBBlock();
+    editor.EnterText(C::SV, "500.0");
+    ASSERT_EQ(requests.Writes.size(), 1u);
+    RequestListener* listener = requests.Writes[0].Listener;
+    ASSERT_NE(listener, nullptr);
+    listener->RequestEnded(RequestOwner::Panel,
+                           RequestEnding{RequestEnd::Refused, "the controller refused it (illegal data)", 0, 0, 0x4701});
+    ASSERT_EQ(panel.Notes.size(), 1u);
+    EXPECT_EQ(panel.Notes[0].first, C::SV);
+    EXPECT_EQ(panel.Notes[0].second, "the controller refused it (illegal data)");
+    listener->RequestEnded(RequestOwner::Panel, RequestEnding{RequestEnd::Done, {}, 0, 0, 0x4701});
+    EXPECT_EQ(panel.Notes.size(), 1u) << "told once; a later end of the same register is another write's";
 }
 
 TEST_F(Editor, LinearInputTakesWholeTemperatures) {
@@ -107,34 +127,34 @@ TEST_F(Editor, LinearInputTakesWholeTemperatures) {
     ReadModelBBlock();
     Answer(12, {14, 0, 0, 20, 20, 0, 0, 0});  // input type 0~10V
     editor.EnterText(C::RangeHi, "12.34");
-    EXPECT_EQ(state.WriteRegister, 0x4704);
-    EXPECT_EQ(state.WriteValue, 12);
+    EXPECT_EQ(Last()->Register, 0x4704);
+    EXPECT_EQ(Last()->Value, 12);
 }
 
 TEST_F(Editor, WriteDisabledModelARefusesEntriesAndIgnoresLists) {
     Select(kModelA, 0, 0);
     editor.EnterText(C::SV, "10");
-    EXPECT_FALSE(state.WritePending);
+    EXPECT_TRUE(requests.Writes.empty());
     EXPECT_EQ(view.ErrorLine, msg::kWrongModelFunction);
 
     view.ErrorLine.clear();
     editor.ChooseItem(C::CtrlSet, 1);
-    EXPECT_FALSE(state.WritePending);
+    EXPECT_TRUE(requests.Writes.empty());
     EXPECT_TRUE(view.ErrorLine.empty());
     EXPECT_EQ(editor.Panel()[C::CtrlSet].Item, 1);  // the list keeps the choice
 
     editor.ChooseItem(C::ComWrite, 1);
-    EXPECT_TRUE(state.WritePending);
-    EXPECT_EQ(state.WriteRegister, 0x471A);
-    EXPECT_EQ(state.WriteValue, 1);
+    ASSERT_NE(Last(), nullptr);
+    EXPECT_EQ(Last()->Register, 0x471A);
+    EXPECT_EQ(Last()->Value, 1);
 }
 
 TEST_F(Editor, ModelCDecimalBoxRedrawsFromTheNextRead) {
     Select(kModelC);
-    state.WantParameterRead = false;
     editor.ChooseItem(C::Pointer, 0);
-    EXPECT_FALSE(state.WritePending);
-    EXPECT_TRUE(state.WantParameterRead);
+    EXPECT_TRUE(requests.Writes.empty());
+    EXPECT_EQ(requests.Rereads, 1);
+    EXPECT_EQ(requests.DecimalPoint, 0);
     Answer(10, {1, 0, 0, 1, 1, 0, 1, 0});  // unit C: "None" means tenths shown rounded
     EXPECT_EQ(SlotAt(state, 1).DecimalPoint, kTenthsRounded);
     Answer(14, {2345, 0, 0, 0, 0, 0, 0});
@@ -168,7 +188,7 @@ TEST_F(Editor, PollCycleRefreshesARestrictedModelC) {
         ParameterEditor* Editor = nullptr;
         void RefreshParameterPanel() override { Editor->RefreshParameterPanel(); }
     } window;
-    ParameterEditor forwarded(state, window);
+    ParameterEditor forwarded(requests, state, window);
     window.Editor = &forwarded;
     Select(kModelC, 1);
     forwarded.SetPanelView(&panel);
@@ -186,7 +206,7 @@ TEST_F(Editor, NoSelectedDeviceTakesNoEdits) {
     state.SelectedSlot = kNoSlot;
     editor.EnterText(C::SV, "10");
     editor.ChooseItem(C::CtrlSet, 1);
-    EXPECT_FALSE(state.WritePending);
+    EXPECT_TRUE(requests.Writes.empty());
     EXPECT_TRUE(view.Calls.empty());
 }
 

@@ -38,21 +38,17 @@ TEST(Upload, ModelANeedsCommunicationWriteModelsBAndCDoNot) {
     a.Slot().ComWriteEnabled = 0;
     a.Transfer.UPLOAD1Click();
     EXPECT_EQ(a.Prompter.Messages, std::vector<std::string>{msg::kEnableComWriteFirst});
-    EXPECT_FALSE(a.State.UploadRequested);
+    EXPECT_TRUE(a.Requests.Transfers.empty());
 
     a.Slot().ComWriteEnabled = 1;
     a.Transfer.UPLOAD1Click();
-    EXPECT_TRUE(a.State.UploadRequested);
-    EXPECT_TRUE(a.State.UnlockPending);  // model A's stream is opened by an unlock write
-    EXPECT_EQ(a.State.WriteRegister, 0x472F);
+    EXPECT_EQ(a.Requests.Running, TransferKind::Upload);
 
     for (ModelCode model : {kModelB, kModelC}) {
         TransferBench bc(model);
         bc.Slot().ComWriteEnabled = 0;
         bc.Transfer.UPLOAD1Click();
-        EXPECT_TRUE(bc.State.UploadRequested);
-        EXPECT_FALSE(bc.State.UnlockPending);
-        EXPECT_EQ(bc.State.WriteRegister, 0x474C);
+        EXPECT_EQ(bc.Requests.Running, TransferKind::Upload);
         EXPECT_TRUE(bc.Prompter.Messages.empty());
         EXPECT_EQ(bc.Transfer.Progress().Label, "UPLOAD");
         EXPECT_TRUE(bc.Transfer.Progress().Visible);
@@ -66,8 +62,7 @@ TEST(Upload, NothingHappensWithoutAConnectedSlot) {
     bench.Transfer.UPLOAD1Click();
     bench.Transfer.DOWNLOAD1Click(false);
     bench.Transfer.DOWNLOAD1Click(true);
-    EXPECT_FALSE(bench.State.UploadRequested);
-    EXPECT_FALSE(bench.State.DownloadRunning);
+    EXPECT_TRUE(bench.Requests.Transfers.empty());
     EXPECT_TRUE(bench.Prompter.Messages.empty());
     EXPECT_TRUE(bench.Prompter.Questions.empty());
 }
@@ -76,16 +71,16 @@ TEST(Upload, The256thAnswerCompletesTheImageAndAByteWhoseIndexNeverCameKeepsItsC
     TransferBench bench(kModelB, 0x0312);
     bench.Image.Bytes.fill(0xEE);
     bench.Transfer.UPLOAD1Click();
-    bench.State.UploadRunning = true;
-    bench.State.UploadRequested = false;
     for (int answer = 0; answer < 256; ++answer) {
         const int offset = answer == 7 ? 8 : answer;  // index 7 never arrives, index 8 twice
-        bench.Transfer.StoreUploadByte(offset, offset ^ 0x55);
+        bench.Transfer.StreamByte(false, offset, offset ^ 0x55);
+        bench.Transfer.TransferProgress(answer + 1, 256);
         if (answer == 127) {
             EXPECT_EQ(bench.Transfer.Progress().Bar, 500);
         }
     }
-    EXPECT_FALSE(bench.State.UploadRunning);
+    bench.End(RequestEnding{RequestEnd::Done, {}, 256, 256});
+    EXPECT_FALSE(bench.Transfer.Running());
     EXPECT_EQ(bench.Image.Bytes[7], 0xEE);
     EXPECT_EQ(bench.Image.Bytes[8], 8 ^ 0x55);
     EXPECT_EQ(bench.Image.Bytes[200], 200 ^ 0x55);
@@ -103,25 +98,51 @@ TEST(Upload, The256thAnswerCompletesTheImageAndAByteWhoseIndexNeverCameKeepsItsC
 
 TEST(Download, AsksBeforeABroadcastAndBeforeWritingAnotherModelsImage) {
     TransferBench bench(kModelC);
-    bench.Image = CountingImage(kModelB, 0x0312);
-
+    bench.Image = CountingImage(kModelC, 0x0312);
     bench.Prompter.Answer = false;
     bench.Transfer.DOWNLOAD1Click(true);
+    bench.Image = CountingImage(kModelB, 0x0312);
     bench.Transfer.DOWNLOAD1Click(false);
-    EXPECT_FALSE(bench.State.DownloadRunning);
-    EXPECT_EQ(bench.Prompter.Questions,
-              (std::vector<std::string>{msg::kBroadcastQuestion, msg::kDifferentModelQuestion}));
+    EXPECT_TRUE(bench.Requests.Transfers.empty());
+    EXPECT_EQ(bench.Prompter.Questions, (std::vector<std::string>{std::string(msg::kBroadcastQuestion) +
+                                                                       msg::kBroadcastReachesAll,
+                                                                   msg::kDifferentModelQuestion}));
 
     // Yes: the target's (model C) table is written with the model B image.
     bench.Prompter.Answer = true;
     bench.Transfer.DOWNLOAD1Click(false);
-    EXPECT_TRUE(bench.State.DownloadRunning);
-    EXPECT_FALSE(bench.State.BroadcastRunning);
+    EXPECT_EQ(bench.Requests.Running, TransferKind::Download);
     EXPECT_EQ(bench.RunDownload().size(), 25u);
 
+    bench.Image = CountingImage(kModelC, 0x0312);
     bench.Transfer.DOWNLOAD1Click(true);
-    EXPECT_TRUE(bench.State.BroadcastRunning);
+    EXPECT_EQ(bench.Requests.Running, TransferKind::Broadcast);
     EXPECT_EQ(bench.Transfer.Progress().Label, "WRITE TO ALL CONNECTED DEVICE");
+}
+
+// A broadcast reaches every controller on the line: with a connected controller of another model than
+// the image it is refused, and the question says that nobody is left out.
+TEST(Download, ABroadcastIsRefusedWhileAControllerOfAnotherModelIsConnected) {
+    TransferBench bench(kModelB);
+    bench.Image = CountingImage(kModelB, 0x0312);
+    DeviceSlot& other = SlotAt(bench.State, 2);
+    other.Connected = true;
+    other.Model = kModelA;
+    other.Address = 7;
+    bench.State.ConnectedCount = 2;
+    bench.Transfer.DOWNLOAD1Click(true);
+    EXPECT_TRUE(bench.Requests.Transfers.empty());
+    EXPECT_TRUE(bench.Prompter.Questions.empty());
+    ASSERT_EQ(bench.Prompter.Messages.size(), 1u);
+    EXPECT_NE(bench.Prompter.Messages[0].find("DEVICE 3 (address 7) is a model A, the parameters are of model B"),
+              std::string::npos)
+        << bench.Prompter.Messages[0];
+
+    other.Model = kModelB;
+    bench.Transfer.DOWNLOAD1Click(true);
+    ASSERT_EQ(bench.Prompter.Questions.size(), 1u);
+    EXPECT_NE(bench.Prompter.Questions[0].find("connected in the monitor or not"), std::string::npos);
+    EXPECT_EQ(bench.Requests.Running, TransferKind::Broadcast);
 }
 
 TEST(Download, SameModelIsWrittenWithoutAQuestion) {
@@ -129,8 +150,7 @@ TEST(Download, SameModelIsWrittenWithoutAQuestion) {
     bench.Image = CountingImage(kModelB, 0x0312);
     bench.Transfer.DOWNLOAD1Click(false);
     EXPECT_TRUE(bench.Prompter.Questions.empty());
-    EXPECT_TRUE(bench.State.DownloadRunning);
-    EXPECT_EQ(bench.State.DownloadIndex, 0);
+    EXPECT_EQ(bench.Requests.Running, TransferKind::Download);
 }
 
 TEST(Download, ModelsAAndBNeedCommunicationWriteModelCDoesNot) {
@@ -139,7 +159,7 @@ TEST(Download, ModelsAAndBNeedCommunicationWriteModelCDoesNot) {
         bench.Image = CountingImage(model, 0x0312);
         bench.Slot().ComWriteEnabled = 0;
         bench.Transfer.DOWNLOAD1Click(false);
-        EXPECT_EQ(bench.State.DownloadRunning, model == kModelC) << model;
+        EXPECT_EQ(bench.Requests.Running.has_value(), model == kModelC) << model;
         EXPECT_EQ(bench.Prompter.Messages.size(), model == kModelC ? 0u : 1u) << model;
     }
 }
@@ -148,23 +168,29 @@ TEST(Download, AnUploadAskedForMeanwhileReadsItsOwnRegisterAfterTheDownload) {
     TransferBench bench(kModelB);
     bench.Image = CountingImage(kModelB, 0x0312);
     bench.Transfer.DOWNLOAD1Click(false);
-    bench.Transfer.BuildDownloadStep();
     bench.Transfer.UPLOAD1Click();
+    EXPECT_EQ(bench.Requests.Transfers.size(), 1u) << "the download goes first";
     bench.RunDownload();
-    EXPECT_TRUE(bench.State.UploadRequested);
-    EXPECT_EQ(bench.State.WriteRegister, 0x474C);
+    ASSERT_EQ(bench.Requests.Transfers.size(), 2u);
+    EXPECT_EQ(bench.Requests.Transfers[1].second, TransferKind::Upload);
     EXPECT_EQ(bench.Transfer.Progress().Label, "UPLOAD");
     EXPECT_TRUE(bench.Transfer.Progress().Visible);
 }
 
-TEST(Upload, WaitsForAQueuedSingleWriteWhoseRegisterItWouldTake) {
+// Every end is told with what happened: done, or how far it got and why it stopped.
+TEST(Download, EndsAreToldToTheOperator) {
     TransferBench bench(kModelB);
-    bench.State.WritePending = true;
-    bench.State.WriteRegister = 0x4701;
-    bench.State.WriteValue = 1234;
-    bench.Transfer.UPLOAD1Click();
-    EXPECT_FALSE(bench.State.UploadRequested);
-    EXPECT_EQ(bench.State.WriteRegister, 0x4701);
+    bench.Image = CountingImage(kModelB, 0x0312);
+    bench.Transfer.DOWNLOAD1Click(false);
+    bench.End(RequestEnding{RequestEnd::Refused, "the controller refused it (illegal data)", 11, 99});
+    EXPECT_FALSE(bench.Transfer.Progress().Visible) << "the progress line is taken down";
+    ASSERT_EQ(bench.Prompter.Messages.size(), 1u);
+    EXPECT_EQ(bench.Prompter.Messages[0], "Writing stopped at item 12 of 99: the controller refused it (illegal data)");
+
+    bench.Transfer.DOWNLOAD1Click(false);
+    bench.RunDownload();
+    ASSERT_EQ(bench.Prompter.Messages.size(), 2u);
+    EXPECT_EQ(bench.Prompter.Messages[1], "Every parameter was written to DEVICE 1");
 }
 
 }  // namespace

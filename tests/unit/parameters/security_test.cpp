@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "core/message_texts.h"
+#include "device/register_map.h"
 #include "monitor/recording_monitor_view.h"
+#include "support/recording_requests.h"
 #include "monitor/status_decoders.h"
 #include "parameters/parameter_editor.h"
 #include "support/recording_prompter.h"
@@ -87,7 +89,8 @@ class KeyChange : public ::testing::Test {
 protected:
     MonitorState state;
     RecordingMonitorView view;
-    ParameterEditor editor{state, view};
+    testing::RecordingRequests requests;
+    ParameterEditor editor{requests, state, view};
 
     void SetUp() override {
         for (int slot : {0, 1}) {
@@ -103,52 +106,57 @@ protected:
         state.RememberedKeyStates = {1, 0, 0};
     }
 
-    // Opens and closes the list of `level` with `index`, and shows the dialog when asked to.
+    // Opens and closes the list of `level` with `index`, and shows the dialog for the register asked for.
     bool Choose(int level, int index) {
         editor.OpenKeyList();
         const int before = view.Count("ShowPasswordDialog");
         editor.CloseKeyList(level, index);
-        return view.Count("ShowPasswordDialog") > before && editor.PasswordDialogShown();
+        return view.Count("ShowPasswordDialog") > before && editor.PasswordDialogShown(LevelKeyRegister(level));
     }
+    const WriteRequest* Last() const { return requests.Writes.empty() ? nullptr : &requests.Writes.back().Request; }
 };
 
 TEST_F(KeyChange, ALevelTwoKeyGoesToItsRegisterAsOneWord) {
     ASSERT_TRUE(Choose(2, 1));
-    EXPECT_TRUE(state.LevelKeyWrite);
-    EXPECT_FALSE(state.WritePending) << "nothing before the key";
+    EXPECT_TRUE(requests.Held);
+    EXPECT_TRUE(requests.Writes.empty()) << "nothing before the key";
     EXPECT_EQ(state.RememberedKeyStates, (std::array<int, 3>{1, 1, 0}));
     editor.PasswordDialogClosed("A1b2");
-    EXPECT_TRUE(state.WritePending);
-    EXPECT_EQ(state.WriteRegister, 0x106F);
-    EXPECT_EQ(state.WriteValue, 0xA1B2);
-    EXPECT_TRUE(state.LevelKeyWrite);
-    EXPECT_FALSE(state.UnlockPending) << "a key needs no unlock";
+    ASSERT_NE(Last(), nullptr);
+    EXPECT_EQ(requests.Writes.back().Owner, RequestOwner::LevelKey);
+    EXPECT_EQ(Last()->Register, 0x106F);
+    EXPECT_EQ(Last()->Value, 0xA1B2);
+    EXPECT_TRUE(Last()->LevelKey);
+    EXPECT_TRUE(requests.Held) << "until the key's write has ended";
+    EXPECT_FALSE(Last()->Unlock) << "a key needs no unlock";
+    editor.RequestEnded(RequestOwner::LevelKey, RequestEnding{RequestEnd::Done, {}, 0, 0, 0x106F});
+    EXPECT_FALSE(requests.Held);
 }
 
 TEST_F(KeyChange, KeysOfLevelOneAndThreeGoToTheirRegisters) {
     ASSERT_TRUE(Choose(1, 0));
     editor.PasswordDialogClosed("0001");
-    EXPECT_EQ(state.WriteRegister, 0x106E);
-    EXPECT_EQ(state.WriteValue, 1);
+    EXPECT_EQ(Last()->Register, 0x106E);
+    EXPECT_EQ(Last()->Value, 1);
     ASSERT_TRUE(Choose(3, 1));
     editor.PasswordDialogClosed("FFFF");
-    EXPECT_EQ(state.WriteRegister, 0x1070);
-    EXPECT_EQ(state.WriteValue, 0xFFFF);
+    EXPECT_EQ(Last()->Register, 0x1070);
+    EXPECT_EQ(Last()->Value, 0xFFFF);
 }
 
 TEST_F(KeyChange, TheKeyIsNotSubjectToTheCommunicationWriteSwitch) {
     SlotAt(state, 0).ComWriteEnabled = 0;
     ASSERT_TRUE(Choose(2, 1));
     editor.PasswordDialogClosed("1234");
-    EXPECT_TRUE(state.WritePending);
+    EXPECT_EQ(requests.Writes.size(), 1u);
 }
 
 TEST_F(KeyChange, AnythingButFourDigitsSendsNothingAndEndsTheChange) {
     for (const char* text : {"", "123", "12345", "12G4", "abc"}) {
         ASSERT_TRUE(Choose(2, state.RememberedKeyStates[1] == 0 ? 1 : 0)) << text;
         editor.PasswordDialogClosed(text);
-        EXPECT_FALSE(state.WritePending) << text;
-        EXPECT_FALSE(state.LevelKeyWrite) << text;
+        EXPECT_TRUE(requests.Writes.empty()) << text;
+        EXPECT_FALSE(requests.Held) << text;
     }
 }
 
@@ -156,48 +164,47 @@ TEST_F(KeyChange, TheChoiceTheListAlreadyShowsOpensNoDialog) {
     EXPECT_FALSE(Choose(1, 1));
     EXPECT_FALSE(Choose(2, 0));
     EXPECT_EQ(view.Count("ShowPasswordDialog"), 0);
-    EXPECT_TRUE(state.LevelKeyWrite) << "held until a dialog closes or a write to the device is echoed";
-    EXPECT_FALSE(state.WritePending);
+    EXPECT_FALSE(requests.Held) << "nothing to hold the display for";
+    EXPECT_TRUE(requests.Writes.empty());
 }
 
 TEST_F(KeyChange, TheKeyGoesToNobodyOnceTheSelectionOrTheAddressMoved) {
     ASSERT_TRUE(Choose(2, 1));
     state.SelectedSlot = 1;  // the slot went off meanwhile, or another was selected
     editor.PasswordDialogClosed("1234");
-    EXPECT_FALSE(state.WritePending);
-    EXPECT_FALSE(state.LevelKeyWrite);
+    EXPECT_TRUE(requests.Writes.empty());
+    EXPECT_FALSE(requests.Held);
 
     state.SelectedSlot = 0;
     ASSERT_TRUE(Choose(2, 0));
     SlotAt(state, 0).Address = 9;
     editor.PasswordDialogClosed("1234");
-    EXPECT_FALSE(state.WritePending);
+    EXPECT_TRUE(requests.Writes.empty());
 
     SlotAt(state, 0).Address = 1;
     ASSERT_TRUE(Choose(2, 1));
     SlotAt(state, 0).Connected = false;
     editor.PasswordDialogClosed("1234");
-    EXPECT_FALSE(state.WritePending);
+    EXPECT_TRUE(requests.Writes.empty());
 }
 
 TEST_F(KeyChange, TheDialogKeepsTheRegisterItWasShownFor) {
     // The level check asks for the level 2 entry key; a second request while the dialog is open changes
     // neither the dialog nor where the key goes.
-    state.WriteRegister = 0x106C;
-    ASSERT_TRUE(editor.PasswordDialogShown());
-    state.WriteRegister = 0x106B;
-    EXPECT_FALSE(editor.PasswordDialogShown());
+    ASSERT_TRUE(editor.PasswordDialogShown(0x106C));
+    EXPECT_FALSE(editor.PasswordDialogShown(0x106B));
     editor.PasswordDialogClosed("5A5A");
-    EXPECT_EQ(state.WriteRegister, 0x106C);
-    EXPECT_EQ(state.WriteValue, 0x5A5A);
+    ASSERT_NE(Last(), nullptr);
+    EXPECT_EQ(Last()->Register, 0x106C);
+    EXPECT_EQ(Last()->Value, 0x5A5A);
     EXPECT_FALSE(editor.PasswordDialogOpen());
 }
 
 TEST_F(KeyChange, NoDialogWithoutASelectedDevice) {
     state.SelectedSlot = kNoSlot;
     editor.OpenKeyList();
-    EXPECT_FALSE(editor.PasswordDialogShown());
-    EXPECT_FALSE(state.LevelKeyWrite);
+    EXPECT_FALSE(editor.PasswordDialogShown(0x106C));
+    EXPECT_FALSE(requests.Held);
 }
 
 // --- the hidden box and the commands ---------------------------------------------------------------------
@@ -206,7 +213,8 @@ class ServiceCode : public ::testing::Test {
 protected:
     MonitorState state;
     RecordingMonitorView view;
-    ParameterEditor editor{state, view};
+    testing::RecordingRequests requests;
+    ParameterEditor editor{requests, state, view};
     test::RecordingPrompter prompter;
 
     void Select(ModelCode model, int comWrite, int level = 8) {
@@ -217,19 +225,19 @@ protected:
         slot.Model = model;
         slot.ComWriteEnabled = comWrite;
         slot.SecurityLevelBits = level;
-        state.WantParameterRead = false;
+        requests = testing::RecordingRequests{};
         AppConfig config;
         config.ServiceAccessCode = "Svc9";
         config.UnlockCode = 0x1357;
         editor.SetConfig(config);
     }
+    const WriteRequest* Last() const { return requests.Writes.empty() ? nullptr : &requests.Writes.back().Request; }
 };
 
 TEST_F(ServiceCode, OnModelAWithWriteDisabledChangesNothing) {
     Select(kModelA, 0);
     editor.EnterCode("Svc9");
-    EXPECT_FALSE(state.ServiceMode);
-    EXPECT_FALSE(state.WantParameterRead);
+    EXPECT_FALSE(requests.ServiceMode.has_value());
 }
 
 TEST_F(ServiceCode, OnAnyModelCStartsTheServiceModeAndHidesTheSecurityGroup) {
@@ -237,12 +245,10 @@ TEST_F(ServiceCode, OnAnyModelCStartsTheServiceModeAndHidesTheSecurityGroup) {
     editor.RefreshParameterPanel();
     EXPECT_TRUE(editor.Panel().SecurityGroupShown);
     editor.EnterCode("Svc9");
-    EXPECT_TRUE(state.ServiceMode);
-    EXPECT_TRUE(state.WantParameterRead);
+    EXPECT_EQ(requests.ServiceMode, true);
     EXPECT_FALSE(editor.Panel().SecurityGroupShown);
     // The box still holds the code: a later layout pass keeps the group hidden, even once the service mode
     // ended with a change of selection.
-    state.ServiceMode = false;
     editor.RefreshParameterPanel();
     EXPECT_FALSE(editor.Panel().SecurityGroupShown);
 }
@@ -251,21 +257,17 @@ TEST_F(ServiceCode, IsComparedExactly) {
     Select(kModelB, 1);
     for (const char* text : {"svc9", "Svc9 ", " Svc9", "Svc", ""}) {
         editor.EnterCode(text);
-        EXPECT_FALSE(state.ServiceMode) << text;
+        EXPECT_EQ(requests.ServiceMode, false) << text;
     }
     editor.EnterCode("Svc9");
-    EXPECT_TRUE(state.ServiceMode);
+    EXPECT_EQ(requests.ServiceMode, true);
 }
 
-TEST_F(ServiceCode, AnyOtherTextEndsTheServiceModeAndHidesTheCalibrationAtOnce) {
+TEST_F(ServiceCode, AnyOtherTextEndsTheServiceModeAndShowsTheSecurityGroupAgain) {
     Select(kModelC, 1);
     editor.EnterCode("Svc9");
-    view.ShowCalibrationControls(true, true);
-    state.ServiceControlsShown = true;
     editor.EnterCode("anything");
-    EXPECT_FALSE(state.ServiceMode);
-    EXPECT_FALSE(state.ServiceControlsShown);
-    EXPECT_FALSE(view.CalibrationControlsShown);
+    EXPECT_EQ(requests.ServiceMode, false);
     EXPECT_TRUE(editor.Panel().SecurityGroupShown);
     EXPECT_FALSE(editor.Panel().CommandButtonsShown);
 }
@@ -282,53 +284,49 @@ TEST_F(ServiceCode, CommandsAskFirstThenWriteTheUnlockCodeToTheCommandRegister) 
                           Case{kModelB, DeviceCommand::RestoreDefault, 0x474E, msg::kRestoreDefaultQuestion},
                           Case{kModelC, DeviceCommand::ClearPvAdjust, 0x474F, msg::kClearFactoryQuestion}}) {
         Select(c.Model, 1);
-        state.WritePending = state.UnlockPending = false;
         prompter.Questions.clear();
         editor.RunCommand(c.Command, prompter);
         EXPECT_EQ(prompter.Questions, std::vector<std::string>{c.Question});
-        EXPECT_TRUE(state.UnlockPending);
-        EXPECT_TRUE(state.WritePending);
-        EXPECT_EQ(state.WriteRegister, c.Register);
-        EXPECT_EQ(state.WriteValue, 0x1357);
+        ASSERT_NE(Last(), nullptr);
+        EXPECT_EQ(requests.Writes.back().Owner, RequestOwner::Command);
+        EXPECT_TRUE(Last()->Unlock);
+        EXPECT_EQ(Last()->Register, c.Register);
+        EXPECT_EQ(Last()->Value, 0x1357);
     }
     EXPECT_EQ(std::string(msg::kClearFactoryQuestion), "Will clear factory setting, continue anyway ?");
 }
 
 TEST_F(ServiceCode, CommandsSendNothingWithoutPermissionOrOnCancel) {
     Select(kModelB, 0);
-    state.WriteRegister = 0x4701;
     editor.RunCommand(DeviceCommand::RestoreDefault, prompter);
     EXPECT_EQ(prompter.Questions.size(), 1u) << "asked first";
-    EXPECT_FALSE(state.WritePending);
-    EXPECT_FALSE(state.UnlockPending);
-    EXPECT_EQ(state.WriteRegister, 0x4701);
+    EXPECT_TRUE(requests.Writes.empty());
     EXPECT_EQ(view.Count("ShowErrorLine"), 0) << "nothing shown";
 
     Select(kModelC, 0);
     prompter.Answer = false;
     editor.RunCommand(DeviceCommand::ClearPvAdjust, prompter);
-    EXPECT_FALSE(state.WritePending);
-    EXPECT_FALSE(state.UnlockPending);
+    EXPECT_TRUE(requests.Writes.empty());
 }
 
 TEST_F(ServiceCode, CalibrationEntriesGoOutUnlockedOrAreRefusedWhole) {
     Select(kModelC, 1);
     editor.EnterText(Control::RTDOfs, "-1.5");
-    EXPECT_TRUE(state.UnlockPending);
-    EXPECT_EQ(state.WriteRegister, 0x4732);
-    EXPECT_EQ(state.WriteValue, 0xFFF1);
-    state.WritePending = state.UnlockPending = false;
+    ASSERT_NE(Last(), nullptr);
+    EXPECT_TRUE(Last()->Unlock);
+    EXPECT_EQ(Last()->Register, 0x4732);
+    EXPECT_EQ(Last()->Value, 0xFFF1);
     editor.EnterText(Control::mVGain, "99999");  // 99999 whole does not fit a register: not wrapped
-    EXPECT_FALSE(state.WritePending);
+    EXPECT_EQ(requests.Writes.size(), 1u);
     editor.ChooseItem(Control::OutputType2, 1);
-    EXPECT_TRUE(state.UnlockPending);
-    EXPECT_EQ(state.WriteRegister, 0x4731);
+    EXPECT_TRUE(Last()->Unlock);
+    EXPECT_EQ(Last()->Register, 0x4731);
 
     Select(kModelA, 1);
-    state.WritePending = state.UnlockPending = false;
     editor.EnterText(Control::mVOfs, "5");
-    EXPECT_TRUE(state.UnlockPending) << "the unlock is asked for even when the entry is refused";
-    EXPECT_FALSE(state.WritePending);
+    ASSERT_NE(Last(), nullptr);
+    EXPECT_EQ(Last()->Register, kUnlockOnly) << "the unlock is asked for even when the entry is refused";
+    EXPECT_TRUE(Last()->Unlock);
     EXPECT_EQ(view.ErrorLine, msg::kWrongModelFunction);
 }
 

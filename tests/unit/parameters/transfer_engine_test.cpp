@@ -16,10 +16,10 @@ using Strings = std::vector<std::string>;
 class TransferEngine : public EngineTest {
 protected:
     void Attach() {
-        editor_ = std::make_unique<ParameterEditor>(engine_->State(), view_);
+        editor_ = std::make_unique<ParameterEditor>(*engine_, engine_->State(), view_);
         backup_ = std::make_unique<ParameterBackup>(image_, view_, prompter_, files_);
-        transfer_ = std::make_unique<ParameterTransfer>(engine_->State(), image_, *backup_, prompter_);
-        hooks_ = std::make_unique<ParameterHooks>(*editor_, *transfer_);
+        transfer_ = std::make_unique<ParameterTransfer>(*engine_, engine_->State(), image_, *backup_, prompter_);
+        hooks_ = std::make_unique<ParameterHooks>(*editor_);
         engine_->SetEditorHooks(hooks_.get());
     }
 
@@ -159,7 +159,7 @@ TEST_F(TransferEngine, BroadcastWritesTheWholeSetIntoEveryDeviceOnTheLine) {
     Upload();
     prompter_.Answer = true;
     transfer_->DOWNLOAD1Click(true);
-    EXPECT_EQ(prompter_.Questions, Strings{msg::kBroadcastQuestion});
+    EXPECT_EQ(prompter_.Questions, Strings{std::string(msg::kBroadcastQuestion) + msg::kBroadcastReachesAll});
     const Strings sent = RunUntil([&] { return !State().DownloadRunning; });
     // 99 writes and 60 unlock writes, all to address 0, each ended by its silence.
     EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const std::string& s) { return s.rfind("@0 ", 0) == 0; }),
@@ -167,6 +167,30 @@ TEST_F(TransferEngine, BroadcastWritesTheWholeSetIntoEveryDeviceOnTheLine) {
     EXPECT_EQ(sent[sent.size() - 2], "@0 w4726=" + std::to_string(image_.Bytes[12] & 1));
     for (const TransactionReport& o : outcomes_) EXPECT_NE(o.ErrorState, kMonitorTimeout);
     for (int device = 0; device < 3; ++device) EXPECT_EQ(Memory(device), ImageMemory()) << "device " << device;
+}
+
+// As seen in the demo: models B, C and A on one line, the model B image broadcast would rewrite the others
+// by registers of another meaning. It is refused, and no controller's memory changes.
+TEST_F(TransferEngine, ABroadcastIsRefusedWithControllersOfOtherModelsConnected) {
+    Start(false, {"addr=1,model=B", "addr=2,model=C", "addr=3,model=A"});
+    Attach();
+    ConnectAndRead(1);
+    Connect(1, 2);
+    Connect(2, 3);
+    RunUntil([&] { return Slot(1).Model == kModelC && Slot(2).Model == kModelA; }, 100);
+    Upload();
+    std::array<std::array<std::uint8_t, 256>, 3> before{};
+    for (int device = 0; device < 3; ++device) before[static_cast<std::size_t>(device)] = Memory(device);
+    prompter_.Answer = true;
+    transfer_->DOWNLOAD1Click(true);
+    EXPECT_TRUE(prompter_.Questions.empty());
+    ASSERT_EQ(prompter_.Messages.size(), 2u);  // the upload's, and the refusal
+    EXPECT_EQ(prompter_.Messages[1].rfind(msg::kBroadcastOtherModelPrefix, 0), 0u) << prompter_.Messages[1];
+    const Strings sent = RunUntil([] { return false; }, 60);
+    for (const std::string& s : sent) EXPECT_EQ(s.find(" w"), std::string::npos) << s;
+    for (int device = 0; device < 3; ++device) {
+        EXPECT_EQ(Memory(device), before[static_cast<std::size_t>(device)]) << "device " << device;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
-// A parameter transfer on a bare monitor state, with the engine's part played by hand: each built step
-// is "sent" and echoed at once, so a download can be run to its end and its writes listed.
+// A parameter transfer on a bare monitor state, with the engine's part played by hand: each item is "sent"
+// and echoed at once, so a download can be run to its end and its writes listed.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "parameters/parameter_backup.h"
 #include "parameters/parameter_transfer.h"
 #include "support/recording_prompter.h"
+#include "support/recording_requests.h"
 
 namespace tx::testing {
 
@@ -54,6 +56,8 @@ inline ParameterImage CountingImage(ModelCode model, int firmware) {
     return image;
 }
 
+// The transfer with the engine's part played by hand: the request interface records what is started, and
+// the bench serves the transfer's items and stream answers as the engine would, each echoed at once.
 struct TransferBench {
     MonitorState State;
     RecordingMonitorView View;
@@ -61,7 +65,8 @@ struct TransferBench {
     ScriptedFiles Files;
     ParameterImage Image;
     ParameterBackup Backup{Image, View, Prompter, Files};
-    ParameterTransfer Transfer{State, Image, Backup, Prompter};
+    RecordingRequests Requests;
+    ParameterTransfer Transfer{Requests, State, Image, Backup, Prompter};
     RecordingProgress Progress;
 
     explicit TransferBench(ModelCode model = kModelB, int firmware = 0x0312) {
@@ -77,23 +82,26 @@ struct TransferBench {
 
     DeviceSlot& Slot() { return SlotAt(State, 0); }
 
-    // Runs the download to its end as the engine would, every write echoed; the unlock writes are counted.
+    // The running transfer ends (the engine forgets it first, then tells its owner).
+    void End(const RequestEnding& ending) {
+        Requests.Running.reset();
+        Transfer.RequestEnded(RequestOwner::ParameterTransfer, ending);
+    }
+
+    // Runs the download to its end as the engine would, every write echoed; the items written through the
+    // memory (each with an unlock of its own) are counted.
     std::vector<Write> RunDownload(int* unlocks = nullptr) {
         std::vector<Write> writes;
-        for (int guard = 0; State.DownloadRunning && guard < 1000; ++guard) {
-            Transfer.BuildDownloadStep();
-            if (State.UnlockPending) {
-                State.UnlockPending = false;
-                State.Unlocked = true;
-                if (unlocks) ++*unlocks;
-                continue;
-            }
-            if (!State.WritePending) break;
-            writes.push_back({State.WriteRegister, State.WriteValue});
-            State.Unlocked = false;
-            State.WritePending = false;
-            Transfer.DownloadStepDone();
+        const int count = Transfer.ItemCount(Slot().Model);
+        int index = 0;
+        for (int guard = 0; index < count && guard < 1000; ++guard) {
+            const TransferItem item = Transfer.Item(index);
+            if (item.Unlock && unlocks) ++*unlocks;
+            writes.push_back({item.Register, item.Value});
+            index = Transfer.NextItem(index);
+            Transfer.TransferProgress(std::min(index, count), count);
         }
+        End(RequestEnding{RequestEnd::Done, {}, count, count});
         return writes;
     }
 };

@@ -7,6 +7,7 @@
 
 #include "core/message_texts.h"
 #include "monitor/recording_monitor_view.h"
+#include "support/recording_requests.h"
 #include "parameters/write_rules.h"
 
 namespace tx {
@@ -182,42 +183,41 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- applying a decision to the engine ---
 
-TEST(ApplyWriteDecision, QueuesTheWriteAndReplacesAnUnsentOne) {
-    MonitorState state;
+TEST(ApplyWriteDecision, QueuesEachWriteWithItsUnlockAsARequestOfItsOwner) {
+    testing::RecordingRequests requests;
     RecordingMonitorView view;
     const WriteContext device{kModelB, 1, 0};
-    ApplyWriteDecision(EntryRule(device, C::Pb, "10"), state, view);
-    EXPECT_TRUE(state.WritePending);
-    EXPECT_EQ(state.WriteRegister, 0x470C);
-    EXPECT_EQ(state.WriteValue, 100);
-    EXPECT_FALSE(state.UnlockPending);
-
-    ApplyWriteDecision(EntryRule(device, C::PVTune, "1.5"), state, view);
-    EXPECT_TRUE(state.WritePending);
-    EXPECT_EQ(state.WriteRegister, 0x471D);
-    EXPECT_EQ(state.WriteValue, 15);
-    EXPECT_TRUE(state.UnlockPending);
+    ApplyWriteDecision(EntryRule(device, C::Pb, "10"), RequestOwner::Panel, requests, nullptr, view);
+    ApplyWriteDecision(EntryRule(device, C::PVTune, "1.5"), RequestOwner::Panel, requests, nullptr, view);
+    ASSERT_EQ(requests.Writes.size(), 2u);
+    EXPECT_EQ(requests.Writes[0].Request.Register, 0x470C);
+    EXPECT_EQ(requests.Writes[0].Request.Value, 100);
+    EXPECT_FALSE(requests.Writes[0].Request.Unlock);
+    EXPECT_EQ(requests.Writes[1].Request.Register, 0x471D);
+    EXPECT_EQ(requests.Writes[1].Request.Value, 15);
+    EXPECT_TRUE(requests.Writes[1].Request.Unlock);
+    EXPECT_EQ(requests.Writes[1].Owner, RequestOwner::Panel);
     EXPECT_TRUE(view.ErrorLine.empty());
 }
 
 TEST(ApplyWriteDecision, RefusalShowsTheErrorLineAndQueuesNothing) {
-    MonitorState state;
+    testing::RecordingRequests requests;
     RecordingMonitorView view;
-    ApplyWriteDecision(EntryRule(WriteContext{kModelA, 0, 0}, C::SV, "10"), state, view);
-    EXPECT_FALSE(state.WritePending);
+    ApplyWriteDecision(EntryRule(WriteContext{kModelA, 0, 0}, C::SV, "10"), RequestOwner::Panel, requests, nullptr,
+                       view);
+    EXPECT_TRUE(requests.Writes.empty());
     EXPECT_EQ(view.ErrorLine, msg::kWrongModelFunction);
     EXPECT_EQ(view.ErrorLineColour, colour::kRed);
 }
 
 TEST(ApplyWriteDecision, ModelCDecimalBoxSetsTheSlotResolution) {
-    MonitorState state;
+    testing::RecordingRequests requests;
     RecordingMonitorView view;
-    state.SelectedSlot = 2;
-    state.WantParameterRead = false;
-    ApplyWriteDecision(ListChoiceRule(WriteContext{kModelC, 1, 0}, C::Pointer, 3), state, view);
-    EXPECT_EQ(SlotAt(state, 2).DecimalPoint, 3);
-    EXPECT_TRUE(state.WantParameterRead);
-    EXPECT_FALSE(state.WritePending);
+    ApplyWriteDecision(ListChoiceRule(WriteContext{kModelC, 1, 0}, C::Pointer, 3), RequestOwner::Panel, requests,
+                       nullptr, view);
+    EXPECT_EQ(requests.DecimalPoint, 3);
+    EXPECT_EQ(requests.Rereads, 1);
+    EXPECT_TRUE(requests.Writes.empty());
     EXPECT_TRUE(view.Calls.empty());
 }
 

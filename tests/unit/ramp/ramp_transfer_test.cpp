@@ -19,7 +19,7 @@ protected:
         Start(false, devices);
         Connect(0, 1);
         Transact(4);
-        transfer_ = std::make_unique<RampTransfer>(*engine_);
+        transfer_ = std::make_unique<RampTransfer>(*engine_, engine_->State());
         editor_ = std::make_unique<RampSoakEditor>(transfer_.get(), prompter_, files_);
         editor_->SetView(&editorView_);
     }
@@ -118,7 +118,7 @@ TEST_F(RampTransferTest, SwitchingTheSlotOffStopsTheReadAndGivesTheButtonsBack) 
     EXPECT_FALSE(State().RampReadRequested || State().RampReadRunning || State().UploadRequested ||
                  State().UploadRunning);
     ExpectButtonsBack(Editor(), false);
-    EXPECT_EQ(Editor().Outcome, std::string(msg::kRampReadStopped) + msg::kRampStopSlotOff);
+    EXPECT_EQ(Editor().Outcome, std::string(msg::kRampReadStopped) + msg::kEndSwitchedOff);
     Transact(2);
     EXPECT_FALSE(engine_->PortOpen()) << "nothing more is read";
 
@@ -137,7 +137,7 @@ TEST_F(RampTransferTest, ChangingTheSelectedSlotsAddressStopsTheRead) {
     view_.Addresses[0] = 9;
     engine_->AddressChanged(0);
     EXPECT_FALSE(State().UploadRunning || State().RampReadRequested);
-    EXPECT_EQ(Editor().Outcome, std::string(msg::kRampReadStopped) + msg::kRampStopAddress);
+    EXPECT_EQ(Editor().Outcome, std::string(msg::kRampReadStopped) + msg::kEndAddress);
 }
 
 TEST_F(RampTransferTest, SelectingAnotherDeviceStopsTheWriteWhereItWas) {
@@ -165,7 +165,7 @@ TEST_F(RampTransferTest, AReadWhoseParameterUploadIsRefusedStops) {
     editor_->ReadSBtClick();
     RunTransfer(10);
     EXPECT_FALSE(transfer_->Running());
-    EXPECT_EQ(Editor().Outcome, std::string(msg::kRampReadStopped) + msg::kRampStopRefused);
+    EXPECT_EQ(Editor().Outcome, std::string(msg::kRampReadStopped) + "the controller refused it (illegal address)");
     ExpectButtonsBack(Editor(), false);
     EXPECT_FALSE(State().RampReadRequested || State().RampReadRunning);
     EXPECT_EQ(std::count_if(port_.SentBlocks().begin(), port_.SentBlocks().end(),
@@ -178,7 +178,7 @@ TEST_F(RampTransferTest, ClosingTheMonitorStopsATransfer) {
     editor_->ReadSBtClick();
     Transact(3);
     engine_->StopMonitor();
-    EXPECT_EQ(Editor().Outcome, std::string(msg::kRampReadStopped) + msg::kRampStopMonitor);
+    EXPECT_EQ(Editor().Outcome, std::string(msg::kRampReadStopped) + msg::kEndMonitorClosed);
     ExpectButtonsBack(Editor(), false);
 }
 
@@ -192,15 +192,38 @@ TEST_F(RampTransferTest, NoTransferWithoutAModelBOrCDevice) {
     EXPECT_FALSE(State().RampWriteRunning);
 }
 
-TEST_F(RampTransferTest, NoTransferWhileAQueuedWriteWaits) {
+// A write queued by the panel keeps its register and value and goes first; a second transfer waits.
+TEST_F(RampTransferTest, AQueuedWriteGoesFirstAndASecondTransferIsRefused) {
     Begin({"addr=1,model=B"});
-    State().WriteRegister = 0x4701;
-    State().WriteValue = 500;
-    State().WritePending = true;
+    ASSERT_TRUE(QueueWrite(0x4701, 500));
+    ASSERT_EQ(transfer_->StartWrite(SampleProgram()), "");
     EXPECT_EQ(transfer_->StartRead(), msg::kRampMonitorBusy);
-    EXPECT_EQ(State().WriteRegister, 0x4701) << "the queued write keeps its register";
-    EXPECT_EQ(transfer_->StartWrite(SampleProgram()), msg::kRampMonitorBusy);
+    std::vector<std::string> writes;
+    for (const std::string& request : RunTransfer()) {
+        if (request.find(" w") != std::string::npos) writes.push_back(request);
+    }
+    ASSERT_EQ(writes.size(), 154u);
+    EXPECT_EQ(writes[0], "@1 w4701=500");
+    EXPECT_EQ(bus_->Peek(0, 0x4701), 500);
+    EXPECT_EQ(hooks_.Ends.size(), 1u) << "the panel's write ended, once";
+}
+
+// A controller that refuses an item: the write ends with the reason after the repeats, never resending
+// the item without bound.
+TEST_F(RampTransferTest, ARefusedItemEndsTheWriteWithItsReason) {
+    Begin();
+    override_ = [](const Bytes& request) -> std::optional<Bytes> {
+        if (Describe(request, false).rfind("@1 w4781", 0) != 0) return std::nullopt;  // step 0's time
+        return AnswerFrame(false, 1, {0x86, 0x03});
+    };
+    ASSERT_EQ(transfer_->StartWrite(SampleProgram()), "");
+    const std::vector<std::string> sent = RunTransfer(300);
+    EXPECT_FALSE(transfer_->Running());
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const std::string& r) { return r.rfind("@1 w4781", 0) == 0; }),
+              4);
+    EXPECT_EQ(editorView_.Last.Outcome, "Writing stopped after 26 of 153 items: the controller refused it (illegal data)");
     EXPECT_FALSE(State().RampWriteRunning);
+    for (const std::string& request : Transact(10)) EXPECT_EQ(request.find(" w47"), std::string::npos) << request;
 }
 
 }  // namespace

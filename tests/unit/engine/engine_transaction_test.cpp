@@ -72,6 +72,9 @@ TEST_P(EngineTimeoutTicks, ArmedForTheRequest) {
         State().BroadcastRunning = true;
     }
     ASSERT_TRUE(FireTimeout());  // the identification times out; the next request is the one of the case
+    if (engine_->Link().Settling()) {
+        ASSERT_TRUE(FireTimeout());  // ... once the line was quiet after it
+    }
     EXPECT_EQ(port_.ArmedTicks(port_.ArmedHandle()), c.Ticks) << c.What << ": " << LastSent();
 }
 
@@ -171,6 +174,7 @@ TEST_F(EngineTransaction, LateReadAnswerDuringAWriteLeavesTheWritePending) {
     State().WriteValue = 300;
     State().WritePending = true;
     ASSERT_TRUE(FireTimeout());
+    ASSERT_TRUE(FireTimeout());  // the line was quiet after the time-out: the write leaves
     ASSERT_EQ(LastSent(), "@1 w4701=300");
     const int step = State().PollStep;
 

@@ -118,7 +118,8 @@ MonitorAnswer CheckMonitorAnswer(bool isRtu, int expectedAddress, bool identifyi
             return answer;
         }
         case kFunctionWrite:
-            if (payload != kFieldBytes || !WholeAsciiFrame(isRtu, count, length)) {
+            // Longer than an echo: bytes that are not this write's (a shorter one fails the echo test).
+            if (payload > kFieldBytes || !WholeAsciiFrame(isRtu, count, length)) {
                 return Outcome(MonitorVerdict::FormatError, kMonitorFormatError, function);
             }
             [[fallthrough]];

@@ -160,6 +160,7 @@ void SerialLink::Transmit(const std::uint8_t* frame, int length, const SendOptio
     lengthGoal_ = kUnknownRtuLength;
     partialSeen_ = false;
     endedOnData_ = false;
+    endedOnSilence_ = false;
     timeoutTicks_ = options.TimeoutTicks;
     expectedLength_ = options.ExpectedLength;
     answerExpected_ = options.AnswerExpected;
@@ -191,11 +192,12 @@ void SerialLink::Abandon() {
 }
 
 void SerialLink::RejectAnswer() {
-    if (open_ && !waiting_ && endedOnData_) BeginSettle(timeoutTicks_);
+    if (open_ && !waiting_ && (endedOnData_ || endedOnSilence_)) BeginSettle(timeoutTicks_);
 }
 
 void SerialLink::BeginSettle(int ticks) {
     endedOnData_ = false;
+    endedOnSilence_ = false;
     settling_ = true;
     settleAfterTimeout_ = false;
     settleTicks_ = ticks;
@@ -351,12 +353,21 @@ void SerialLink::Finish(LinkEnd end) {
             result.Echo = EchoFault::Unexpected;
         }
     }
-    if (endedOnData_) {
-        // An echo gone wrong on arriving bytes: the answer may still come. After a retry, its own answer.
-        if (end == LinkEnd::EchoFault || retry) BeginSettle(timeoutTicks_);
-        if (end == LinkEnd::Complete) lateAnswerSeen_ = false;
+    // An answer that ended by silence after its bytes may still be the device's whole answer: the tool
+    // judges it, and RejectAnswer settles the line when it is none.
+    endedOnSilence_ = !endedOnData_ && end == LinkEnd::Silence;
+    const int lateQuiet = timeoutTicks_ > kLateQuietMinTicks ? timeoutTicks_ : kLateQuietMinTicks;
+    if (endedOnData_ || endedOnSilence_) {
+        // An echo gone wrong on arriving bytes: the answer may still come. After a retry, its own answer,
+        // as late as its twin's was.
+        if (retry) {
+            BeginSettle(lateQuiet);
+        } else if (end == LinkEnd::EchoFault) {
+            BeginSettle(timeoutTicks_);
+        }
+        if (end == LinkEnd::Complete || endedOnSilence_) lateAnswerSeen_ = false;
     } else if (answerExpected_ && SettlesAfterTimeout()) {
-        BeginSettle(timeoutTicks_ > kLateQuietMinTicks ? timeoutTicks_ : kLateQuietMinTicks);
+        BeginSettle(lateQuiet);
         settleAfterTimeout_ = true;
     }
     result.End = end;

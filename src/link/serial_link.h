@@ -233,7 +233,8 @@ private:
 
     // State of the current request.
     bool waiting_ = false;
-    bool endedOnData_ = false;  // it ended as bytes arrived (not by a time-out of silence)
+    bool endedOnData_ = false;     // it ended as bytes arrived (not by a time-out of silence)
+    bool endedOnSilence_ = false;  // it ended by silence after bytes had arrived (LinkEnd::Silence)
     int timeoutTicks_ = 2;
     int expectedLength_ = 0;
     bool answerExpected_ = true;

@@ -45,6 +45,7 @@ public:
         lastSpoiled_ = false;
         lastStaleHit_ = false;
         lastNoiseHit_ = false;
+        lastTwinHit_ = false;
         lastFaults_.clear();
         lastTrueAnswer_.clear();
         for (sim::SimAnswer& answer : bus_.Feed(bytes, length, baud_)) {
@@ -93,6 +94,10 @@ public:
             // unless the later request is the same frame (a retry), whose answer says the same.
             const Bytes& sent = SentBlocks().back();
             const bool twin = !next.Noise && SentBlocks()[static_cast<std::size_t>(next.Request - 1)] == sent;
+            if (next.Request != requests_ && Waiting() && twin && !lastTwinHit_) {
+                lastTwinHit_ = true;
+                ++twinHits_;
+            }
             if (next.Request != requests_ && Waiting() && !twin) {
                 if (next.Noise && !lastNoiseHit_) {
                     lastNoiseHit_ = true;
@@ -140,6 +145,10 @@ public:
     std::int64_t StaleHits() const { return staleHits_; }
     // The noise after an earlier request's answer arrived while the last request waited; how many did.
     bool LastNoiseHit() const { return lastNoiseHit_; }
+    // The answer to an identical earlier request (the one this retries) arrived while this one waited: it
+    // may end good on that answer whatever became of its own. How many did.
+    bool LastTwinHit() const { return lastTwinHit_; }
+    std::int64_t TwinHits() const { return twinHits_; }
     std::int64_t NoiseHits() const { return noiseHits_; }
     // What the controller answered to the last request before any fault; empty when it stayed silent.
     const Bytes& LastTrueAnswer() const { return lastTrueAnswer_; }
@@ -168,6 +177,8 @@ private:
     bool lastSpoiled_ = false;
     bool lastStaleHit_ = false;
     bool lastNoiseHit_ = false;
+    bool lastTwinHit_ = false;
+    std::int64_t twinHits_ = 0;
     std::int64_t requests_ = 0;
     bool outstanding_ = false;
     std::int64_t writes_ = 0;

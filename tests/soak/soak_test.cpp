@@ -128,6 +128,8 @@ void SoakMonitor(const CommSettings& settings, const std::vector<sim::DeviceSpec
             EXPECT_FALSE(report.Good) << "request " << reports << " met noise and ended good";
             return;
         }
+        // A retry that met its twin's late answer ends good on it, whatever became of its own.
+        if (line.LastTwinHit()) return;
         spoiled += line.LastSpoiled();
         failures += !report.Good;
         if (report.Good == line.LastSpoiled() && ++disagreements <= 10) {
@@ -165,12 +167,13 @@ void SoakMonitor(const CommSettings& settings, const std::vector<sim::DeviceSpec
     EXPECT_GT(reports, SoakMs() / 1000);
     EXPECT_EQ(line.StaleHits(), 0);
     EXPECT_EQ(line.Writes(), 0) << "a monitor that only watches wrote to a controller";
-    std::printf("monitor (%s, %d slots): %lld requests, %lld failed, %lld met an earlier answer, %lld met earlier "
-                "noise, %lld writes; faults: %lld dropped, %lld truncated, %lld corrupted, %lld exceptions, %lld late, "
+    std::printf("monitor (%s, %d slots): %lld requests, %lld failed, %lld met an earlier answer, %lld met their "
+                "twin's, %lld met earlier noise, %lld writes; faults: %lld dropped, %lld truncated, %lld corrupted, %lld exceptions, %lld late, "
                 "%lld noise\n",
                 settings.IsRtu ? "RTU" : "ASCII", slots, static_cast<long long>(reports),
                 static_cast<long long>(failures), static_cast<long long>(line.StaleHits()),
-                static_cast<long long>(line.NoiseHits()), static_cast<long long>(line.Writes()),
+                static_cast<long long>(line.TwinHits()), static_cast<long long>(line.NoiseHits()),
+                static_cast<long long>(line.Writes()),
                 static_cast<long long>(faults.Dropped), static_cast<long long>(faults.Truncated),
                 static_cast<long long>(faults.Corrupted), static_cast<long long>(faults.Exceptions),
                 static_cast<long long>(faults.Late), static_cast<long long>(faults.Noise));

@@ -13,7 +13,8 @@ namespace {
 struct LateCase {
     const char* Name;
     const char* Device;
-    const char* First;  // the request that times out
+    int Step;           // the poll step of the request that times out
+    const char* First;  // that request
     const char* Next;   // the next one, of the same function and length
 };
 
@@ -25,7 +26,9 @@ TEST_P(EngineLateAnswer, TheRetrysOwnAnswerMeetsNoLaterRequest) {
     Connect(0, 1);
     Bytes lateAnswer;
     override_ = [&](const Bytes& request) -> std::optional<Bytes> {
-        if (!lateAnswer.empty() || Describe(request, rtu_) != c.First) return std::nullopt;
+        if (!lateAnswer.empty() || Describe(request, rtu_) != c.First || State().PollStep != c.Step) {
+            return std::nullopt;
+        }
         for (const sim::SimAnswer& a : bus_->Feed(request.data(), static_cast<int>(request.size()), 9600)) {
             lateAnswer.insert(lateAnswer.end(), a.Bytes.begin(), a.Bytes.end());
         }
@@ -63,10 +66,10 @@ TEST_P(EngineLateAnswer, TheRetrysOwnAnswerMeetsNoLaterRequest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, EngineLateAnswer,
-    ::testing::Values(LateCase{"ModelBStatusThenPvSv", "addr=1,model=B", "@1 r4717x4", "@1 r4700x4"},
-                      LateCase{"RestrictedModelCStatusThenSecurity", "addr=1,model=C,level=1,keys=7",
+    ::testing::Values(LateCase{"ModelBStatusThenPvSv", "addr=1,model=B", 2, "@1 r4717x4", "@1 r4700x4"},
+                      LateCase{"RestrictedModelCStatusThenSecurity", "addr=1,model=C,level=1,keys=7", 6,
                                "@1 r4728x1", "@1 r4751x1"},
-                      LateCase{"ParameterBlocks", "addr=1,model=B", "@1 r4720x8", "@1 r4710x8"}),
+                      LateCase{"ParameterBlocks", "addr=1,model=B", 10, "@1 r4720x8", "@1 r4710x8"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // A controller whose every answer comes after the time-out: each request is answered only in its retry.

@@ -70,6 +70,9 @@ TEST_P(EngineTimeoutTicks, ArmedForTheRequest) {
         ASSERT_TRUE(StartTransfer(TransferKind::Broadcast));
     }
     ASSERT_TRUE(FireTimeout());  // the identification times out; the next request is the one of the case
+    if (engine_->Link().Settling()) {
+        ASSERT_TRUE(FireTimeout());  // ... once the line was quiet after it
+    }
     EXPECT_EQ(port_.ArmedTicks(port_.ArmedHandle()), c.Ticks) << c.What << ": " << LastSent();
 }
 
@@ -167,6 +170,7 @@ TEST_F(EngineTransaction, LateReadAnswerDuringAWriteLeavesTheWritePending) {
     ASSERT_TRUE(FireTimeout());
     ASSERT_TRUE(QueueWrite(0x4701, 300));
     ASSERT_TRUE(FireTimeout());
+    ASSERT_TRUE(FireTimeout());  // the line was quiet after the time-out: the write leaves
     ASSERT_EQ(LastSent(), "@1 w4701=300");
     const int step = State().PollStep;
 

@@ -319,7 +319,9 @@ TEST_F(LinkTest, HandlerMaySendTheNextRequestAtOnce) {
     int request = 0;
     port_.SetResponder([&](const Bytes&) { return ++request == 2 ? Bytes{} : kRtuReadAnswer; });
     Send(2);
-    EXPECT_EQ(port_.RunUntilIdle(), 3);  // answer, silence (time-out), answer
+    // Answer, silence (time-out), the identical retry's answer, and the quiet after it (its own answer may
+    // still have been on its way).
+    EXPECT_EQ(port_.RunUntilIdle(), 4);
     ASSERT_EQ(results_.size(), 3u);
     EXPECT_EQ(results_[0].End, LinkEnd::Complete);
     EXPECT_EQ(results_[1].End, LinkEnd::NoAnswer);

@@ -109,6 +109,7 @@ TEST_F(LinkTrafficTest, EveryRequestAndEveryEndIsLogged) {
     Send(BytesOf(":020347000002B2\r\n"));
     ASSERT_TRUE(port_.FireArmedTimer());
     Send(BytesOf(":030347000002B1\r\n"));
+    ASSERT_TRUE(port_.FireArmedTimer());  // held until the line was quiet after the time-out
     link_->Abandon();
     link_->Abandon();  // nothing outstanding any more: no second line
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "device/access_registers.h"
 #include "monitor/engine_requests.h"
 #include "monitor/monitor_state.h"
 #include "ramp/ramp_program.h"

@@ -82,12 +82,12 @@ inline std::string Describe(const Bytes& frame, bool rtu) {
 // end and the parameter blocks handed over.
 class TestHooks : public EditorHooks, public TransferClient, public RequestListener {
 public:
-    struct Item {
+    struct Write {
         int Register = 0;
         int Value = 0;
         bool Unlock = false;
     };
-    std::vector<Item> DownloadItems;
+    std::vector<Write> DownloadItems;
     bool RampItems = false;
     std::vector<int> UploadOffsets;
     std::vector<int> RampOffsets;
@@ -103,7 +103,7 @@ public:
     }
     TransferItem Item(int index) override {
         if (RampItems) return TransferItem{0x4767 + index, index, false};
-        const Item& item = DownloadItems.at(static_cast<std::size_t>(index));
+        const Write& item = DownloadItems.at(static_cast<std::size_t>(index));
         return TransferItem{item.Register, item.Value, item.Unlock};
     }
     int NextItem(int index) override {

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -71,14 +73,22 @@ bool PtyServer::Start(std::string& error) {
         CloseAll();
         return false;
     }
+    fresh_ = line;
     // A serial line: raw bytes, no echo, 9600 baud until a client sets its own.
-    cfmakeraw(&line);
-    cfsetispeed(&line, B9600);
-    cfsetospeed(&line, B9600);
-    if (tcsetattr(slave_, TCSANOW, &line) != 0 || pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
+    cfmakeraw(&fresh_);
+    cfsetispeed(&fresh_, B9600);
+    cfsetospeed(&fresh_, B9600);
+    if (tcsetattr(slave_, TCSANOW, &fresh_) != 0 || pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
         error = Reason("cannot set up the pseudo-terminal");
         CloseAll();
         return false;
+    }
+    // Every open and close of the device by a client, also the close of one that was killed, so that the
+    // line can be made fresh again once the last client has gone (a line without a watch is never reset).
+    watch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch_ >= 0 && inotify_add_watch(watch_, slavePath_.c_str(), IN_OPEN | IN_CLOSE) < 0) {
+        close(watch_);
+        watch_ = -1;
     }
     if (!linkPath_.empty()) {
         struct stat info{};
@@ -118,7 +128,7 @@ void PtyServer::CloseAll() {
         if (n > 0 && slavePath_ == std::string(target.data(), static_cast<std::size_t>(n))) unlink(linkPath_.c_str());
         linkMade_ = false;
     }
-    for (int* fd : {&master_, &slave_, &wake_[0], &wake_[1]}) {
+    for (int* fd : {&master_, &slave_, &wake_[0], &wake_[1], &watch_}) {
         if (*fd >= 0) close(*fd);
         *fd = -1;
     }
@@ -168,15 +178,43 @@ bool PtyServer::WritePaced(const SimAnswer& answer, int baudRate, std::int64_t r
     return true;
 }
 
+void PtyServer::FollowClients() {
+    alignas(inotify_event) std::array<char, 4096> events{};
+    for (;;) {
+        const ssize_t n = read(watch_, events.data(), events.size());
+        if (n <= 0) break;
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events.data() + at);
+            if ((event->mask & IN_OPEN) != 0) ++clientOpens_;
+            if ((event->mask & IN_CLOSE) != 0 && clientOpens_ > 0) --clientOpens_;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    // Only once nobody has the line open any more: a client that came meanwhile keeps what it set.
+    if (clientOpens_ == 0) ResetLine();
+}
+
+void PtyServer::ResetLine() {
+    // What a client killed before it could restore the line leaves behind: its exclusive use (which makes
+    // every later open by an ordinary user fail as busy) and its line settings.
+    ioctl(slave_, TIOCNXCL);
+    tcsetattr(slave_, TCSANOW, &fresh_);
+    tcflush(slave_, TCIOFLUSH);
+}
+
 void PtyServer::Serve() {
     std::array<std::uint8_t, 512> buffer{};
     for (;;) {
-        pollfd fds[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
+        pollfd fds[3] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}, {watch_, POLLIN, 0}};
+        if (poll(fds, watch_ >= 0 ? 3 : 2, -1) < 0) {
             if (errno == EINTR) continue;
             return;
         }
         if (fds[1].revents != 0) return;
+        if (watch_ >= 0 && fds[2].revents != 0) {
+            FollowClients();
+            if ((fds[0].revents & POLLIN) == 0) continue;
+        }
         const ssize_t n = read(master_, buffer.data(), buffer.size());
         if (n <= 0) {
             if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;

@@ -55,7 +55,7 @@ std::string SettingsFileWarning(const std::string& path) {
     std::string content;
     bool cut = false;
     if (ReadRegularFile(path, content, kSettingsFileReadLimit, &cut) != FileRead::Read || !cut) return {};
-    return PrintableText(path, kMessageLineLimit / 2) + " " + CutFileWarning(kSettingsFileReadLimit);
+    return PrintableText(path, kMessageLineLimit / 2) + ": " + CutFileWarning(kSettingsFileReadLimit);
 }
 
 bool SaveSettingsWord(const std::string& path, std::int32_t word) {

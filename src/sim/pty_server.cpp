@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "link/steady_clock.h"
 #include "sim/wire_time.h"
@@ -83,10 +85,10 @@ bool PtyServer::Start(std::string& error) {
         CloseAll();
         return false;
     }
-    // Every open and close of the device by a client, also the close of one that was killed, so that the
-    // line can be made fresh again once the last client has gone (a line without a watch is never reset).
+    // Every close of the device by a client, also that of one that was killed, so that the line can be made
+    // fresh again once the last client has gone (a line without a watch is never reset).
     watch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (watch_ >= 0 && inotify_add_watch(watch_, slavePath_.c_str(), IN_OPEN | IN_CLOSE) < 0) {
+    if (watch_ >= 0 && inotify_add_watch(watch_, slavePath_.c_str(), IN_CLOSE) < 0) {
         close(watch_);
         watch_ = -1;
     }
@@ -179,19 +181,31 @@ bool PtyServer::WritePaced(const SimAnswer& answer, int baudRate, std::int64_t r
 }
 
 void PtyServer::FollowClients() {
-    alignas(inotify_event) std::array<char, 4096> events{};
-    for (;;) {
-        const ssize_t n = read(watch_, events.data(), events.size());
-        if (n <= 0) break;
-        for (ssize_t at = 0; at < n;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(events.data() + at);
-            if ((event->mask & IN_OPEN) != 0) ++clientOpens_;
-            if ((event->mask & IN_CLOSE) != 0 && clientOpens_ > 0) --clientOpens_;
-            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        }
+    // What the events say is only that someone closed the device (the system merges like events, so they
+    // cannot be counted): whether anyone still has it open is looked up.
+    std::array<char, 4096> events{};
+    while (read(watch_, events.data(), events.size()) > 0) {
     }
     // Only once nobody has the line open any more: a client that came meanwhile keeps what it set.
-    if (clientOpens_ == 0) ResetLine();
+    if (!LineInUse()) ResetLine();
+}
+
+bool PtyServer::LineInUse() const {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const std::string self = std::to_string(getpid());
+    for (const fs::directory_entry& process : fs::directory_iterator("/proc", error)) {
+        const std::string pid = process.path().filename().string();
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code unreadable;  // another user's process, or one that has just ended
+        for (const fs::directory_entry& fd : fs::directory_iterator(process.path() / "fd", unreadable)) {
+            std::error_code gone;
+            if (fs::read_symlink(fd.path(), gone).string() != slavePath_ || gone) continue;
+            if (pid == self && fd.path().filename().string() == std::to_string(slave_)) continue;  // our own
+            return true;
+        }
+    }
+    return false;
 }
 
 void PtyServer::ResetLine() {

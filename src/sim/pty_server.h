@@ -68,7 +68,8 @@ private:
     bool WritePaced(const SimAnswer& answer, int baudRate, std::int64_t requestMs);  // false: stopped
     int LineBaudRate();
     void CloseAll();
-    void FollowClients();  // reads the opens and closes of the device; resets the line when the last goes
+    void FollowClients();  // reads the closes of the device; resets the line when the last client has gone
+    bool LineInUse() const;  // some process other than the server has the device open
     void ResetLine();
 
     std::unique_ptr<Clock> ownClock_;
@@ -83,8 +84,7 @@ private:
     std::FILE* faultLog_ = nullptr;
     int master_ = -1;
     int slave_ = -1;  // kept open so the master never sees a hang-up between clients
-    int watch_ = -1;  // inotify: clients opening and closing the device
-    int clientOpens_ = 0;
+    int watch_ = -1;  // inotify: clients closing the device
     termios fresh_{};  // the line as a client first finds it
     int wake_[2] = {-1, -1};
     std::thread thread_;

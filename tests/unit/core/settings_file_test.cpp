@@ -216,7 +216,7 @@ TEST_F(SettingsFileTest, HugeFileIsReadOnlyAsFarAsASettingsFileReaches) {
     EXPECT_EQ(word, 690);
     EXPECT_LT(tx::test::BytesReadSoFar() - before, std::uint64_t{64} << 10);
     const std::string warning = tx::SettingsFileWarning(Path());
-    EXPECT_EQ(warning.rfind(Path(), 0), 0u) << warning;
+    EXPECT_EQ(warning.rfind(Path() + ": ", 0), 0u) << warning;
     EXPECT_NE(warning.find("longer than the 4096 bytes"), std::string::npos) << warning;
 
     // What lies beyond the limit is not looked for, even a number after white space.

@@ -1,5 +1,6 @@
 #include "sim/pty_server.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
@@ -12,8 +13,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "link/steady_clock.h"
 #include "sim/wire_time.h"
@@ -191,21 +190,33 @@ void PtyServer::FollowClients() {
 }
 
 bool PtyServer::LineInUse() const {
-    namespace fs = std::filesystem;
-    std::error_code error;
+    // Each process's open files, as the system lists them; one that ends meanwhile, or belongs to another
+    // user, is passed by. Plain directory reads: nothing here may throw on the serving thread.
+    DIR* processes = opendir("/proc");
+    if (processes == nullptr) return false;
     const std::string self = std::to_string(getpid());
-    for (const fs::directory_entry& process : fs::directory_iterator("/proc", error)) {
-        const std::string pid = process.path().filename().string();
-        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::error_code unreadable;  // another user's process, or one that has just ended
-        for (const fs::directory_entry& fd : fs::directory_iterator(process.path() / "fd", unreadable)) {
-            std::error_code gone;
-            if (fs::read_symlink(fd.path(), gone).string() != slavePath_ || gone) continue;
-            if (pid == self && fd.path().filename().string() == std::to_string(slave_)) continue;  // our own
-            return true;
+    const std::string ownFd = std::to_string(slave_);
+    bool inUse = false;
+    while (!inUse) {
+        const dirent* process = readdir(processes);
+        if (process == nullptr) break;
+        const std::string pid = process->d_name;
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string folder = "/proc/" + pid + "/fd/";
+        DIR* files = opendir(folder.c_str());
+        if (files == nullptr) continue;
+        while (const dirent* file = readdir(files)) {
+            std::array<char, 256> target{};
+            const ssize_t n = readlink((folder + file->d_name).c_str(), target.data(), target.size() - 1);
+            if (n <= 0 || slavePath_ != std::string(target.data(), static_cast<std::size_t>(n))) continue;
+            if (pid == self && ownFd == file->d_name) continue;  // the server's own
+            inUse = true;
+            break;
         }
+        closedir(files);
     }
-    return false;
+    closedir(processes);
+    return inUse;
 }
 
 void PtyServer::ResetLine() {

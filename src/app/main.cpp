@@ -25,6 +25,7 @@
 #include "core/port_inventory.h"
 #include "core/printable_text.h"
 #include "core/program_version.h"
+#include "core/settings_file.h"
 #include "core/utility_options.h"
 #include "link/qt/device_port.h"
 #include "link/qt/port_bindings_store.h"
@@ -90,6 +91,8 @@ int main(int argc, char* argv[]) {
     std::vector<std::string> warnings;
     state.Config = tx::LoadAppConfig(tx::kAppConfigFileName, &warnings);
     for (const std::string& warning : warnings) Complain(warning);
+    // Read again at every activation of the main window, but told about only here.
+    if (const std::string warning = tx::SettingsFileWarning(tx::kSettingsFileName); !warning.empty()) Complain(warning);
 
     // The simulator outlives the windows, whose ports may still be open on it.
     std::unique_ptr<tx::sim::PtyServer> demoBus;

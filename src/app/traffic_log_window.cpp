@@ -17,6 +17,7 @@
 #include "core/file_chooser.h"
 #include "core/printable_text.h"
 #include "core/prompter.h"
+#include "core/save_target.h"
 
 namespace tx {
 
@@ -133,8 +134,8 @@ void TrafficLogWindow::CopyClick() {
 }
 
 void TrafficLogWindow::SaveClick() {
-    const std::optional<std::string> path = files_.ChooseFileToSave(kTextFilter);
-    if (!path || path->empty()) return;
+    const std::optional<std::string> path = ChooseSaveTarget(files_, kTextFilter, prompter_);
+    if (!path) return;
     std::error_code error;
     if (std::filesystem::exists(*path, error) &&
         !prompter_.AskYesNo("Replace " + PrintableText(*path, kMessageLineLimit) + "?")) {

@@ -24,6 +24,7 @@ int RunBackup(const std::vector<std::string>& arguments, std::ostream& /*out*/) 
     if (!options.Positional().empty()) throw UsageError("unexpected argument '" + options.Positional()[0] + "'");
     const std::string& path = options.Require("--out");
     const int address = port.RequireAddress();
+    RequireSaveTarget(path);
 
     ParameterImage image;
     ConsolePrompter prompter(false);

@@ -19,6 +19,7 @@
 #include "ramp/ramp_table.h"
 #include "ramp/ramp_transfer.h"
 #include "ui/image_canvas.h"
+#include "ui/picture_file.h"
 
 namespace tx::cli {
 namespace {
@@ -97,6 +98,7 @@ void RunTransfer(std::vector<std::string> args, bool write) {
     } else {
         if (!options.Positional().empty()) throw UsageError("unexpected argument " + Quoted(options.Positional()[0]));
         out = options.Require("--out");
+        RequireSaveTarget(out);
     }
     ParameterImage image;
     ConsolePrompter prompter(false);
@@ -131,7 +133,7 @@ void SaveCurve(const RampSoakProgram& program, const std::string& path) {
         ImageCanvas canvas(picture, QFont());
         DrawRampCurve(canvas, program);
     }
-    if (!picture.save(QString::fromStdString(path), "PNG")) throw VerbFailure("cannot write " + path);
+    if (!SavePngFile(picture, path)) throw VerbFailure("cannot write " + path);
 }
 
 int RunRamp(const std::vector<std::string>& arguments, std::ostream& out) {
@@ -146,6 +148,7 @@ int RunRamp(const std::vector<std::string>& arguments, std::ostream& out) {
     const Options options(rest, {}, {"--png"});
     if (options.Positional().size() != 1) throw UsageError("one table file is needed");
     const RampSoakProgram program = ReadTable(options.Positional()[0]);
+    if (const std::string* png = options.Value("--png")) RequireSaveTarget(*png);
     PrintTable(program, out);
     if (const std::string* png = options.Value("--png")) SaveCurve(program, *png);
     return 0;

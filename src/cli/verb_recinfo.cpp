@@ -21,7 +21,9 @@ constexpr char kRecinfoHelp[] =
     "  first 12:05:07.044  last 13:05:06.212\n"
     "  device 1 (addr 5)  min 24.8  max 31.0  dropped -\n"
     "  device 2 (addr 7)  min 20.1  max 22.0  dropped at 1711\n"
-    "The millisecond is the low 8 bits the file keeps (000 to 255).\n"
+    "The millisecond is the low 8 bits the file keeps (000 to 255). A time that no clock shows (an hour past\n"
+    "23, a minute or second past 59) is printed as \"out of range\", and records that do not end in the 'Z'\n"
+    "the recorder writes are counted: either means the file was not written by the recorder.\n"
     "Exit code 0; 1 when the file cannot be read; 2 for bad arguments.\n";
 
 struct ChannelSummary {
@@ -31,7 +33,9 @@ struct ChannelSummary {
     std::int64_t DroppedAt = -1;
 };
 
+// Any four bytes read as a time: a file that is no record file holds impossible ones.
 std::string TimeText(const std::array<std::uint8_t, 4>& time) {
+    if (time[0] > 23 || time[1] > 59 || time[2] > 59) return "out of range";
     std::ostringstream text;
     text << std::setfill('0') << std::setw(2) << int{time[0]} << ':' << std::setw(2) << int{time[1]} << ':'
          << std::setw(2) << int{time[2]} << '.' << std::setw(3) << int{time[3]};
@@ -49,15 +53,18 @@ int RunRecinfo(const std::vector<std::string>& arguments, std::ostream& out) {
     std::array<ChannelSummary, kRecorderChannels> channels{};
     std::array<std::uint8_t, 4> firstTime{};
     std::array<std::uint8_t, 4> lastTime{};
-    std::vector<RecordSample> window;
+    std::int64_t withoutEnd = 0;
+    std::vector<RecordBytes> window;
     for (std::int64_t first = 0; first < reader.RecordTotal(); first += kReplayWindowRecords) {
-        if (!reader.Read(first, kReplayWindowRecords, window)) throw VerbFailure("the record file could not be read to its end");
-        if (first == 0) firstTime = window.front().Time;
-        lastTime = window.back().Time;
+        if (!reader.ReadRaw(first, kReplayWindowRecords, window)) throw VerbFailure("the record file could not be read to its end");
         for (std::size_t k = 0; k < window.size(); ++k) {
+            const RecordSample sample = DecodeRecord(window[k].data());
+            if (first == 0 && k == 0) firstTime = sample.Time;
+            lastTime = sample.Time;
+            if (window[k][kRecordSize - 1] != kRecordEnd) ++withoutEnd;
             for (std::size_t c = 0; c < kRecorderChannels; ++c) {
                 ChannelSummary& s = channels[c];
-                const std::int32_t v = window[k].Values[c];
+                const std::int32_t v = sample.Values[c];
                 if (v == kFailureMarker) {
                     if (s.DroppedAt < 0) s.DroppedAt = first + static_cast<std::int64_t>(k);
                     continue;
@@ -76,6 +83,7 @@ int RunRecinfo(const std::vector<std::string>& arguments, std::ostream& out) {
     }
     out << "records " << reader.RecordTotal() << '\n';
     if (reader.RecordTotal() > 0) out << "first " << TimeText(firstTime) << "  last " << TimeText(lastTime) << '\n';
+    if (withoutEnd > 0) out << "records without the closing 'Z' " << withoutEnd << '\n';
     for (std::size_t c = 0; c < kRecorderChannels; ++c) {
         if (header.Addresses[c] == 0) continue;
         const ChannelSummary& s = channels[c];

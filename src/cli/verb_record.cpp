@@ -98,6 +98,7 @@ RecordArgs ParseRecordArgs(const std::vector<std::string>& arguments) {
 
 int RunRecord(const std::vector<std::string>& arguments, std::ostream& out) {
     const RecordArgs args = ParseRecordArgs(arguments);
+    if (!args.Out.empty()) RequireSaveTarget(args.Out);
     const int channels = static_cast<int>(args.Addresses.size());
 
     std::unique_ptr<QCoreApplication> app;

@@ -8,6 +8,7 @@
 #include "cli/trace_option.h"
 #include "core/printable_text.h"
 #include "core/program_version.h"
+#include "core/save_target.h"
 
 namespace tx::cli {
 namespace {
@@ -82,6 +83,10 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
         err << "txcli " << verb->Name << ": " << PrintableText(e.what(), kMessageLineLimit) << '\n';
     }
     return kExitUsage;
+}
+
+void RequireSaveTarget(const std::string& path) {
+    if (std::string refusal = SaveTargetRefusal(path); !refusal.empty()) throw VerbFailure(refusal);
 }
 
 }  // namespace tx::cli

@@ -31,6 +31,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// For a verb that will save a file: a name that a save must not replace (a device, a named pipe, a
+// folder) fails the verb at once, before it reaches the bus, with the text that says why.
+void RequireSaveTarget(const std::string& path);
+
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 

@@ -125,7 +125,8 @@ private:
 AppConfig LoadAppConfig(const std::string& path, std::vector<std::string>* warnings) {
     Reader reader(path, warnings);
     std::string content;
-    switch (ReadRegularFile(path, content)) {
+    bool cut = false;
+    switch (ReadRegularFile(path, content, kAppConfigReadLimit, &cut)) {
         case FileRead::Missing: return reader.Result();
         case FileRead::NotRegular:
             reader.Warn("is not a regular file; the built-in settings are used");
@@ -136,6 +137,11 @@ AppConfig LoadAppConfig(const std::string& path, std::vector<std::string>* warni
         case FileRead::Read: break;
     }
     std::string_view rest = content;
+    if (cut) {
+        reader.Warn(CutFileWarning(kAppConfigReadLimit));
+        const std::size_t lastEnd = rest.rfind('\n');
+        rest = rest.substr(0, lastEnd == std::string_view::npos ? 0 : lastEnd + 1);  // a line cut short is no line
+    }
     if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);  // UTF-8 mark of some editors
     for (int number = 1; !rest.empty(); ++number) {
         const std::size_t end = rest.find('\n');
@@ -156,8 +162,9 @@ std::string AppConfigPathBeside(const std::string& settingsPath) {
 
 bool SaveEchoMode(const std::string& path, EchoMode mode) {
     std::string content;
-    const FileRead read = ReadRegularFile(path, content);
-    if (read == FileRead::NotRegular || read == FileRead::Unreadable) return false;
+    bool cut = false;
+    const FileRead read = ReadRegularFile(path, content, kAppConfigReadLimit, &cut);
+    if (read == FileRead::NotRegular || read == FileRead::Unreadable || cut) return false;
     const std::string setting = std::string("echo = ") + EchoModeName(mode);
 
     std::string out;

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/save_target.h"
+
 namespace tx {
 
 namespace {
@@ -68,27 +70,50 @@ void SyncFolderOf(const std::string& path) {
 
 }  // namespace
 
-bool ReplaceFileContents(const std::string& path, const void* data, std::size_t size) {
-    const std::string file = FileBehindLinks(path);
-    if (file.empty()) return false;
+FileReplacement::FileReplacement(const std::string& path) {
+    if (!SaveTargetRefusal(path).empty()) return;
+    file_ = FileBehindLinks(path);
+    if (file_.empty()) return;
     // The new file takes the old one's permissions, which the operator may have set on purpose.
     struct stat old {};
-    const bool keepMode = ::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool keepMode = ::stat(file_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    fd_ = CreateTemporaryBeside(file_, temporary_);
+    if (fd_ >= 0 && keepMode && ::fchmod(fd_, old.st_mode & 07777) != 0) Abandon();
+}
 
-    std::string temporary;
-    const int fd = CreateTemporaryBeside(file, temporary);
-    if (fd < 0) return false;
-    bool ok = !keepMode || ::fchmod(fd, old.st_mode & 07777) == 0;
-    ok = ok && WriteAll(fd, static_cast<const char*>(data), size);
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.c_str(), file.c_str()) == 0;
+FileReplacement::~FileReplacement() { Abandon(); }
+
+void FileReplacement::Abandon() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(temporary_.c_str());
+}
+
+bool FileReplacement::Write(const void* data, std::size_t size) {
+    if (fd_ < 0) return false;
+    if (!WriteAll(fd_, static_cast<const char*>(data), size)) Abandon();
+    return fd_ >= 0;
+}
+
+bool FileReplacement::Commit() {
+    if (fd_ < 0) return false;
+    bool ok = ::fsync(fd_) == 0;
+    ok = ::close(fd_) == 0 && ok;
+    fd_ = -1;
+    // Looked at again just before the rename: what was put at the path meanwhile is not replaced either.
+    ok = ok && SaveTargetRefusal(file_).empty() && ::rename(temporary_.c_str(), file_.c_str()) == 0;
     if (!ok) {
-        ::unlink(temporary.c_str());
+        ::unlink(temporary_.c_str());
         return false;
     }
-    SyncFolderOf(file);
+    SyncFolderOf(file_);
     return true;
+}
+
+bool ReplaceFileContents(const std::string& path, const void* data, std::size_t size) {
+    FileReplacement replacement(path);
+    return replacement.Write(data, size) && replacement.Commit();
 }
 
 }  // namespace tx

@@ -14,8 +14,9 @@ FileRead FailureOf(int error) { return error == ENOENT || error == ENOTDIR ? Fil
 
 }  // namespace
 
-FileRead ReadRegularFile(const std::string& path, std::string& content) {
+FileRead ReadRegularFile(const std::string& path, std::string& content, std::size_t limit, bool* cut) {
     content.clear();
+    if (cut != nullptr) *cut = false;
     // Looked at before it is opened: opening a device can itself act (a serial port raises its control
     // lines), and opening a named pipe for reading waits for a writer.
     struct stat info {};
@@ -26,16 +27,18 @@ FileRead ReadRegularFile(const std::string& path, std::string& content) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return FailureOf(errno);
     FileRead result = FileRead::Read;
+    std::size_t got = 0;
     if (::fstat(fd, &info) != 0) {
         result = FileRead::Unreadable;
     } else if (!S_ISREG(info.st_mode)) {
         result = FileRead::NotRegular;
     } else {
-        char buffer[4096];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        // One byte past the limit tells whether there is more, whatever size the file claims.
+        content.resize(limit + 1);
+        while (got < content.size()) {
+            const ssize_t n = ::read(fd, content.data() + got, content.size() - got);
             if (n > 0) {
-                content.append(buffer, static_cast<std::size_t>(n));
+                got += static_cast<std::size_t>(n);
             } else if (n == 0) {
                 break;
             } else if (errno != EINTR) {
@@ -45,8 +48,22 @@ FileRead ReadRegularFile(const std::string& path, std::string& content) {
         }
     }
     ::close(fd);
-    if (result != FileRead::Read) content.clear();
+    if (result != FileRead::Read) {
+        content.clear();
+        return result;
+    }
+    if (got > limit) {
+        got = limit;
+        if (cut != nullptr) *cut = true;
+    }
+    content.resize(got);
     return result;
+}
+
+std::string CutFileWarning(std::size_t limit) {
+    const std::string bytes = std::to_string(limit) + " bytes";
+    return "is longer than the " + bytes + " such a file can hold; only its first " + bytes +
+           " are read and the rest is ignored";
 }
 
 }  // namespace tx

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "core/atomic_file.h"
+#include "core/printable_text.h"
 #include "core/regular_file.h"
 
 namespace tx {
@@ -24,7 +25,7 @@ bool LoadSettingsWord(const std::string& path, std::int32_t& word) {
     // Only a regular file counts: a folder, named pipe or device of that name is no settings file, and
     // reading one could block the start of the program.
     std::string content;
-    if (ReadRegularFile(path, content) != FileRead::Read) return false;
+    if (ReadRegularFile(path, content, kSettingsFileReadLimit) != FileRead::Read) return false;
 
     // Read as "%d" does: any leading white space, an optional sign, then decimal digits.
     std::size_t at = 0;
@@ -48,6 +49,13 @@ bool LoadSettingsWord(const std::string& path, std::int32_t& word) {
     }
     word = static_cast<std::int32_t>(value);
     return true;
+}
+
+std::string SettingsFileWarning(const std::string& path) {
+    std::string content;
+    bool cut = false;
+    if (ReadRegularFile(path, content, kSettingsFileReadLimit, &cut) != FileRead::Read || !cut) return {};
+    return PrintableText(path, kMessageLineLimit / 2) + ": " + CutFileWarning(kSettingsFileReadLimit);
 }
 
 bool SaveSettingsWord(const std::string& path, std::int32_t word) {

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/message_texts.h"
+#include "core/save_target.h"
 #include "device/parameter_file.h"
 
 namespace tx {
@@ -37,7 +38,7 @@ void ParameterBackup::OPEN1Click() {
 }
 
 void ParameterBackup::SAVEAS1Click() {
-    const std::optional<std::string> path = files_.ChooseFileToSave(msg::kParameterFileFilter);
+    const std::optional<std::string> path = ChooseSaveTarget(files_, msg::kParameterFileFilter, prompter_);
     if (!path) return;
     std::error_code error;
     if (std::filesystem::exists(*path, error) &&
@@ -56,7 +57,9 @@ void ParameterBackup::SAVE1Click() {
 
 bool ParameterBackup::Save(const std::string& path) {
     if (!WriteParameterFile(path, image_)) {
-        prompter_.ShowMessage(msg::kFailToSaveFile);
+        // SAVE writes the file named earlier, where something else may have been put meanwhile.
+        const std::string refusal = SaveTargetRefusal(path);
+        prompter_.ShowMessage(refusal.empty() ? std::string(msg::kFailToSaveFile) : refusal);
         return false;
     }
     prompter_.ShowMessage(ParameterTitle(image_) + msg::kSaveParametersDoneSuffix, msg::kDone);

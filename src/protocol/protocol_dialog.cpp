@@ -17,6 +17,7 @@
 
 #include "core/message_texts.h"
 #include "core/prompter.h"
+#include "core/save_target.h"
 #include "core/tcp_address.h"
 #include "protocol/detect_panel.h"
 #include "protocol/protocol_line.h"
@@ -254,8 +255,10 @@ void TProtocol::OKBtClick() {
     const EchoMode echo = SelectedEcho();
     if (echo != context_.State.Config.Echo) {
         context_.State.Config.Echo = echo;
-        if (!SaveEchoMode(AppConfigPathBeside(context_.SettingsPath), echo)) {
-            context_.Prompt.ShowMessage(msg::kDataCanNotSave);
+        const std::string configPath = AppConfigPathBeside(context_.SettingsPath);
+        if (!SaveEchoMode(configPath, echo)) {
+            const std::string refusal = SaveTargetRefusal(configPath);
+            context_.Prompt.ShowMessage(refusal.empty() ? std::string(msg::kDataCanNotSave) : refusal);
         }
     }
     ConfirmProtocolSettings(context_.State, Selections(), context_.SettingsPath, context_.Prompt);

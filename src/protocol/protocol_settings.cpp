@@ -5,6 +5,7 @@
 #include "core/comm_settings.h"
 #include "core/message_texts.h"
 #include "core/prompter.h"
+#include "core/save_target.h"
 #include "core/settings_file.h"
 
 namespace tx {
@@ -54,7 +55,9 @@ ConfirmResult ConfirmProtocolSettings(AppState& state, const LineSelections& lin
     state.CommSettingsWord = word;
     state.UnsavedSettingsChosen = !SaveSettingsWord(settingsPath, word);
     if (!state.UnsavedSettingsChosen) return ConfirmResult::Saved;
-    prompter.ShowMessage(msg::kDataCanNotSave);
+    // A device or named pipe of that name is said to be one, rather than called a full disc.
+    const std::string refusal = SaveTargetRefusal(settingsPath);
+    prompter.ShowMessage(refusal.empty() ? std::string(msg::kDataCanNotSave) : refusal);
     return ConfirmResult::NotSaved;
 }
 

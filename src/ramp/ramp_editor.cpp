@@ -6,6 +6,7 @@
 
 #include "core/conversions.h"
 #include "core/message_texts.h"
+#include "core/save_target.h"
 #include "device/parameter_file.h"
 #include "ramp/ramp_file.h"
 
@@ -130,7 +131,7 @@ void RampSoakEditor::ReadFBtClick() {
 }
 
 void RampSoakEditor::SaveFBtClick() {
-    const std::optional<std::string> path = files_.ChooseFileToSave(msg::kRampSoakFileFilter);
+    const std::optional<std::string> path = ChooseSaveTarget(files_, msg::kRampSoakFileFilter, prompter_);
     if (!path) return;
     std::error_code error;
     if (std::filesystem::exists(*path, error) &&

@@ -1,8 +1,10 @@
 #include "recorder/record_csv.h"
 
-#include <cstdio>
-#include <fstream>
+#include <utility>
 #include <vector>
+
+#include "core/atomic_file.h"
+#include "core/save_target.h"
 
 namespace tx {
 
@@ -59,6 +61,34 @@ char* Row(const RecordHeader& header, const RecordBytes& record, char* out) {
     return out;
 }
 
+// Every row of the file, a window of records at a time, into put(bytes, size), which returns false when
+// they could not be written.
+template <typename Put>
+bool WriteRows(const RecordFileReader& reader, Put put, std::string& error) {
+    const RecordHeader& header = reader.Header();
+    const std::string head = CsvHeaderRow(header);
+    if (!put(head.data(), head.size())) {
+        error = "the CSV could not be written";
+        return false;
+    }
+    std::vector<RecordBytes> records;
+    records.reserve(kReplayWindowRecords);
+    std::vector<char> block(kLongestRow * kReplayWindowRecords);
+    for (std::int64_t first = 0; first < reader.RecordTotal(); first += kReplayWindowRecords) {
+        if (!reader.ReadRaw(first, kReplayWindowRecords, records)) {
+            error = "the record file could not be read to its end";
+            return false;
+        }
+        char* end = block.data();
+        for (const RecordBytes& record : records) end = Row(header, record, end);
+        if (!put(block.data(), static_cast<std::size_t>(end - block.data()))) {
+            error = "the CSV could not be written";
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string CsvHeaderRow(const RecordHeader& header) {
@@ -72,57 +102,44 @@ std::string CsvHeaderRow(const RecordHeader& header) {
 }
 
 bool WriteRecordCsv(const RecordFileReader& reader, std::ostream& out, std::string& error) {
-    const RecordHeader& header = reader.Header();
-    out << CsvHeaderRow(header);
-    std::vector<RecordBytes> records;
-    records.reserve(kReplayWindowRecords);
-    std::vector<char> block(kLongestRow * kReplayWindowRecords);
-    for (std::int64_t first = 0; first < reader.RecordTotal(); first += kReplayWindowRecords) {
-        if (!reader.ReadRaw(first, kReplayWindowRecords, records)) {
-            error = "the record file could not be read to its end";
-            return false;
-        }
-        char* end = block.data();
-        for (const RecordBytes& record : records) end = Row(header, record, end);
-        out.write(block.data(), end - block.data());
-        if (!out) {
-            error = "the CSV could not be written";
-            return false;
-        }
-    }
+    const bool written = WriteRows(
+        reader,
+        [&out](const char* bytes, std::size_t size) {
+            out.write(bytes, static_cast<std::streamsize>(size));
+            return static_cast<bool>(out);
+        },
+        error);
+    if (!written) return false;
     out.flush();
     if (!out) error = "the CSV could not be written";
     return static_cast<bool>(out);
 }
 
 bool ExportRecordCsv(const std::string& recordPath, const std::string& csvPath, std::string& error) {
+    // Refused before the record file is even read: the CSV could not go there anyway.
+    if (std::string refusal = SaveTargetRefusal(csvPath); !refusal.empty()) {
+        error = std::move(refusal);
+        return false;
+    }
     RecordFileReader reader;
     if (!reader.Open(recordPath)) {
         error = "the record file cannot be opened, or is no record file";
         return false;
     }
-    // Written beside it first, so an export that fails half-way leaves any earlier file as it was.
-    const std::string part = csvPath + ".part";
-    bool written = false;
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = "the CSV file cannot be created";
-            return false;
-        }
-        written = WriteRecordCsv(reader, out, error);
-        out.close();
-        if (written && !out) {
-            error = "the CSV could not be written";
-            written = false;
-        }
+    // Replaced as the other saves are: an export that fails half-way, or a crash, leaves any earlier file.
+    FileReplacement file(csvPath);
+    if (!file.Good()) {
+        error = "the CSV file cannot be created";
+        return false;
     }
-    if (written && std::rename(part.c_str(), csvPath.c_str()) != 0) {
+    if (!WriteRows(reader, [&file](const char* bytes, std::size_t size) { return file.Write(bytes, size); }, error)) {
+        return false;
+    }
+    if (!file.Commit()) {
         error = "the CSV file cannot be put in place";
-        written = false;
+        return false;
     }
-    if (!written) std::remove(part.c_str());
-    return written;
+    return true;
 }
 
 }  // namespace tx

@@ -16,7 +16,8 @@ std::string CsvHeaderRow(const RecordHeader& header);
 // end or `out` failed; `error` says which.
 bool WriteRecordCsv(const RecordFileReader& reader, std::ostream& out, std::string& error);
 
-// The record file at `recordPath` into a CSV file at `csvPath`, which is replaced only by a complete one.
+// The record file at `recordPath` into a CSV file at `csvPath`, which is replaced only by a complete one
+// (core/atomic_file.h); a `csvPath` that is no regular file is refused with its text in `error`.
 bool ExportRecordCsv(const std::string& recordPath, const std::string& csvPath, std::string& error);
 
 }  // namespace tx

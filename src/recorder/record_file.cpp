@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/printable_text.h"
+#include "core/save_target.h"
+
 namespace tx {
 
 namespace {
@@ -130,15 +133,26 @@ bool RecordFileWriter::Create(const std::string& path, const RecordHeader& heade
     error_.clear();
     records_ = 0;
     path_ = path;
-    // A named pipe or device of that name is no record file: refused at once rather than waited on.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        error_ = "Record file cannot be created: not a plain file";
+    // A named pipe, device or folder of that name is no record file: refused as it is, never opened.
+    if (const std::string refusal = SaveTargetRefusal(path); !refusal.empty()) {
+        error_ = "Record file cannot be created: " + refusal;
         return false;
     }
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
+    // Emptied only once it is known to be a regular file, in case something else was put there meanwhile.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd_ < 0) {
         Fail("cannot be created", errno);
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+        Close();
+        error_ = "Record file cannot be created: " + PrintableText(path, kMessageLineLimit / 2) +
+                 " is not a regular file; nothing was saved there";
+        return false;
+    }
+    if (::ftruncate(fd_, 0) != 0) {
+        Fail("cannot be emptied", errno);
         return false;
     }
     const auto bytes = EncodeRecordHeader(header);

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/message_texts.h"
+#include "core/save_target.h"
 #include "device/parameter_file.h"
 
 namespace tx {
@@ -14,7 +15,7 @@ void RecordSaving::SaveBtClick(bool down) {
         view_.SetSaveButtonDown(false);
         return;
     }
-    const std::optional<std::string> path = files_.ChooseFileToSave(msg::kRecordFileFilter);
+    const std::optional<std::string> path = ChooseSaveTarget(files_, msg::kRecordFileFilter, prompter_);
     if (!path) {
         view_.SetSaveButtonDown(false);
         return;

@@ -4,13 +4,14 @@
 #include <system_error>
 
 #include "core/message_texts.h"
+#include "core/save_target.h"
 #include "device/parameter_file.h"
 #include "recorder/record_csv.h"
 
 namespace tx {
 
 std::optional<std::string> ChooseExportFile(const std::string& filter, Prompter& prompter, FileChooser& files) {
-    std::optional<std::string> path = files.ChooseFileToSave(filter);
+    std::optional<std::string> path = ChooseSaveTarget(files, filter, prompter);
     if (!path) return std::nullopt;
     std::error_code error;
     if (std::filesystem::exists(*path, error) && !prompter.ConfirmOkCancel(msg::kOverwriteFilePrefix + FileNameOf(*path))) {

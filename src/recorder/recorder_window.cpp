@@ -18,6 +18,7 @@
 #include <limits>
 
 #include "core/prompter.h"
+#include "ui/picture_file.h"
 #include "ui/scaled_layout.h"
 #include "recorder/recorder_chart_box_widget.h"
 #include "recorder/recorder_exports.h"
@@ -312,7 +313,7 @@ void TPRecord::ExportCsvBtClick() {
 
 void TPRecord::ChartPngBtClick() {
     const std::optional<std::string> path = ChooseExportFile(kPngFileFilter, prompter_, files_);
-    if (path && !recdIme_->Image().save(Qs(*path), "PNG")) prompter_.ShowMessage(kPictureNotSaved);
+    if (path && !SavePngFile(recdIme_->Image(), *path)) prompter_.ShowMessage(kPictureNotSaved);
 }
 
 void TPRecord::ShowToolBar() {

@@ -1,7 +1,10 @@
 #include "sim/pty_server.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -71,14 +74,22 @@ bool PtyServer::Start(std::string& error) {
         CloseAll();
         return false;
     }
+    fresh_ = line;
     // A serial line: raw bytes, no echo, 9600 baud until a client sets its own.
-    cfmakeraw(&line);
-    cfsetispeed(&line, B9600);
-    cfsetospeed(&line, B9600);
-    if (tcsetattr(slave_, TCSANOW, &line) != 0 || pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
+    cfmakeraw(&fresh_);
+    cfsetispeed(&fresh_, B9600);
+    cfsetospeed(&fresh_, B9600);
+    if (tcsetattr(slave_, TCSANOW, &fresh_) != 0 || pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
         error = Reason("cannot set up the pseudo-terminal");
         CloseAll();
         return false;
+    }
+    // Every close of the device by a client, also that of one that was killed, so that the line can be made
+    // fresh again once the last client has gone (a line without a watch is never reset).
+    watch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch_ >= 0 && inotify_add_watch(watch_, slavePath_.c_str(), IN_CLOSE) < 0) {
+        close(watch_);
+        watch_ = -1;
     }
     if (!linkPath_.empty()) {
         struct stat info{};
@@ -118,7 +129,7 @@ void PtyServer::CloseAll() {
         if (n > 0 && slavePath_ == std::string(target.data(), static_cast<std::size_t>(n))) unlink(linkPath_.c_str());
         linkMade_ = false;
     }
-    for (int* fd : {&master_, &slave_, &wake_[0], &wake_[1]}) {
+    for (int* fd : {&master_, &slave_, &wake_[0], &wake_[1], &watch_}) {
         if (*fd >= 0) close(*fd);
         *fd = -1;
     }
@@ -168,15 +179,67 @@ bool PtyServer::WritePaced(const SimAnswer& answer, int baudRate, std::int64_t r
     return true;
 }
 
+void PtyServer::FollowClients() {
+    // What the events say is only that someone closed the device (the system merges like events, so they
+    // cannot be counted): whether anyone still has it open is looked up.
+    std::array<char, 4096> events{};
+    while (read(watch_, events.data(), events.size()) > 0) {
+    }
+    // Only once nobody has the line open any more: a client that came meanwhile keeps what it set.
+    if (!LineInUse()) ResetLine();
+}
+
+bool PtyServer::LineInUse() const {
+    // Each process's open files, as the system lists them; one that ends meanwhile, or belongs to another
+    // user, is passed by. Plain directory reads: nothing here may throw on the serving thread.
+    DIR* processes = opendir("/proc");
+    if (processes == nullptr) return false;
+    const std::string self = std::to_string(getpid());
+    const std::string ownFd = std::to_string(slave_);
+    bool inUse = false;
+    while (!inUse) {
+        const dirent* process = readdir(processes);
+        if (process == nullptr) break;
+        const std::string pid = process->d_name;
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string folder = "/proc/" + pid + "/fd/";
+        DIR* files = opendir(folder.c_str());
+        if (files == nullptr) continue;
+        while (const dirent* file = readdir(files)) {
+            std::array<char, 256> target{};
+            const ssize_t n = readlink((folder + file->d_name).c_str(), target.data(), target.size() - 1);
+            if (n <= 0 || slavePath_ != std::string(target.data(), static_cast<std::size_t>(n))) continue;
+            if (pid == self && ownFd == file->d_name) continue;  // the server's own
+            inUse = true;
+            break;
+        }
+        closedir(files);
+    }
+    closedir(processes);
+    return inUse;
+}
+
+void PtyServer::ResetLine() {
+    // What a client killed before it could restore the line leaves behind: its exclusive use (which makes
+    // every later open by an ordinary user fail as busy) and its line settings.
+    ioctl(slave_, TIOCNXCL);
+    tcsetattr(slave_, TCSANOW, &fresh_);
+    tcflush(slave_, TCIOFLUSH);
+}
+
 void PtyServer::Serve() {
     std::array<std::uint8_t, 512> buffer{};
     for (;;) {
-        pollfd fds[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
+        pollfd fds[3] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}, {watch_, POLLIN, 0}};
+        if (poll(fds, watch_ >= 0 ? 3 : 2, -1) < 0) {
             if (errno == EINTR) continue;
             return;
         }
         if (fds[1].revents != 0) return;
+        if (watch_ >= 0 && fds[2].revents != 0) {
+            FollowClients();
+            if ((fds[0].revents & POLLIN) == 0) continue;
+        }
         const ssize_t n = read(master_, buffer.data(), buffer.size());
         if (n <= 0) {
             if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;

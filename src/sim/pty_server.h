@@ -4,11 +4,16 @@
 // after each controller's delay; with the wire time on, also no faster than a real line of that baud
 // rate would carry the request and the answer.
 //
+// When the last client closes the device (also one that was killed and never restored the line), the line
+// is made as the first client found it: raw, 9600 baud, not held for exclusive use, nothing queued.
+//
 // What a pseudo-terminal can tell: the client's baud rate (tcgetattr on the master returns the
 // settings the slave side set). On Linux a pty carries neither 7 data bits nor parity (the kernel
 // keeps CS8 and drops PARENB), so data bits and parity can never be compared; the stop bits would be
 // visible, but a real receiver does not judge them either, so they are not compared. A controller's
 // data bits, parity and stop bits therefore only show in its settings register.
+#include <termios.h>
+
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -63,6 +68,9 @@ private:
     bool WritePaced(const SimAnswer& answer, int baudRate, std::int64_t requestMs);  // false: stopped
     int LineBaudRate();
     void CloseAll();
+    void FollowClients();  // reads the closes of the device; resets the line when the last client has gone
+    bool LineInUse() const;  // some process other than the server has the device open
+    void ResetLine();
 
     std::unique_ptr<Clock> ownClock_;
     const Clock& clock_;
@@ -76,6 +84,8 @@ private:
     std::FILE* faultLog_ = nullptr;
     int master_ = -1;
     int slave_ = -1;  // kept open so the master never sees a hang-up between clients
+    int watch_ = -1;  // inotify: clients closing the device
+    termios fresh_{};  // the line as a client first finds it
     int wake_[2] = {-1, -1};
     std::thread thread_;
 };

@@ -7,7 +7,9 @@
 #include <QTimer>
 
 #include <grp.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -159,6 +161,30 @@ TEST_F(QtComPortTest, SevenDataBitsWithParityWorkOnAPseudoTerminal) {
     const Bytes text = {':', '0', '1', '\r', '\n'};
     port_->SendBlock(text.data(), static_cast<int>(text.size()));
     EXPECT_EQ(ReceiveAtMaster(text.size()), text);
+}
+
+// A client killed while it had the port open never restores the line: the next one finds the settings the
+// killed one had set. At 7E1 on a pseudo-terminal that once made every later open at 7E1 fail with
+// "Invalid argument" until the line was reset by hand.
+TEST_F(QtComPortTest, OpensWhatAKilledClientLeftOnAPseudoTerminal) {
+    const int holder = ::open(pty_.SlavePath().c_str(), O_RDWR | O_NOCTTY);  // keeps the line's settings
+    ASSERT_GE(holder, 0);
+    const LineSettings sevenEven{9600, 7, 1, 1};
+    OpenPort(sevenEven);
+    struct termios left {};
+    ASSERT_EQ(::tcgetattr(holder, &left), 0);
+    port_->Close();
+    ASSERT_EQ(::tcsetattr(holder, TCSANOW, &left), 0);  // as if it had been killed instead of closed
+
+    QtComPort next([this](int) { return pty_.SlavePath(); });
+    next.SetLineSettings(sevenEven);
+    EXPECT_TRUE(next.Open()) << next.ErrorText();
+    EXPECT_EQ(next.ErrorText(), "");
+    const Bytes text = {':', '0', '1', '\r', '\n'};
+    next.SendBlock(text.data(), static_cast<int>(text.size()));
+    EXPECT_EQ(ReceiveAtMaster(text.size()), text);
+    next.Close();
+    ::close(holder);
 }
 
 TEST(DeviceGroupTest, GroupIsReadFromTheDeviceFile) {

@@ -23,6 +23,9 @@
 #include "recorder/record_file.h"
 #include "recorder/recorder_window.h"
 #include "support/recording_prompter.h"
+#include "core/save_target.h"
+#include "support/fifo_bound.h"
+#include "support/save_targets.h"
 #include "support/scratch_dir.h"
 #include "ui/scripted_dialog_runner.h"
 
@@ -159,6 +162,37 @@ TEST_F(RecorderReplayWindowTest, RecordFileThatCannotBeCreatedIsToldWhileTheAcqu
         Find<QToolButton>(dialog, "ExitBt3")->click();
     };
     form_->ToolButton3Click();
+}
+
+// The chart picture onto each kind of thing that may hold the chosen name: it is put in place as every other
+// file is, so a named pipe is refused with its text rather than opened (where the save would wait for a
+// reader for ever), and a link to a regular file is written through.
+TEST_F(RecorderReplayWindowTest, ChartPictureRefusesWhatIsNoRegularFile) {
+    Open(std::make_unique<ScriptedComPort>());
+    for (const test::TargetKind kind : test::kAllTargetKinds) {
+        SCOPED_TRACE(test::KindName(kind));
+        test::ScratchDir dir;
+        const test::SaveTarget target(dir, kind, "chart.png");
+        files_.Answers = {target.Path()};
+        prompter_.Messages.clear();
+        prompter_.Questions.clear();
+        runner_.Action = [&](QDialog& dialog) {
+            Find<QToolButton>(dialog, "ChartPngBt")->click();
+            Find<QToolButton>(dialog, "ExitBt3")->click();
+        };
+        test::PipeReleaseGuard guard(target.Path());
+        form_->ToolButton3Click();
+        ASSERT_TRUE(guard.Returned());
+        if (test::SaveAllowed(kind)) {
+            QImage picture;
+            EXPECT_TRUE(picture.load(QString::fromStdString(target.Path())));
+            EXPECT_TRUE(target.WrittenThroughLink());
+            continue;
+        }
+        EXPECT_TRUE(target.Unchanged());
+        EXPECT_EQ(prompter_.Messages, std::vector<std::string>{SaveTargetRefusal(target.Path())});
+        EXPECT_TRUE(prompter_.Questions.empty());
+    }
 }
 
 }  // namespace

@@ -15,6 +15,9 @@
 #include "link/manual_clock.h"
 #include "link/scripted_com_port.h"
 #include "support/recording_prompter.h"
+#include "core/save_target.h"
+#include "support/fifo_bound.h"
+#include "support/save_targets.h"
 #include "support/scratch_dir.h"
 #include "ui/scripted_dialog_runner.h"
 
@@ -107,6 +110,33 @@ TEST_F(TrafficLogWindowTest, PauseClearCopyAndSave) {
     SendOnComPort1(":0C\r\n");
     window_->Refresh();
     EXPECT_EQ(Shown().count(QStringLiteral("TX")), 1);
+}
+
+// "Save as text" onto each kind of thing that may hold the chosen name: what is no regular file is refused
+// with its text and stays as it was, without a question; a link to a regular file is written through.
+TEST_F(TrafficLogWindowTest, SaveRefusesWhatIsNoRegularFile) {
+    window_->Open();
+    SendOnComPort1(":0A\r\n");
+    window_->Refresh();
+    for (const test::TargetKind kind : test::kAllTargetKinds) {
+        SCOPED_TRACE(test::KindName(kind));
+        test::ScratchDir dir;
+        const test::SaveTarget target(dir, kind, "traffic.txt");
+        files_.Path = target.Path();
+        prompter_.Messages.clear();
+        prompter_.Questions.clear();
+        test::PipeReleaseGuard guard(target.Path());
+        Button("SaveBt")->click();
+        ASSERT_TRUE(guard.Returned());
+        if (test::SaveAllowed(kind)) {
+            EXPECT_EQ(target.ContentBehind(), log_.Text());
+            EXPECT_TRUE(target.WrittenThroughLink());
+            continue;
+        }
+        EXPECT_TRUE(target.Unchanged());
+        EXPECT_EQ(prompter_.Messages, std::vector<std::string>{SaveTargetRefusal(target.Path())});
+        EXPECT_TRUE(prompter_.Questions.empty());
+    }
 }
 
 }  // namespace

@@ -158,13 +158,27 @@ bool QtComPort::Open() {
     }
     isPty_ = IsPseudoTerminal(openPath_);
     serial_->setPortName(QString::fromStdString(openPath_));
-    ApplyLineSettings();  // stored until the port opens, then applied by the open itself
+    if (isPty_) {
+        // A pseudo-terminal carries 8 data bits without parity whatever it is asked, and the C library
+        // refuses a request for 7 bits or parity with "Invalid argument" when nothing else of the line
+        // changes with it: so it is whenever the last client left the line as the open would set it (one
+        // killed before it could restore it). Opened as what it carries, it opens whatever was left; the
+        // settings asked for follow once it is open, where their refusal is harmless.
+        serial_->setDataBits(QSerialPort::Data8);
+        serial_->setParity(QSerialPort::NoParity);
+        serial_->setBaudRate(settings_.BaudRate);
+        serial_->setStopBits(settings_.StopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+        serial_->setFlowControl(QSerialPort::NoFlowControl);
+    } else {
+        ApplyLineSettings();  // stored until the port opens, then applied by the open itself
+    }
     errorText_.clear();
     if (!serial_->open(QIODevice::ReadWrite)) {
         errorText_ = OpenFailureText(openPath_);
         serial_->clearError();
         return false;
     }
+    if (isPty_) ApplyLineSettings();
     // Control lines on, as the port component had them; a pseudo-terminal or a bare adapter may not have
     // them, which changes nothing for the half-duplex bus.
     serial_->setDataTerminalReady(true);

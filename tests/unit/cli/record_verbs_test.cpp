@@ -55,6 +55,31 @@ TEST(RecordVerbs, Rec2csvWritesOneRowPerRecordWithUsedChannelsOnly) {
     EXPECT_FALSE(std::filesystem::exists(csv + ".part"));
 }
 
+// A file that is no record file (here a text) has bytes where the times would be that no clock shows:
+// they are said to be out of range rather than printed as times, and its records lack the closing 'Z'.
+TEST(RecordVerbs, RecinfoOfAFileThatIsNoRecordFileSaysItsTimesAreOutOfRange) {
+    test::ScratchDir dir;
+    const std::string path = dir.File("notes.txt");
+    std::string text;
+    while (text.size() < 12 + 3 * 25) text += "7 a line of notes, not a record file\n";  // '7' = 55, 'a' = 97
+    test::ScratchDir::Write(path, text.substr(0, 12 + 3 * 25));
+    const CliRun info = Txcli({"recinfo", path});
+    EXPECT_EQ(info.Code, 0) << info.Err;
+    EXPECT_NE(info.Out.find("records 3\nfirst out of range  last out of range\nrecords without the closing 'Z' 3\n"),
+              std::string::npos)
+        << info.Out;
+
+    // One good record among them: its time is shown, the others are not.
+    std::string mixed = SmallFile().substr(0, 12 + 25);
+    std::string bad = SmallFile().substr(12, 25);
+    bad[20] = 24;  // hour 24
+    bad[24] = 'Z';
+    test::ScratchDir::Write(path, mixed + bad);
+    const CliRun two = Txcli({"recinfo", path});
+    EXPECT_NE(two.Out.find("first 09:05:07.044  last out of range\n"), std::string::npos) << two.Out;
+    EXPECT_EQ(two.Out.find("'Z'"), std::string::npos) << two.Out;
+}
+
 TEST(RecordVerbs, RecinfoShowsHeaderCountTimesAndChannelExtremes) {
     test::ScratchDir dir;
     const std::string rec = dir.File("a.REC");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/app_config.h"
+#include "support/bytes_read.h"
 #include "support/fifo_bound.h"
 
 namespace fs = std::filesystem;
@@ -194,3 +195,27 @@ TEST_F(AppConfigTest, SavingTheEchoKeepsEveryOtherLine) {
 }
 
 }  // namespace
+
+// A txutil.ini grown huge by mistake is read up to its limit only, with one warning about the rest; a line cut
+// by the limit is dropped rather than read short, and the file is not rewritten from the part that was read.
+TEST_F(AppConfigTest, HugeFileIsReadToItsLimitWithOneWarning) {
+    std::string content = "unlock_code = 0x1234\n";
+    while (content.size() < tx::kAppConfigReadLimit - 10) content += "; a comment line to fill the file\n";
+    content += "service_access_code = ABCDEFGHIJKLMNOP\n";  // crosses the limit
+    content += "[adapter]\necho = on\n";
+    std::ofstream(Path(), std::ios::binary) << content;
+    fs::resize_file(Path(), std::uintmax_t{256} << 20);
+
+    const std::uint64_t before = tx::test::BytesReadSoFar();
+    const tx::AppConfig config = tx::LoadAppConfig(Path(), &warnings_);
+    EXPECT_LT(tx::test::BytesReadSoFar() - before, std::uint64_t{128} << 10);
+    EXPECT_EQ(config.UnlockCode, 0x1234);
+    EXPECT_EQ(config.ServiceAccessCode, tx::kDefaultServiceAccessCode);
+    EXPECT_EQ(config.Echo, tx::kDefaultEchoMode);
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_NE(warnings_[0].find("longer than the 16384 bytes"), std::string::npos) << warnings_[0];
+
+    EXPECT_FALSE(tx::SaveEchoMode(Path(), tx::EchoMode::Off));
+    EXPECT_EQ(fs::file_size(Path()), std::uintmax_t{256} << 20);
+}
+

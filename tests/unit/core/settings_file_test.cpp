@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/settings_file.h"
+#include "support/bytes_read.h"
 #include "support/fifo_bound.h"
 
 namespace fs = std::filesystem;
@@ -201,3 +202,27 @@ TEST_F(SettingsFileTest, WriteFailingHalfwayKeepsTheOldFile) {
 }
 
 }  // namespace
+
+// A settings file grown huge by mistake (here 256 MiB, nearly all of it a sparse nothing) is read no further
+// than a settings file can reach, so it neither holds up the start nor fills the memory; the program is
+// told once that the rest was not read.
+TEST_F(SettingsFileTest, HugeFileIsReadOnlyAsFarAsASettingsFileReaches) {
+    Write("690");
+    EXPECT_EQ(tx::SettingsFileWarning(Path()), "");
+    fs::resize_file(Path(), std::uintmax_t{256} << 20);
+    const std::uint64_t before = tx::test::BytesReadSoFar();
+    std::int32_t word = 77;
+    EXPECT_TRUE(tx::LoadSettingsWord(Path(), word));
+    EXPECT_EQ(word, 690);
+    EXPECT_LT(tx::test::BytesReadSoFar() - before, std::uint64_t{64} << 10);
+    const std::string warning = tx::SettingsFileWarning(Path());
+    EXPECT_EQ(warning.rfind(Path() + ": ", 0), 0u) << warning;
+    EXPECT_NE(warning.find("longer than the 4096 bytes"), std::string::npos) << warning;
+
+    // What lies beyond the limit is not looked for, even a number after white space.
+    Write(std::string(tx::kSettingsFileReadLimit, ' ') + "690");
+    word = 77;
+    EXPECT_TRUE(tx::LoadSettingsWord(Path(), word));
+    EXPECT_EQ(word, 77);
+}
+

@@ -1,6 +1,7 @@
 // The pseudo-terminal server with a plain POSIX client on the slave side.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -102,6 +103,54 @@ TEST(PtyServer, ServesControllersToAPosixClient) {
     EXPECT_NE(error.find("not a symbolic link"), std::string::npos) << error;
     EXPECT_TRUE(std::filesystem::is_regular_file(link));
     std::filesystem::remove_all(dir);
+}
+
+// A client killed while it had the line leaves its settings and its exclusive use behind (an ordinary user's
+// next open then fails as busy, and a 7E1 open as "Invalid argument"): once the last client has gone, the
+// server makes the line as the first client found it.
+TEST(PtyServer, LineIsMadeFreshWhenTheLastClientGoes) {
+    PtyServer server(Devices({"addr=1"}), kDefaultUnlockCode);
+    std::string error;
+    ASSERT_TRUE(server.Start(error)) << error;
+    const int killed = open(server.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(killed, 0);
+    termios fresh{};
+    ASSERT_EQ(tcgetattr(killed, &fresh), 0);  // as the server set it up
+    ASSERT_EQ(ioctl(killed, TIOCEXCL), 0);
+    termios left = fresh;
+    left.c_iflag |= IGNPAR;
+    left.c_cflag |= CLOCAL;
+    left.c_cc[VMIN] = 0;
+    cfsetispeed(&left, B19200);
+    cfsetospeed(&left, B19200);
+    ASSERT_EQ(tcsetattr(killed, TCSANOW, &left), 0);
+
+    int exclusive = 0;
+    termios now{};
+    auto isFresh = [&](int fd) {
+        return ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive == 0 && tcgetattr(fd, &now) == 0 &&
+               now.c_iflag == fresh.c_iflag && now.c_cflag == fresh.c_cflag && now.c_lflag == fresh.c_lflag &&
+               now.c_cc[VMIN] == fresh.c_cc[VMIN];
+    };
+    const int other = open(server.SlavePath().c_str(), O_RDWR | O_NOCTTY);  // root may, despite TIOCEXCL
+    ASSERT_GE(other, 0);
+    close(killed);  // as a kill closes its files; another client is still there: nothing is reset under it
+    poll(nullptr, 0, 50);
+    EXPECT_FALSE(isFresh(other));
+    close(other);  // now the last one goes
+
+    // The server does it on its own thread: looked at (each look a client of its own) for a few seconds at most.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool reset = false;
+    while (!reset && std::chrono::steady_clock::now() < deadline) {
+        const int look = open(server.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(look, 0);
+        reset = isFresh(look);
+        close(look);
+        if (!reset) poll(nullptr, 0, 10);
+    }
+    EXPECT_TRUE(reset);
+    server.Stop();
 }
 
 }  // namespace

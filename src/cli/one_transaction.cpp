@@ -114,8 +114,8 @@ TransactionOutcome CliLink::Run(int function, int reg, int value) {
         if (NotThisRequestsAnswer(outcome.Answer)) link_->RejectAnswer();
         // The controller refused the write and says why: a write error with its reason, as the panel shows
         // it, not a failed comparison.
-        const int code = ExceptionCodeOf(*result, isRtu);
-        if (outcome.Answer.Function == kWriteRefusal && code >= 0) {
+        const int code = outcome.Answer.Function == kWriteRefusal ? ExceptionCodeOf(*result, isRtu) : -1;
+        if (code >= 0) {
             outcome.Answer.Verdict = MonitorVerdict::WriteException;
             outcome.Answer.ErrorState = kMonitorExceptionAnswer;
             outcome.Answer.ExceptionCode = code;

@@ -346,6 +346,7 @@ TEST_F(ProtocolSearchTest, DeviceSetOnAModelBIsRefusedAndItsAlarmStaysAsItWas) {
     EXPECT_EQ(d.AutoDetectLb->text(),
               QStringLiteral("The controller at address 9 is a model B, which has no communication settings register: "
                              "nothing was written; set its address and line settings on its front panel"));
+    EXPECT_EQ(d.AutoDetectLb->toolTip(), d.AutoDetectLb->text()) << "the whole reason, wider than the line";
     EXPECT_EQ(port.SentBlocks().size(), 1U);
     EXPECT_EQ(sim.Bus().Peek(0, 0x470B), alarm3Down);
     EXPECT_EQ(sim.Bus().Line(0).Address, 9);

@@ -29,6 +29,16 @@ char* gAppArgv[] = {gAppName, nullptr};
 
 bool IsWrite(int function) { return function == kFunctionWrite || function == kFunctionWriteAlt; }
 
+constexpr int kWriteRefusal = kFunctionWrite | kExceptionFlag;  // 0x86
+
+// Byte 2 of an exception answer that passed its check (address, checksum), or -1 when it has none.
+int ExceptionCodeOf(const LinkResult& result, bool isRtu) {
+    if (isRtu) return result.Count >= 5 ? result.Bytes[2] : -1;
+    std::uint8_t decoded[kReceiveBufferSize];
+    const int length = DecodeAsciiAnswer(result.Bytes.data(), result.Count, decoded, kReceiveBufferSize);
+    return length >= 4 ? decoded[2] : -1;
+}
+
 }  // namespace
 
 bool TransactionOutcome::Good() const {
@@ -102,6 +112,14 @@ TransactionOutcome CliLink::Run(int function, int reg, int value) {
                                             result->Bytes.data(), result->Count);
         // A verb may go on after a bad answer (a write after its read): the real answer may still come.
         if (NotThisRequestsAnswer(outcome.Answer)) link_->RejectAnswer();
+        // The controller refused the write and says why: a write error with its reason, as the panel shows
+        // it, not a failed comparison.
+        const int code = outcome.Answer.Function == kWriteRefusal ? ExceptionCodeOf(*result, isRtu) : -1;
+        if (code >= 0) {
+            outcome.Answer.Verdict = MonitorVerdict::WriteException;
+            outcome.Answer.ErrorState = kMonitorExceptionAnswer;
+            outcome.Answer.ExceptionCode = code;
+        }
     }
     return outcome;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iostream>
 #include <string_view>
 
 #include "cli/cli_args.h"
@@ -32,14 +33,42 @@ int ParseChoice(const std::string& text, int first, int second, std::string_view
     return value;
 }
 
+std::string ParityName(int code) { return code == 0 ? "none" : code == 1 ? "even" : "odd"; }
+
 }  // namespace
+
+std::vector<std::string> ApplyLineRules(CommSettings& settings, bool dataGiven, bool stopGiven,
+                                        const std::string& prefix) {
+    std::vector<std::string> adjusted;
+    const std::string data = prefix + "data";
+    const std::string stop = prefix + "stop";
+    if (settings.IsRtu && settings.DataBits != 8) {
+        if (dataGiven) throw UsageError(data + " 7 with RTU: RTU runs at 8 data bits");
+        settings.DataBits = 8;
+        adjusted.push_back(data + " 8: RTU runs at 8 data bits");
+    }
+    const bool parity = settings.ParityCode != 0;
+    const int wantedStop = settings.DataBits == 8 && parity ? 1 : settings.DataBits == 7 && !parity ? 2 : 0;
+    if (wantedStop != 0 && settings.StopBits != wantedStop) {
+        const std::string rule = std::to_string(settings.DataBits) + " data bits " +
+                                 (parity ? "with parity take 1 stop bit" : "without parity take 2 stop bits");
+        if (stopGiven) {
+            throw UsageError(data + " " + std::to_string(settings.DataBits) + ", " + prefix + "parity " +
+                             ParityName(settings.ParityCode) + " and " + stop + " " +
+                             std::to_string(settings.StopBits) + ": " + rule);
+        }
+        settings.StopBits = wantedStop;
+        adjusted.push_back(stop + " " + std::to_string(wantedStop) + ": " + rule);
+    }
+    return adjusted;
+}
 
 int PortOptions::RequireAddress() const {
     if (!Address) throw UsageError("--address is missing");
     return *Address;
 }
 
-PortOptions TakePortOptions(std::vector<std::string>& args) {
+PortOptions TakePortOptions(std::vector<std::string>& args, LineRules rules) {
     std::vector<std::string> taken;  // the port options with their values, in Options' form
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -86,6 +115,11 @@ PortOptions TakePortOptions(std::vector<std::string>& args) {
         const std::optional<EchoMode> mode = ParseEchoMode(*echo);
         if (!mode) throw UsageError("--echo: " + Quoted(*echo) + " is not auto, on or off");
         port.Echo = *mode;
+    }
+    if (rules == LineRules::Apply) {
+        port.Adjusted = ApplyLineRules(port.Settings, options.Value("--data") != nullptr,
+                                       options.Value("--stop") != nullptr, "--");
+        for (const std::string& line : port.Adjusted) std::cerr << "txcli: " << line << '\n';
     }
     args = std::move(rest);
     return port;

@@ -3,6 +3,9 @@
 //   --port PATH [--baud N] [--parity none|even|odd] [--data 7|8] [--stop 1|2] [--ascii|--rtu] [--address A]
 //   [--echo auto|on|off]
 // Defaults: 9600 bit/s, even parity, 7 data bits, 1 stop bit, ASCII (the controllers' factory settings).
+// The line settings follow the protocol dialog's rules: RTU runs at 8 data bits, 8 data bits with parity take
+// 1 stop bit, 7 data bits without parity take 2. A default that breaks a rule is adjusted (and said on
+// standard error); options given that break one are refused.
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,13 +20,25 @@ struct PortOptions {
     CommSettings Settings;       // line settings and framing; PortNumber is not used (the path is)
     std::optional<int> Address;  // 1 to 247, when --address was given
     EchoMode Echo = kDefaultEchoMode;  // what the adapter does with the bytes it sends
+    std::vector<std::string> Adjusted;  // one line for each setting the rules changed
 
     int RequireAddress() const;  // the address, or a UsageError when --address is missing
 };
 
+enum class LineRules {
+    Apply,  // the settings are made to follow the rules, and each adjustment is printed on standard error
+    Leave,  // the caller applies them on settings of its own (set-protocol's new settings)
+};
+
 // Takes the line options out of args, leaving the verb's own arguments in their order, and checks them.
 // Every problem is a UsageError with a one-line text; --port is required.
-PortOptions TakePortOptions(std::vector<std::string>& args);
+PortOptions TakePortOptions(std::vector<std::string>& args, LineRules rules = LineRules::Apply);
+
+// The rules on settings whose data bits and stop bits were given (or not) as options named with `prefix`
+// ("--" or "--new-"): a setting not given is adjusted, and a line saying so is returned for each; given
+// settings that break a rule are a UsageError.
+std::vector<std::string> ApplyLineRules(CommSettings& settings, bool dataGiven, bool stopGiven,
+                                        const std::string& prefix);
 
 // Usage lines for a verb's help text.
 inline constexpr char kPortOptionsHelp[] =
@@ -35,6 +50,8 @@ inline constexpr char kPortOptionsHelp[] =
     "  --ascii | --rtu        framing (default ASCII)\n"
     "  --address A            controller address, 1 to 247\n"
     "  --echo auto|on|off     the adapter's echo of each request: dropped when it comes (auto, default),\n"
-    "                         always expected (on), or none (off)\n";
+    "                         always expected (on), or none (off)\n"
+    "  RTU runs at 8 data bits, 8 data bits with parity take 1 stop bit, 7 without parity 2: a default is\n"
+    "  adjusted (said on stderr), options given against these rules are refused.\n";
 
 }  // namespace tx::cli

@@ -24,8 +24,8 @@ constexpr char kScanHelp[] =
     "A progress line with the time estimate goes to stderr at each new combination of settings. RTU is tried\n"
     "with 8 data bits only; --rtu makes the data bits 8, and 8 data bits with parity make the stop bits 1,\n"
     "7 data bits without parity 2, as the dialog's presets do. --first stops at the first find.\n"
-    "Exit code 0 when something was found; 1 when nothing was, or the port cannot be opened; 2 for bad\n"
-    "arguments.\n"
+    "Exit code 0 when something was found; 1 when nothing was, the port cannot be opened, or with --echo off\n"
+    "a probe came back as itself (the adapter echoes: give --echo auto or on); 2 for bad arguments.\n"
     "  --port PATH            serial device (required)\n"
     "  --address-range L-H    addresses to probe, 1 to 247\n"
     "  --baud N               2400, 4800, 9600, 19200 or 38400\n"
@@ -133,6 +133,7 @@ int RunScan(const std::vector<std::string>& arguments, std::ostream& out) {
     search.Stop();
     if (!ended) throw VerbFailure("the line never went quiet; search stopped");
     if (!search.LostPort().empty()) throw VerbFailure(search.LostPort());
+    if (!search.EchoProblem().empty()) throw VerbFailure(search.EchoProblem());
     std::cerr << (completed ? SearchCompletedText(search.FoundCount()) : SearchAbortText(search.FoundCount()))
               << '\n';
     return search.FoundCount() > 0 ? 0 : kExitFailure;

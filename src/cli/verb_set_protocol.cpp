@@ -19,14 +19,17 @@ namespace {
 constexpr char kSetProtocolHelp[] =
     "usage: txcli set-protocol --port PATH [line options] --address A --new-address B [new line options]\n"
     "                          [--sync]\n"
-    "Changes a controller's address and line settings as the protocol dialog's device mode does: the write of\n"
-    "B x 256 + settings byte to register 0x470B at the controller's present settings, then with --sync half a\n"
-    "second's wait and the synchronise command (0x4722 = 1) at the new settings and address, by which the\n"
-    "controllers after it take the same settings with consecutive addresses. With nothing to change, --sync\n"
-    "sends the synchronise command alone. Prints \"SET Protocol Success\"; the PC's settings file is not\n"
-    "touched.\n"
-    "Exit code 0 on success; 1 with \"Timeout error,Fail to changed\", \"Data error,Fail to changed\" or the\n"
-    "port's problem on stderr; 2 for bad arguments.\n"
+    "Changes a controller's address and line settings as the protocol dialog's device mode does. The\n"
+    "controller is first identified at its present settings (function 103 at 0x0012, as the monitor does);\n"
+    "only a model C has the communication settings register, and a model A or B is refused (its address and\n"
+    "line settings are set on its front panel). Then B x 256 + settings byte goes to register 0x470B at the\n"
+    "present settings and, after its echo and half a second, the controller is identified at its new address\n"
+    "and settings; with --sync the synchronise command (0x4722 = 1) follows there, by which the controllers\n"
+    "after it take the same settings with consecutive addresses. With nothing to change, --sync sends the\n"
+    "synchronise command alone. Prints \"SET Protocol Success\"; the PC's settings file is not touched.\n"
+    "Exit code 0 on success; 1 with \"Timeout error,Fail to changed\", \"Data error,Fail to changed\", the\n"
+    "refusal of a model without the register, the failed identification at the new settings (the settings\n"
+    "were written) or the port's problem on stderr; 2 for bad arguments.\n"
     "line options (the controller's present settings):\n"
     "  --port PATH            serial device (required)\n"
     "  --baud N               2400, 4800, 9600 (default), 19200 or 38400\n"
@@ -35,12 +38,13 @@ constexpr char kSetProtocolHelp[] =
     "  --stop N               1 (default) or 2 stop bits\n"
     "  --ascii | --rtu        framing (default ASCII)\n"
     "  --address A            the controller's present address, 1 to 247\n"
-    "  --echo auto|on|off     the adapter's echo of each request (default auto; the first request is a\n"
-    "                         write, whose answer repeats it: give on or off for an echoing adapter)\n"
+    "  --echo auto|on|off     the adapter's echo of each request (default auto: learnt from the\n"
+    "                         identification before anything is written)\n"
     "new line options (each defaults to the present one):\n"
     "  --new-address B        the new address, 1 to 247 (required)\n"
     "  --new-baud N, --new-parity P, --new-data N, --new-stop N, --new-ascii | --new-rtu\n"
-    "RTU runs at 8 data bits; 8 data bits with parity take 1 stop bit, 7 without parity 2, as in the dialog.\n";
+    "RTU runs at 8 data bits; 8 data bits with parity take 1 stop bit, 7 without parity 2, as in the dialog:\n"
+    "a setting not given is adjusted (said on stderr), given settings that break a rule are refused.\n";
 
 class ConsoleChangeView : public DeviceChangeView {
 public:
@@ -52,9 +56,8 @@ public:
     void EnablePanel(bool enabled) override {
         if (enabled) session_.Quit();  // the change has ended, well or not
     }
-    void ShowDeviceTook(int address, const ComboDigits&) override {
-        out_ << "the controller now answers at address " << address << '\n';
-    }
+    // Said only once the controller has answered at its new settings (the change's success).
+    void ShowDeviceTook(int address, const ComboDigits&) override { tookAddress_ = address; }
     void ShowUpdateMessage(UpdateMessage message) override {
         const bool changing = message == UpdateMessage::Changing;
         std::cerr << (changing ? msg::kChangingProtocol : msg::kAutoSyncSuccess) << ' '
@@ -66,9 +69,14 @@ public:
         });
     }
     const std::string& Status() const { return status_; }
+    void PrintSuccess() const {
+        if (tookAddress_ != 0) out_ << "the controller now answers at address " << tookAddress_ << '\n';
+        out_ << status_ << '\n';
+    }
 
 private:
     std::ostream& out_;
+    int tookAddress_ = 0;
     ProtocolSession& session_;
     DeviceChange* change_ = nullptr;
     std::string status_;
@@ -112,18 +120,21 @@ int RunSetProtocol(const std::vector<std::string>& arguments, std::ostream& out)
     DeviceChangeOrder order;
     order.CurrentAddress = present.RequireAddress();
     order.Current = DigitsOfSettings(present.Settings);
-    // Settings not given anew stay as they are.
-    order.After = order.Current;
-    const PortOptions wanted = TakePortOptions(newArgs);
+    const PortOptions wanted = TakePortOptions(newArgs, LineRules::Leave);
     if (!wanted.Address) throw UsageError("--new-address is missing");
     order.NewAddress = *wanted.Address;
-    const ComboDigits given = DigitsOfSettings(wanted.Settings);
-    if (Has(arguments, "--new-baud")) order.After.Baud = given.Baud;
-    if (Has(arguments, "--new-parity")) order.After.Parity = given.Parity;
-    if (Has(arguments, "--new-data")) order.After.Length = given.Length;
-    if (Has(arguments, "--new-stop")) order.After.Stop = given.Stop;
-    if (Has(arguments, "--new-ascii") || Has(arguments, "--new-rtu")) order.After.Framing = given.Framing;
-    MakeDigitsConsistent(order.After.Framing, order.After.Length, order.After.Parity, order.After.Stop);
+    // Settings not given anew stay as they are; then the dialog's rules, on the new settings as a whole.
+    CommSettings after = present.Settings;
+    if (Has(arguments, "--new-baud")) after.BaudRate = wanted.Settings.BaudRate;
+    if (Has(arguments, "--new-parity")) after.ParityCode = wanted.Settings.ParityCode;
+    if (Has(arguments, "--new-data")) after.DataBits = wanted.Settings.DataBits;
+    if (Has(arguments, "--new-stop")) after.StopBits = wanted.Settings.StopBits;
+    if (Has(arguments, "--new-ascii") || Has(arguments, "--new-rtu")) after.IsRtu = wanted.Settings.IsRtu;
+    for (const std::string& line : ApplyLineRules(after, Has(arguments, "--new-data"), Has(arguments, "--new-stop"),
+                                                  "--new-")) {
+        std::cerr << "txcli: " << line << '\n';
+    }
+    order.After = DigitsOfSettings(after);
     order.Sync = options.Has("--sync");
 
     ProtocolSession session(present.Path, present.Echo);
@@ -136,7 +147,7 @@ int RunSetProtocol(const std::vector<std::string>& arguments, std::ostream& out)
     if (!session.LostPort().empty()) throw VerbFailure(session.LostPort());
     if (!ended) throw VerbFailure("the line never went quiet; change stopped");
     if (view.Status() != msg::kSetProtocolSuccess) throw VerbFailure(view.Status());
-    out << view.Status() << '\n';
+    view.PrintSuccess();
     return 0;
 }
 

@@ -68,6 +68,19 @@ inline constexpr char kChangingProtocol[] = "CHANGING THE PROTOCOL...";
 inline constexpr char kPleaseWait[] = "PLEASE WAIT FOR A WHILE.";
 inline constexpr char kAutoSyncSuccess[] = "COMMUNICATION AUTO SYNCHRONIZE SUCCESS";
 inline constexpr char kAutoSyncHint[] = "CONNECT EXTEND DEVICE AND RE-POWER ON TO ENABLE AUTO SYNC.";
+// The controller is identified before anything is written, and again at its new settings afterwards:
+//   kControllerAtAddress + n + kIsModel + letter + kNoSettingsRegister   (models A and B)
+//   kControllerAtAddress + n + kNoKnownModel
+//   kWrittenButNoAnswer + n + kWrittenButNoAnswerEnd
+inline constexpr char kControllerAtAddress[] = "The controller at address ";
+inline constexpr char kIsModel[] = " is a model ";
+inline constexpr char kNoSettingsRegister[] =
+    ", which has no communication settings register: nothing was written; set its address and line settings "
+    "on its front panel";
+inline constexpr char kNoKnownModel[] = " names no known model: nothing was written";
+inline constexpr char kWrittenButNoAnswer[] =
+    "The new settings were written, but the controller does not answer at them: no controller at address ";
+inline constexpr char kWrittenButNoAnswerEnd[] = " with the new line settings";
 
 // Device status
 inline constexpr char kWaiting[] = "Waiting...";

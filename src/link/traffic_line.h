@@ -5,11 +5,25 @@
 // Time of day with milliseconds, direction, the bytes in hexadecimal, for ASCII framing the text with every
 // byte outside printable ASCII escaped (\r, \n, \xNN), and for a received frame the transaction's end in
 // words. The line is bounded by the frame's kept bytes and holds no control character.
+// A level key never shows: the value field of a write (function 6 or 104) to a level-key register, in the
+// request and in the answer that repeats it, is written as "**" for each byte in the hexadecimal and "*" for
+// each character in the text; the frame's address, function, register and check field stay visible.
+#include <array>
 #include <string>
 
 #include "link/traffic_sink.h"
 
 namespace tx {
+
+// The level-key registers of model C (levels 1 to 3): the link knows no model, so a write to one of these
+// registers is masked whatever the controller.
+inline constexpr int kFirstLevelKeyRegister = 0x106E;
+inline constexpr int kLastLevelKeyRegister = 0x1070;
+
+// Which of the frame's kept bytes belong to a level key's value field: every ASCII frame in the bytes (each
+// ':'), and in RTU the 8-byte writes from the first byte on (a request's echo and its answer follow each
+// other).
+std::array<bool, kTrafficFrameBytes> SecretBytes(const TrafficFrame& frame);
 
 std::string TrafficEndText(TrafficEnd end, int length);
 std::string TrafficLine(const TrafficFrame& frame);

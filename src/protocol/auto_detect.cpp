@@ -33,6 +33,7 @@ void AutoDetectSearch::Start(const SearchPresets& presets, int portNumber, const
     range_ = range;
     probeCount_ = 0;
     lostPort_.clear();
+    echoProblem_.clear();
     totalProbes_ = TotalProbesOf(presets, range);
     view_.ShowProgress(0, totalProbes_);
     comboIndex_ = FirstComboIndex(presets);
@@ -76,6 +77,15 @@ void AutoDetectSearch::OnAnswer() {
         lostPort_ = line_.Link.ErrorText();
         EndSearch();
         view_.ShowStatus(lostPort_);
+        return;
+    }
+    const LinkResult& result = line_.LastResult;
+    if (result.End == LinkEnd::EchoFault && result.Echo == EchoFault::Unexpected) {
+        // Echo off through an adapter that echoes: each probe comes back as itself, with any answer behind
+        // it, so nothing could ever be found. Say so now rather than "Found 0 items" in an hour.
+        echoProblem_ = EchoFaultText(result.Echo);
+        EndSearch();
+        view_.ShowStatus(echoProblem_);
         return;
     }
     const std::string& text = state_.PortAnswerText;

@@ -55,6 +55,9 @@ public:
     const AddressRange& Range() const { return range_; }
     // Why the last search ended early when its port was lost (an adapter unplugged); empty otherwise.
     const std::string& LostPort() const { return lostPort_; }
+    // Why the last search ended early when a probe came back as itself with echo off: the adapter echoes,
+    // and every answer would come behind the echo; empty otherwise.
+    const std::string& EchoProblem() const { return echoProblem_; }
 
 private:
     void NextProbe();
@@ -75,6 +78,7 @@ private:
     std::vector<int> foundCombos_;
     std::string comboLabel_;
     std::string lostPort_;
+    std::string echoProblem_;
 };
 
 }  // namespace tx

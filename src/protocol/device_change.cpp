@@ -3,12 +3,16 @@
 #include <algorithm>
 
 #include "core/message_texts.h"
+#include "link/answer_check.h"
 
 namespace tx {
 
 namespace {
 
 constexpr int kSyncCommand = 1;
+// The identification read the monitor sends first: function 103, three words from register 0x0012.
+constexpr int kIdentificationRegister = 0x0012;
+constexpr int kIdentificationWords = 3;
 constexpr int kChangingMs = 500;
 constexpr int kSynchronisedMs = 3000;
 constexpr int kLongestAddressText = 3;
@@ -73,6 +77,16 @@ int UpdateMessageMs(UpdateMessage message) {
     return message == UpdateMessage::Changing ? kChangingMs : kSynchronisedMs;
 }
 
+std::string NoSettingsRegisterText(int address, ModelCode model) {
+    std::string text = msg::kControllerAtAddress + std::to_string(address);
+    if (!IsKnownModel(model)) return text + msg::kNoKnownModel;
+    return text + msg::kIsModel + std::string(1, model) + msg::kNoSettingsRegister;
+}
+
+std::string WrittenButNoAnswerText(int newAddress) {
+    return msg::kWrittenButNoAnswer + std::to_string(newAddress) + msg::kWrittenButNoAnswerEnd;
+}
+
 DeviceChange::DeviceChange(AppState& state, ProtocolLine& line, DeviceChangeView& view)
     : state_(state), line_(line), view_(view) {}
 
@@ -88,28 +102,18 @@ void DeviceChange::Start(const DeviceChangeOrder& order) {
     view_.ShowStatus(msg::kDeviceProtocolChanging);
     line_.AnswerOperation = [this] { OnAnswer(); };
     phase_ = 0;
-    PhaseStep();
+    // Whatever is asked, the controller is first identified where the operator says it is.
+    SendIdentification(Waiting::Identification);
 }
 
 void DeviceChange::PhaseStep() {
-    bool settingsJustChanged = false;
     if (phase_ == 0) {
         const bool nothingToWrite = order_.CurrentAddress == order_.NewAddress && order_.Current == order_.After;
         phase_ = nothingToWrite ? 2 : 1;
     } else if (phase_ == 1) {
         phase_ = 2;
-        settingsJustChanged = true;
     }
-    if (phase_ == 2) {
-        if (!order_.Sync || syncDone_) {
-            phase_ = 3;
-        } else if (settingsJustChanged) {
-            // Half a second for the device to take its new settings before it is spoken to in them.
-            waiting_ = Waiting::MessageBeforeSync;
-            view_.ShowUpdateMessage(UpdateMessage::Changing);
-            return;
-        }
-    }
+    if (phase_ == 2 && (!order_.Sync || syncDone_)) phase_ = 3;
     GoOn();
 }
 
@@ -129,44 +133,122 @@ void DeviceChange::GoOn() {
 
 void DeviceChange::MessageClosed() {
     const Waiting was = waiting_;
-    waiting_ = Waiting::Nothing;
     if (!running_) return;
-    if (was == Waiting::MessageBeforeSync) GoOn();
-    if (was == Waiting::MessageBeforeSuccess) Succeed();
+    if (was == Waiting::MessageBeforeConfirm) {
+        waiting_ = Waiting::Nothing;
+        confirmTries_ = 0;
+        SendIdentification(Waiting::Confirmation);
+    } else if (was == Waiting::MessageBeforeSuccess) {
+        waiting_ = Waiting::Nothing;
+        Succeed();
+    }
 }
 
-void DeviceChange::SendPhaseRequest() {
-    // The port speaks the device's present settings; the frame carries the settings to come.
+bool DeviceChange::Send(int function, int reg, int value, Waiting waiting) {
+    // The port speaks the device's present settings; a settings write carries the settings to come.
     const bool rtu = order_.Current.Framing == 1;
     const int combo = ComboIndexOf(order_.Current);
     const LineSettings line = LineSettingsOfCombo(combo);
     SerialLink& link = line_.Link;
     if (!link.Open(CommSettingsOfCombo(order_.PortNumber, combo))) {
         Fail(link.ErrorText());
-        return;
+        return false;
     }
     link.ApplyLineSettings(line);
     link.SetRtu(rtu);
     state_.CommSettings.IsRtu = rtu;
 
-    const bool writeSettings = phase_ == 1;
-    requestLength_ = BuildRequest(rtu, order_.CurrentAddress, kFunctionWrite,
-                                  writeSettings ? kSettingsRegister : kSyncRegister,
-                                  writeSettings ? DeviceSettingsValue(order_.NewAddress, order_.After) : kSyncCommand,
-                                  request_);
+    requestLength_ = BuildRequest(rtu, order_.CurrentAddress, function, reg, value, request_);
     state_.PortAnswerText.clear();
     SendOptions options;
     options.TimeoutTicks = AnswerTimeoutTicks(LinkTool::ProtocolDialog, rtu, line.BaudRate, RequestKind::DeviceSetting);
-    waiting_ = Waiting::Answer;
+    waiting_ = waiting;
     link.Send(request_, requestLength_, options);
+    return true;
+}
+
+void DeviceChange::SendIdentification(Waiting waiting) {
+    Send(kFunctionIdentify, kIdentificationRegister, kIdentificationWords, waiting);
+}
+
+void DeviceChange::SendPhaseRequest() {
+    if (phase_ == 1) {
+        Send(kFunctionWrite, kSettingsRegister, DeviceSettingsValue(order_.NewAddress, order_.After), Waiting::Answer);
+    } else {
+        Send(kFunctionWrite, kSyncRegister, kSyncCommand, Waiting::Answer);
+    }
 }
 
 void DeviceChange::OnAnswer() {
-    if (waiting_ != Waiting::Answer) return;
+    const Waiting was = waiting_;
+    if (was != Waiting::Identification && was != Waiting::Answer && was != Waiting::Confirmation) return;
     waiting_ = Waiting::Nothing;
     if (line_.Link.PortLost()) {
         // The adapter was unplugged: say so rather than blame the device; the port is closed.
         Fail(line_.Link.ErrorText());
+        return;
+    }
+    if (was == Waiting::Identification) {
+        OnIdentification();
+    } else if (was == Waiting::Confirmation) {
+        OnConfirmation();
+    } else {
+        OnEcho();
+    }
+}
+
+ModelCode DeviceChange::IdentifiedModelOfAnswer(std::string& failure) {
+    const LinkResult& result = line_.LastResult;
+    if (result.End == LinkEnd::EchoFault) {
+        failure = EchoFaultText(result.Echo);
+        return kModelUnknown;
+    }
+    if (result.Count == 0) {
+        failure = msg::kTimeoutErrorFailToChange;
+        return kModelUnknown;
+    }
+    const MonitorAnswer answer = CheckMonitorAnswer(line_.Link.IsRtu(), order_.CurrentAddress, true, request_,
+                                                    requestLength_, result.Bytes.data(), result.Count);
+    ModelCode model = kModelA;
+    if (answer.Verdict != MonitorVerdict::ModelA) {
+        if (answer.Verdict != MonitorVerdict::Good || answer.WordCount < 2) {
+            failure = msg::kDataErrorFailToChange;
+            return kModelUnknown;
+        }
+        model = IdentifiedModel(answer.Words[0], answer.Words[1]);
+    }
+    if (model != kModelC) failure = NoSettingsRegisterText(order_.CurrentAddress, model);
+    return model;
+}
+
+void DeviceChange::OnIdentification() {
+    std::string failure;
+    if (IdentifiedModelOfAnswer(failure) != kModelC) {
+        Fail(failure);
+        return;
+    }
+    PhaseStep();
+}
+
+void DeviceChange::OnConfirmation() {
+    std::string failure;
+    if (IdentifiedModelOfAnswer(failure) == kModelC) {
+        PhaseStep();
+        return;
+    }
+    if (++confirmTries_ < kConfirmAttempts) {
+        // Bytes that were no answer may have an answer behind them: the line settles first.
+        if (line_.LastResult.Count > 0) line_.Link.RejectAnswer();
+        SendIdentification(Waiting::Confirmation);
+        return;
+    }
+    Fail(WrittenButNoAnswerText(order_.CurrentAddress));
+}
+
+void DeviceChange::OnEcho() {
+    const LinkResult& result = line_.LastResult;
+    if (result.End == LinkEnd::EchoFault) {
+        Fail(EchoFaultText(result.Echo));
         return;
     }
     const std::string& text = state_.PortAnswerText;
@@ -178,15 +260,18 @@ void DeviceChange::OnAnswer() {
         Fail(msg::kDataErrorFailToChange);
         return;
     }
-    if (phase_ == 1) {
-        // The device answers at its new address and settings from now on.
-        order_.CurrentAddress = order_.NewAddress;
-        order_.Current = order_.After;
-        view_.ShowDeviceTook(order_.CurrentAddress, order_.Current);
-    } else {
+    if (phase_ == 2) {
         syncDone_ = true;
+        PhaseStep();
+        return;
     }
-    PhaseStep();
+    // The device has taken its new address and settings; half a second for it to change over, then it is
+    // asked at them whether it answers there.
+    order_.CurrentAddress = order_.NewAddress;
+    order_.Current = order_.After;
+    view_.ShowDeviceTook(order_.CurrentAddress, order_.Current);
+    waiting_ = Waiting::MessageBeforeConfirm;
+    view_.ShowUpdateMessage(UpdateMessage::Changing);
 }
 
 void DeviceChange::Succeed() {

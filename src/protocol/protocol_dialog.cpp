@@ -406,7 +406,12 @@ void TProtocol::ShowDeviceMode() {
 
 // --- what the search and the device change show ---------------------------------------------------------
 
-void TProtocol::ShowStatus(const std::string& text) { AutoDetectLb->setText(QString::fromStdString(text)); }
+void TProtocol::ShowStatus(const std::string& text) {
+    AutoDetectLb->setText(QString::fromStdString(text));
+    // A long reason (a refused model, an echoing adapter, a lost port) is wider than the line: all of it on
+    // hovering.
+    AutoDetectLb->setToolTip(QString::fromStdString(text));
+}
 
 void TProtocol::ShowProgress(int value, int maximum) {
     DetectBar->setRange(0, maximum);

@@ -4,6 +4,7 @@ namespace tx {
 
 void DeliverProtocolAnswer(AppState& state, ProtocolLine& line, const LinkResult& result) {
     state.PortAnswerText = PortAnswerTextOf(result, line.Link.IsRtu());
+    line.LastResult = result;
     if (line.AnswerOperation) line.AnswerOperation();
 }
 

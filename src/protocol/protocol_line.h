@@ -14,10 +14,14 @@ struct ProtocolLine {
     SerialLink& Link;
     // Set by the dialog while it searches or changes a device; empty otherwise.
     std::function<void()> AnswerOperation;
+    // How the last transaction ended, with its bytes as received: an identification is checked as the
+    // monitor checks it, and an echo that went wrong is told apart from silence.
+    LinkResult LastResult;
 };
 
 // ComPortMainTrigger's end of an answer: PortAnswerText becomes the answer as the dialog reads it (ASCII
-// without CR and LF, RTU as hexadecimal pairs), then the dialog's answer operation runs.
+// without CR and LF, RTU as hexadecimal pairs), LastResult the transaction's end, then the dialog's answer
+// operation runs.
 void DeliverProtocolAnswer(AppState& state, ProtocolLine& line, const LinkResult& result);
 
 }  // namespace tx

@@ -29,7 +29,7 @@ protected:
     // txcli VERB --port <the simulator> --address A [framing] ARGS...
     static CliResult Txcli(const std::string& verb, int address, std::vector<std::string> args, bool rtu = false) {
         std::vector<std::string> all = {verb, "--port", sim_->DevicePath(), "--address", std::to_string(address)};
-        if (rtu) all.push_back("--rtu");
+        if (rtu) all.insert(all.end(), {"--rtu", "--data", "8"});
         all.insert(all.end(), args.begin(), args.end());
         return RunTxcli(all);
     }

@@ -19,6 +19,7 @@
 #include "protocol/protocol_line.h"
 #include "support/recording_prompter.h"
 #include "support/scratch_dir.h"
+#include "support/simulated_bus.h"
 #include "ui/radio_group.h"
 
 namespace tx {
@@ -58,6 +59,12 @@ protected:
         return *dialog;
     }
     TDetectPanel& Panel() const { return *dialog->DetectPL; }
+    // txsim's controllers on the line (device specs), the adapter echoing each request when asked.
+    test::SimulatedBus& Simulate(const std::vector<std::string>& specs, bool adapterEchoes = false) {
+        bus = std::make_unique<test::SimulatedBus>(port, clock, specs, state.Config.UnlockCode);
+        bus->SetAdapterEchoes(adapterEchoes);
+        return *bus;
+    }
     // The operator picks an item of a list box and the list closes.
     void Choose(QComboBox* box, int index) {
         box->setCurrentIndex(index);
@@ -84,6 +91,7 @@ protected:
     SerialLink link{port, clock, LinkTool::ProtocolDialog, &state.PortOwner};
     ProtocolLine line{link};
     HeldMessageWindow messages;
+    std::unique_ptr<test::SimulatedBus> bus;
     std::unique_ptr<TProtocol> dialog;
 };
 
@@ -167,6 +175,33 @@ TEST_F(ProtocolSearchTest, ASearchListsTheFindAndSetCopiesItIntoTheManualSetting
     EXPECT_FALSE(d.AutoDetectLb->isVisible());
     d.OKBt->click();
     EXPECT_EQ(state.CommSettingsWord, 256 + 2 * 16 + 2 + 128);
+}
+
+TEST_F(ProtocolSearchTest, ASearchWithEchoOffThroughAnEchoingAdapterSaysSoAndStops) {
+    state.Config.Echo = EchoMode::Off;
+    TProtocol& d = Open(false);
+    d.AutoDetectBt->click();
+    Choose(Panel().AddrPreSet, 1);
+    Simulate({"addr=10,model=B"}, true);
+    Panel().SetStartBt->click();
+    port.RunUntilIdle();
+    EXPECT_EQ(d.AutoDetectLb->text(), QStringLiteral("The adapter echoes the request: set its echo to auto or on"));
+    EXPECT_EQ(port.SentBlocks().size(), 1U) << "no use probing on";
+    EXPECT_EQ(Panel().SetStartBt->text(), QStringLiteral("START"));
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(state.PortOwner, kPortFree);
+
+    // Echo auto: the same line finds the controller behind the echo.
+    d.EchoBox->setCurrentIndex(0);
+    Choose(Panel().BaudPreSet, 1);
+    Choose(Panel().ParityPreSet, 2);
+    Choose(Panel().LengthPreSet, 1);
+    Choose(Panel().StopPreSet, 1);
+    Choose(Panel().ProtocolPreSet, 1);
+    Panel().SetStartBt->click();
+    port.RunUntilIdle();
+    EXPECT_EQ(d.AutoDetectLb->text(), QStringLiteral("Search Completed,Found 1 items"));
+    EXPECT_EQ(Cell(1, 1), QStringLiteral("0AH"));
 }
 
 TEST_F(ProtocolSearchTest, CancelAndCloseBetweenProbes) {
@@ -263,20 +298,26 @@ TEST_F(ProtocolSearchTest, DeviceSetWritesWaitsForTheMessagesAndShowsTheDevicesN
     Choose(Panel().AfterParity, 2);
     Choose(Panel().AfterProtocol, 1);
     Panel().SyncChk->setChecked(true);
-    port.SetResponder([](const Bytes& request) { return request; });
+    Simulate({"addr=1,model=C"});
     Panel().SETBt->click();
     EXPECT_FALSE(d.DetectPL->isEnabled());
     EXPECT_EQ(d.AutoDetectLb->text(), QStringLiteral("Device Protocol Changing"));
+    std::uint8_t identify[kRequestBufferSize];
+    const int m = BuildRequest(false, 1, 0x67, 0x0012, 3, identify);
+    EXPECT_EQ(port.LastSent(), Bytes(identify, identify + m)) << "the controller is identified first";
+    port.RunUntilIdle();
     std::uint8_t write[kRequestBufferSize];
     const int n = BuildRequest(false, 1, 6, 0x470B, 0x0223, write);
+    ASSERT_EQ(port.SentBlocks().size(), 2U) << "nothing more until the message window has closed";
     EXPECT_EQ(port.LastSent(), Bytes(write, write + n)) << "at the old settings, from the old address";
-    port.RunUntilIdle();
     EXPECT_EQ(messages.Shown, (std::vector<UpdateMessage>{UpdateMessage::Changing}));
     EXPECT_EQ(Panel().BeforeAddr->text(), QStringLiteral("2"));
     EXPECT_EQ(Panel().ProtocolPreSet->currentText(), QStringLiteral("RTU"));
     EXPECT_EQ(Panel().ParityPreSet->currentText(), QStringLiteral("NONE"));
-    EXPECT_EQ(port.SentBlocks().size(), 1U) << "nothing more until the message window has closed";
     messages.Close();
+    EXPECT_EQ(port.LastSent(), RtuFrame(2, 0x67, 0x0012, 3)) << "asked at its new address and settings";
+    port.Step();
+    port.Step();  // the dialog's RTU answer ends by silence
     EXPECT_EQ(port.LastSent(), RtuFrame(2, 6, 0x4722, 1));
     EXPECT_EQ(d.DetectBar->value(), 2);
     port.RunUntilIdle();
@@ -292,6 +333,40 @@ TEST_F(ProtocolSearchTest, DeviceSetWritesWaitsForTheMessagesAndShowsTheDevicesN
     EXPECT_FALSE(state.DeviceMode);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.result(), QDialog::Rejected);
+}
+
+TEST_F(ProtocolSearchTest, DeviceSetOnAModelBIsRefusedAndItsAlarmStaysAsItWas) {
+    TProtocol& d = Open(true);
+    test::SimulatedBus& sim = Simulate({"addr=9,model=B"});
+    const std::optional<std::uint16_t> alarm3Down = sim.Bus().Peek(0, 0x470B);
+    Panel().BeforeAddr->setText(QStringLiteral("9"));
+    Panel().AfterAddr->setText(QStringLiteral("10"));
+    Panel().SETBt->click();
+    port.RunUntilIdle();
+    EXPECT_EQ(d.AutoDetectLb->text(),
+              QStringLiteral("The controller at address 9 is a model B, which has no communication settings register: "
+                             "nothing was written; set its address and line settings on its front panel"));
+    EXPECT_EQ(d.AutoDetectLb->toolTip(), d.AutoDetectLb->text()) << "the whole reason, wider than the line";
+    EXPECT_EQ(port.SentBlocks().size(), 1U);
+    EXPECT_EQ(sim.Bus().Peek(0, 0x470B), alarm3Down);
+    EXPECT_EQ(sim.Bus().Line(0).Address, 9);
+    EXPECT_TRUE(messages.Shown.empty());
+    EXPECT_TRUE(d.DetectPL->isEnabled());
+    EXPECT_EQ(Panel().BeforeAddr->text(), QStringLiteral("9"));
+    EXPECT_EQ(state.PortOwner, kPortFree);
+}
+
+TEST_F(ProtocolSearchTest, DeviceSetThroughAnEchoingAdapterWithNobodyThereFails) {
+    state.Config.Echo = EchoMode::Auto;
+    TProtocol& d = Open(true);
+    EXPECT_EQ(d.EchoBox->currentText(), QStringLiteral("Echo auto"));
+    Simulate({}, true);
+    Panel().BeforeAddr->setText(QStringLiteral("9"));
+    Panel().AfterAddr->setText(QStringLiteral("10"));
+    Panel().SETBt->click();
+    port.RunUntilIdle();
+    EXPECT_EQ(d.AutoDetectLb->text(), QStringLiteral("Timeout error,Fail to changed"));
+    EXPECT_EQ(port.SentBlocks().size(), 1U) << "nothing written";
 }
 
 TEST_F(ProtocolSearchTest, DeviceSetWithoutAnEchoSaysSoAndFreesTheLine) {
@@ -310,7 +385,7 @@ TEST_F(ProtocolSearchTest, ClosingTheDialogWhileAMessageIsUpLeavesNoCallBehind) 
     Open(true);
     Panel().AfterAddr->setText(QStringLiteral("2"));
     Panel().SyncChk->setChecked(true);
-    port.SetResponder([](const Bytes& request) { return request; });
+    Simulate({"addr=1,model=C"});
     Panel().SETBt->click();
     port.RunUntilIdle();
     ASSERT_TRUE(messages.Closed);

@@ -139,5 +139,24 @@ TEST_F(TrafficLogWindowTest, SaveRefusesWhatIsNoRegularFile) {
     }
 }
 
+TEST_F(TrafficLogWindowTest, ALevelKeyIsMaskedInTheViewTheCopyAndTheSavedText) {
+    window_->Open();
+    SendOnComPort1(":0506106FABCDFE\r\n");
+    window_->Refresh();
+    EXPECT_TRUE(Shown().contains(QStringLiteral("TX  3A 30 35 30 36 31 30 36 46 ** ** ** ** 46 45 0D 0A  "
+                                                "\":0506106F****FE\\r\\n\"")))
+        << Shown().toStdString();
+    Button("CopyBt")->click();
+    files_.Path = dir_.File("traffic.txt");
+    Button("SaveBt")->click();
+    std::ifstream in(files_.Path);
+    std::stringstream saved;
+    saved << in.rdbuf();
+    for (const QString& text : {Shown(), QApplication::clipboard()->text(), QString::fromStdString(saved.str())}) {
+        EXPECT_FALSE(text.contains(QStringLiteral("ABCD"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("41 42 43 44"))) << text.toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace tx

@@ -32,17 +32,76 @@ TEST(CliPortOptions, EchoModeOfTheAdapter) {
 }
 
 TEST(CliPortOptions, EveryOptionTakenOutOfTheVerbArguments) {
-    std::vector<std::string> args{"--rtu", "--baud", "19200", "--verbose", "--parity", "odd", "--data",  "8",
+    std::vector<std::string> args{"--rtu", "--baud", "19200", "--verbose", "--parity", "none", "--data",  "8",
                                   "--stop", "2",   "--address", "0x10", "--port", "/dev/pts/3", "-5"};
     const PortOptions port = TakePortOptions(args);
     EXPECT_EQ(port.Path, "/dev/pts/3");
     EXPECT_EQ(port.Settings.BaudRate, 19200);
-    EXPECT_EQ(port.Settings.ParityCode, 2);
+    EXPECT_EQ(port.Settings.ParityCode, 0);
     EXPECT_EQ(port.Settings.DataBits, 8);
     EXPECT_EQ(port.Settings.StopBits, 2);
     EXPECT_TRUE(port.Settings.IsRtu);
     EXPECT_EQ(port.RequireAddress(), 16);
     EXPECT_EQ(args, (std::vector<std::string>{"--verbose", "-5"}));
+    EXPECT_TRUE(port.Adjusted.empty());
+}
+
+// The protocol dialog's rules: RTU runs at 8 data bits, 8 data bits with parity take 1 stop bit, 7 without
+// parity 2. A default is adjusted and said; given options that break a rule are refused.
+TEST(CliPortOptions, LineSettingsFollowTheDialogsRules) {
+    struct Case {
+        std::vector<std::string> Args;
+        int Data, Parity, Stop;
+        std::vector<std::string> Adjusted;
+    };
+    const Case cases[] = {
+        {{"--rtu"}, 8, 1, 1, {"--data 8: RTU runs at 8 data bits"}},
+        {{"--rtu", "--parity", "none"}, 8, 0, 1, {"--data 8: RTU runs at 8 data bits"}},
+        {{"--rtu", "--data", "8"}, 8, 1, 1, {}},
+        {{"--parity", "none"}, 7, 0, 2, {"--stop 2: 7 data bits without parity take 2 stop bits"}},
+        {{"--data", "7", "--parity", "none", "--stop", "2"}, 7, 0, 2, {}},
+        {{"--data", "8", "--parity", "none", "--stop", "2"}, 8, 0, 2, {}},
+        {{"--data", "8", "--parity", "odd"}, 8, 2, 1, {}},
+        {{"--ascii", "--parity", "even", "--stop", "2"}, 7, 1, 2, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.Args;
+        args.insert(args.end(), {"--port", "/dev/x"});
+        const PortOptions port = TakePortOptions(args);
+        EXPECT_EQ(port.Settings.DataBits, c.Data) << c.Args[0] << ' ' << c.Args.back();
+        EXPECT_EQ(port.Settings.ParityCode, c.Parity) << c.Args[0] << ' ' << c.Args.back();
+        EXPECT_EQ(port.Settings.StopBits, c.Stop) << c.Args[0] << ' ' << c.Args.back();
+        EXPECT_EQ(port.Adjusted, c.Adjusted) << c.Args[0] << ' ' << c.Args.back();
+    }
+
+    const std::pair<std::vector<std::string>, const char*> refused[] = {
+        {{"--rtu", "--data", "7"}, "--data 7 with RTU: RTU runs at 8 data bits"},
+        {{"--rtu", "--stop", "2"}, "--data 8, --parity even and --stop 2: 8 data bits with parity take 1 stop bit"},
+        {{"--data", "8", "--parity", "odd", "--stop", "2"},
+         "--data 8, --parity odd and --stop 2: 8 data bits with parity take 1 stop bit"},
+        {{"--parity", "none", "--stop", "1"},
+         "--data 7, --parity none and --stop 1: 7 data bits without parity take 2 stop bits"},
+    };
+    for (const auto& [given, text] : refused) {
+        std::vector<std::string> args = given;
+        args.insert(args.end(), {"--port", "/dev/x"});
+        try {
+            TakePortOptions(args);
+            ADD_FAILURE() << "accepted " << given.back();
+        } catch (const UsageError& e) {
+            EXPECT_EQ(std::string(e.what()), text);
+        }
+    }
+
+    // set-protocol's new settings: the same rules on settings of its own, named by their options.
+    CommSettings after;
+    after.IsRtu = true;
+    after.ParityCode = 0;
+    EXPECT_EQ(ApplyLineRules(after, false, false, "--new-"),
+              (std::vector<std::string>{"--new-data 8: RTU runs at 8 data bits"}));
+    EXPECT_EQ(after.DataBits, 8);
+    after.DataBits = 7;
+    EXPECT_THROW(ApplyLineRules(after, true, false, "--new-"), UsageError);
 }
 
 TEST(CliPortOptions, RefusesWithOneLine) {

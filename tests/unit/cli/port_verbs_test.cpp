@@ -45,6 +45,10 @@ TEST(CliPortVerbs, BadArgumentsAreOneLineWithCodeTwo) {
         {"identify", "--port", port, "--address", "1", "5"},
         {"identify", "--port", port},
         {"identify", "--port", port, "--address", "1", "--parity", "mark"},
+        {"identify", "--port", port, "--address", "1", "--rtu", "--data", "7"},  // RTU runs at 8 data bits
+        {"set-protocol", "--port", port, "--address", "1", "--new-address", "2", "--new-rtu", "--new-data", "7"},
+        {"set-protocol", "--port", port, "--address", "1", "--new-address", "2", "--new-parity", "none", "--new-stop",
+         "1"},  // 7 data bits without parity take 2 stop bits
     };
     for (const auto& args : cases) {
         const VerbRun run = RunVerb(args);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "ui/window_scale.h"
 
@@ -15,13 +17,7 @@ constexpr std::int32_t kHighestStart = 32768;  // the range test's start
 constexpr std::int32_t kFullRedrawMin = 32767;  // the full redraw's start
 constexpr int kLabelGap = 4;                    // between a grid label and the y axis
 
-// A two-pixel line on a one-pixel canvas: the segment and its neighbour across its main direction.
-void WideLine(Canvas& canvas, CanvasPoint from, CanvasPoint to, Rgb colour) {
-    canvas.Line(from, to, colour, LineStyle::Solid);
-    const bool steep = std::abs(to.Y - from.Y) > std::abs(to.X - from.X);
-    const CanvasPoint shift = steep ? CanvasPoint{1, 0} : CanvasPoint{0, 1};
-    canvas.Line({from.X + shift.X, from.Y + shift.Y}, {to.X + shift.X, to.Y + shift.Y}, colour, LineStyle::Solid);
-}
+constexpr int kTraceWidth = 2;  // pixels of a channel's line
 
 }  // namespace
 
@@ -46,7 +42,8 @@ std::string ValueBoxText(std::int32_t value) {
 }
 
 std::string TimeLabelText(const std::array<std::uint8_t, 4>& time) {
-    return std::to_string(time[0]) + ":" + std::to_string(time[1]) + ":" + std::to_string(time[2]);
+    const auto two = [](std::uint8_t v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+    return two(time[0]) + ":" + two(time[1]) + ":" + two(time[2]);
 }
 
 std::optional<std::int32_t> ParseScaleText(const std::string& text) {
@@ -65,6 +62,30 @@ std::optional<std::int32_t> ParseScaleText(const std::string& text) {
     while (i < n && text[i] == ' ') ++i;
     if (i != n) return std::nullopt;
     return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+void RecorderChart::SetWidth(int windowWidth) {
+    const int oldWidth = chart_.Geometry.PlotWidth;
+    chart_.Geometry = ChartGeometryForWidth(windowWidth);
+    const int newWidth = chart_.Geometry.PlotWidth;
+    if (oldWidth == newWidth) return;
+    // The completed samples sit at their number modulo the old width: as many of the newest as both widths
+    // hold move to their number modulo the new one. So do the values already taken of the sample that a
+    // running sweep is gathering (the channels before the current one).
+    const std::int64_t count = std::max<std::int32_t>(data_.State.SampleCount, 0);
+    const std::int64_t kept = std::min<std::int64_t>({oldWidth, newWidth, count});
+    const auto oldSlot = [&](std::int64_t n) { return static_cast<std::size_t>(n % oldWidth); };
+    const auto newSlot = [&](std::int64_t n) { return static_cast<std::size_t>(n % newWidth); };
+    const auto values = chart_.Values;
+    const auto times = chart_.Times;
+    for (std::int64_t n = count - kept; n < count; ++n) {
+        for (std::size_t c = 0; c < kRecorderChannels; ++c) chart_.Values[c][newSlot(n)] = values[c][oldSlot(n)];
+        chart_.Times[newSlot(n)] = times[oldSlot(n)];
+    }
+    if (data_.State.Acquiring) {
+        const auto taken = static_cast<std::size_t>(std::clamp(data_.State.CurrentChannel, 0, kRecorderChannels));
+        for (std::size_t c = 0; c < taken; ++c) chart_.Values[c][newSlot(count)] = values[c][oldSlot(count)];
+    }
 }
 
 bool RecorderChart::Drawn(int channel) const {
@@ -235,7 +256,14 @@ void RecorderChart::FullRedraw(std::int32_t lastSample, Canvas& canvas) {
     chart_.DrawX = 0;
 }
 
-void RecorderChart::Step(std::int32_t sample, Canvas& canvas, bool shown) {
+void RecorderChart::DrawTraces(Traces& traces, Canvas& canvas) {
+    for (std::size_t c = 0; c < kRecorderChannels; ++c) {
+        if (traces[c].size() > 1) canvas.Polyline(traces[c], kChannelColours[c], kTraceWidth);
+        traces[c].clear();
+    }
+}
+
+void RecorderChart::Step(std::int32_t sample, Canvas& canvas, bool shown, Traces* traces) {
     const ChartGeometry& g = chart_.Geometry;
     const auto slot = static_cast<std::size_t>(Slot(sample));
     const bool timeLine = sample % kTimeLineSamples == 0;
@@ -248,20 +276,47 @@ void RecorderChart::Step(std::int32_t sample, Canvas& canvas, bool shown) {
         const std::int32_t v = chart_.Values[ch][slot];
         if (shown) view_.ShowValueBox(c, ValueBoxText(v));
         if (v == kFailureMarker) data_.Channels[ch].Address = 0;  // drawn no more
-        if (!Drawn(c)) continue;
+        if (!Drawn(c)) {
+            // A trace that stops here is drawn as it is.
+            if (traces != nullptr && (*traces)[ch].size() > 1) {
+                canvas.Polyline((*traces)[ch], kChannelColours[ch], kTraceWidth);
+            }
+            if (traces != nullptr) (*traces)[ch].clear();
+            continue;
+        }
         const int y = std::clamp(ValueToY(v), g.Top, g.Bottom);
-        WideLine(canvas, {x, chart_.LastY[ch]}, {x + 1, y}, kChannelColours[ch]);
+        if (traces == nullptr) {
+            canvas.Polyline({{x, chart_.LastY[ch]}, {x + 1, y}}, kChannelColours[ch], kTraceWidth);
+        } else {
+            if ((*traces)[ch].empty()) (*traces)[ch].push_back({x, chart_.LastY[ch]});
+            (*traces)[ch].push_back({x + 1, y});
+        }
         chart_.LastY[ch] = y;
     }
 
+    // The time line and the labels go over the lines drawn so far, as they would step by step.
+    if (traces != nullptr && (timeLine || chart_.DrawX + 1 >= g.PlotWidth)) DrawTraces(*traces, canvas);
     if (timeLine) {
         canvas.Line({x, g.Top}, {x, g.Bottom}, chart_.Foreground, LineStyle::Dotted);
         if (chart_.DrawX > 30) canvas.Text({x - 35, g.Bottom + 4}, chart_.TimeLabel, chart_.Foreground);
+        // Each label just under its line; labels of lines close together stack downwards instead of
+        // overprinting one another, as far as the band for them reaches.
+        std::vector<std::pair<int, int>> labels;  // y, channel
         for (int c = 0; c < kRecorderChannels; ++c) {
-            const auto ch = static_cast<std::size_t>(c);
-            const int lastY = chart_.LastY[ch];
+            const int lastY = chart_.LastY[static_cast<std::size_t>(c)];
             if (!Drawn(c) || chart_.DrawX <= 20 || lastY <= g.Top + 2 || lastY >= g.Bottom - 16) continue;
-            canvas.Text({x - 20, lastY + 2}, std::to_string(chart_.Values[ch][slot]), kChannelColours[ch]);
+            labels.emplace_back(lastY + 2, c);
+        }
+        std::stable_sort(labels.begin(), labels.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        const int lineHeight = std::max(1, canvas.TextHeight());
+        int freeFrom = std::numeric_limits<int>::min();
+        for (const auto& [wanted, c] : labels) {
+            const int y = std::max(wanted, freeFrom);
+            if (y >= g.Bottom - 14) break;
+            const auto ch = static_cast<std::size_t>(c);
+            canvas.Text({x - 20, y}, std::to_string(chart_.Values[ch][slot]), kChannelColours[ch]);
+            freeFrom = y + lineHeight;
         }
     }
 
@@ -279,8 +334,11 @@ void RecorderChart::RedrawAll(std::int32_t lastSample, Canvas& canvas) {
     DrawSteps(first + 1, lastSample + 1, canvas);
 }
 
+// A run of steps draws each channel as one polyline between time lines, not one short line per sample.
 void RecorderChart::DrawSteps(std::int32_t from, std::int32_t to, Canvas& canvas) {
-    for (std::int32_t i = from; i < to; ++i) Step(i, canvas, i == to - 1);
+    Traces traces;
+    for (std::int32_t i = from; i < to; ++i) Step(i, canvas, i == to - 1, &traces);
+    DrawTraces(traces, canvas);
 }
 
 void RecorderChart::BGColorChange(int colourIndex, Canvas& canvas) {

@@ -29,6 +29,7 @@ namespace {
 
 constexpr int kDesignFontPoints = 8;
 constexpr int kColourSwatchDesign = 16;
+constexpr int kToolIconDesign = 20;  // on the 28-pixel tool buttons and the 30 x 24 play buttons
 constexpr int kPanelStep = 80;  // design width of one channel column
 
 const char* const kStartHint = "Start to getting data";
@@ -40,6 +41,15 @@ NoFileChooser gNoFiles;
 
 int TrackBarValue(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<int>::max()));
+}
+
+// A box that shows values but takes no entry: disabled, yet as readable as an enabled one.
+void ReadableWhenDisabled(QWidget* widget) {
+    QPalette palette = widget->palette();
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::Base, QPalette::WindowText}) {
+        palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+    }
+    widget->setPalette(palette);
 }
 
 QString StyleOf(Rgb background, Rgb text) {
@@ -116,6 +126,8 @@ void TPRecord::Build() {
         auto* panel = Add<QPushButton>(this, ("DevicePL" + n).c_str(), x, 34, 76, 18);
         panel->setText(QStringLiteral("Device %1").arg(c + 1));
         panel->setFlat(true);
+        // Return in the counter or an edit is no click on a device panel.
+        panel->setAutoDefault(false);
         panel->setStyleSheet(StyleOf(kChannelColours[i], colour::kWhite));
         connect(panel, &QPushButton::clicked, this, [this, c] { DevicePL0Click(c); });
         devicePL_[i] = panel;
@@ -128,6 +140,7 @@ void TPRecord::Build() {
         auto* pv = Add<QLineEdit>(this, ("PV" + n).c_str(), x, 78, 76, 20);
         pv->setText(QStringLiteral("0"));
         pv->setEnabled(false);
+        ReadableWhenDisabled(pv);
         pv_[i] = pv;
     }
     // Clicking the second address box toggles channel 2, as its device panel does.
@@ -157,6 +170,7 @@ void TPRecord::Build() {
     SetColours(backGndP_, colour::kLime, colour::kBlack);
     startBt_ = Add<QPushButton>(backGndP_, "StartBt", 4, 3, 92, 20);
     startBt_->setText(QStringLiteral("Start"));
+    startBt_->setAutoDefault(false);
     startBt_->setToolTip(QString::fromLatin1(kStartHint));
     connect(startBt_, &QPushButton::clicked, this, &TPRecord::StartBtClick);
 
@@ -186,6 +200,7 @@ void TPRecord::Build() {
     loopCnt_->setMaxLength(9);
     loopCnt_->setText(QString::fromLatin1(kCounterAtStart));
     loopCnt_->setEnabled(false);
+    ReadableWhenDisabled(loopCnt_);  // the count climbs while it takes no entry
     loopCnt_->installEventFilter(this);
     errMess_ = Add<QLabel>(this, "ErrMess", 500, 102, 300, 22);
     errMess_->setText(QStringLiteral("No error"));
@@ -234,6 +249,9 @@ void TPRecord::ScaleToWidth(int windowWidth) {
     }
     const int swatch = std::max(1, ScaleByWidth(kColourSwatchDesign, windowWidth));
     bgColor_->setIconSize(QSize(swatch, swatch));
+    // The pictures grow with their buttons.
+    const int icon = std::max(1, ScaleByWidth(kToolIconDesign, windowWidth));
+    for (QToolButton* button : findChildren<QToolButton*>()) button->setIconSize(QSize(icon, icon));
     engine_.Chart().SetWidth(windowWidth);
     const ChartGeometry& g = engine_.Chart().Geometry();
     recdIme_->SetImageSize(g.PaintWidth, g.PaintHeight);

@@ -57,6 +57,17 @@ void ImageCanvas::WideLine(CanvasPoint from, CanvasPoint to, Rgb colour, int wid
     painter.drawLine(from.X, from.Y, to.X, to.Y);
 }
 
+void ImageCanvas::Polyline(const std::vector<CanvasPoint>& points, Rgb colour, int width) {
+    if (points.size() < 2) return;
+    QPainter& painter = Painter();
+    painter.setPen(QPen(ToQColor(colour), width < 2 ? 0 : width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    linePen_.reset();
+    QList<QPoint> line;
+    line.reserve(static_cast<qsizetype>(points.size()));
+    for (const CanvasPoint& p : points) line.append(QPoint(p.X, p.Y));
+    painter.drawPolyline(line.constData(), static_cast<int>(line.size()));
+}
+
 void ImageCanvas::Text(CanvasPoint at, const std::string& text, Rgb colour) {
     QPainter& painter = Painter();
     painter.setPen(ToQColor(colour));
@@ -70,6 +81,8 @@ void ImageCanvas::Text(CanvasPoint at, const std::string& text, Rgb colour) {
 int ImageCanvas::TextWidth(const std::string& text) const {
     return QFontMetrics(font_).horizontalAdvance(QString::fromStdString(text));
 }
+
+int ImageCanvas::TextHeight() const { return QFontMetrics(font_).height(); }
 
 // A chart scrolls by copying nearly the whole plot one pixel aside at every sample: on a 32-bit image the
 // rows are moved in place (in the order that keeps an overlapping source intact), which costs a fraction of

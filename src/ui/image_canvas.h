@@ -23,8 +23,10 @@ public:
     void FrameRect(const CanvasRect& rect, Rgb colour) override;
     void Line(CanvasPoint from, CanvasPoint to, Rgb colour, LineStyle style) override;
     void WideLine(CanvasPoint from, CanvasPoint to, Rgb colour, int width) override;
+    void Polyline(const std::vector<CanvasPoint>& points, Rgb colour, int width) override;
     void Text(CanvasPoint at, const std::string& text, Rgb colour) override;
     int TextWidth(const std::string& text) const override;
+    int TextHeight() const override;
     void CopyRect(const CanvasRect& source, CanvasPoint to) override;
 
     bool Drew() const { return painter_ != nullptr; }

@@ -2,6 +2,7 @@
 // plot is full, the time lines every 60 samples, the background's foreground rule and the value boxes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "recorder/recorder_chart.h"
@@ -157,14 +158,33 @@ TEST_F(RecorderChartTest, EverySixtiethSampleDrawsADottedTimeLineWithLabelsClear
         ASSERT_EQ(dotted.size(), 1u);
         EXPECT_EQ(dotted[0].From, (CanvasPoint{x, 5}));
         EXPECT_EQ(dotted[0].To, (CanvasPoint{x, 345}));
-        EXPECT_EQ(HasText("9:8:7", {x - 35, 349}), c.TimeLabel);
+        EXPECT_EQ(HasText("09:08:07", {x - 35, 349}), c.TimeLabel);
         const int y = chart_.ValueToY(250);
         EXPECT_EQ(HasText("250", {x - 20, y + 2}), c.ValueLabel);
     }
     view_.Canvas.Clear();
     chart_.DrawStep(61, view_.Canvas);
     EXPECT_TRUE(view_.Canvas.Lines(colour::kBlack, LineStyle::Dotted).empty());
-    EXPECT_EQ(view_.TimeLabels.back(), "0:0:0");
+    EXPECT_EQ(view_.TimeLabels.back(), "00:00:00");
+}
+
+// Channels at nearly the same value: their labels at a time line stack instead of overprinting.
+TEST_F(RecorderChartTest, ValueLabelsOfLinesCloseTogetherDoNotOverprint) {
+    for (int c = 1; c < 3; ++c) data_.Channels[static_cast<std::size_t>(c)].Address = static_cast<std::uint8_t>(c + 1);
+    Acquire({200, 300});
+    const std::array<std::int32_t, 3> values{250, 251, 240};
+    for (std::size_t c = 0; c < values.size(); ++c) data_.Chart.Values[c][60] = values[c];
+    data_.Chart.DrawX = 40;
+    view_.Canvas.Clear();
+    chart_.DrawStep(60, view_.Canvas);
+    std::vector<int> ys;
+    for (const auto& call : view_.Canvas.Of(Kind::Text)) {
+        if (call.Colour != colour::kBlack) ys.push_back(call.From.Y);
+    }
+    ASSERT_EQ(ys.size(), 3u);
+    std::sort(ys.begin(), ys.end());
+    for (std::size_t i = 1; i < ys.size(); ++i) EXPECT_GE(ys[i] - ys[i - 1], test::RecordingCanvas::kLineHeight);
+    EXPECT_EQ(ys.front(), chart_.ValueToY(251) + 2) << "the topmost label stays under its own line";
 }
 
 TEST_F(RecorderChartTest, DarkBackgroundTurnsTheForegroundWhite) {
@@ -204,6 +224,56 @@ TEST_F(RecorderChartTest, EmptyChartPaintsAxesAndGridOnly) {
     EXPECT_EQ(view_.Canvas.Of(Kind::Fill).size(), 1u);
     EXPECT_FALSE(view_.Canvas.Lines(colour::kBlack, LineStyle::Solid).empty());
     for (Rgb c : kChannelColours) EXPECT_TRUE(view_.Canvas.Lines(c, LineStyle::Solid).empty());
+}
+
+// A full redraw draws each channel as a few polylines (one per run between time lines), whose segments are
+// the lines that sample-by-sample drawing gives.
+TEST_F(RecorderChartTest, RedrawAllDrawsEachChannelAsPolylinesBetweenTimeLines) {
+    std::vector<std::int32_t> values;
+    for (int k = 0; k < 900; ++k) values.push_back(200 + k % 37);
+    Acquire(values);
+    view_.Canvas.Clear();
+    chart_.Repaint(view_.Canvas);
+    const auto polylines = view_.Canvas.Polylines(kChannelColours[0]);
+    EXPECT_LE(polylines.size(), 720u / kTimeLineSamples + 2);
+    std::size_t points = 0;
+    for (const auto& p : polylines) {
+        EXPECT_EQ(p.Width, 2);
+        points += p.Points.size();
+    }
+    EXPECT_EQ(points, 720u + polylines.size());  // one point per sample and the start of each run
+    EXPECT_EQ(view_.Canvas.Lines(kChannelColours[0], LineStyle::Solid).size(), 2u * 720u);
+    EXPECT_EQ(view_.Canvas.Of(Kind::Copy).size(), 1u);
+    // The last polyline ends on the newest sample, at the right end of the plot before the scroll.
+    EXPECT_EQ(polylines.back().Points.back(), (CanvasPoint{35 + 720, chart_.ValueToY(values.back())}));
+    EXPECT_EQ(view_.ValueBoxes[0], ValueBoxText(values.back()));
+}
+
+// Samples sit in the rings at their number modulo the plot width: a resize moves them to the new slots, so
+// the chart and the value boxes show the same samples as before.
+TEST_F(RecorderChartTest, ResizeKeepsTheSamplesInView) {
+    std::vector<std::int32_t> values;
+    for (int k = 0; k < 1000; ++k) values.push_back(k);
+    Acquire(values);  // samples 0 to 999, SampleCount 1000
+    // Width, and how many of the newest samples every plot so far could hold.
+    for (const auto& [width, kept] : {std::pair{1000, 720}, std::pair{600, 535}, std::pair{808, 535}}) {
+        chart_.SetWidth(width);
+        const int pw = chart_.Geometry().PlotWidth;
+        chart_.Repaint(view_.Canvas);
+        EXPECT_EQ(view_.ValueBoxes[0], ValueBoxText(999)) << width;
+        // Every sample still in view is at its own slot.
+        for (int n = 999 - kept + 1; n <= 999; ++n) {
+            ASSERT_EQ(data_.Chart.Values[0][static_cast<std::size_t>(n % pw)], n) << width << " sample " << n;
+        }
+    }
+
+    // Mid-sweep, the value already taken of the sample being gathered moves with it.
+    data_.State.Acquiring = true;
+    data_.State.CurrentChannel = 1;
+    chart_.StoreValue(0, 4242);
+    chart_.SetWidth(1000);
+    EXPECT_EQ(data_.Chart.Values[0][static_cast<std::size_t>(1000 % chart_.Geometry().PlotWidth)], 4242);
+    EXPECT_EQ(data_.Chart.Values[0][static_cast<std::size_t>(999 % chart_.Geometry().PlotWidth)], 999);
 }
 
 TEST_F(RecorderChartTest, ScaleTextsAreWholeNumbersOnly) {

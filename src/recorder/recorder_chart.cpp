@@ -18,6 +18,7 @@ constexpr std::int32_t kFullRedrawMin = 32767;  // the full redraw's start
 constexpr int kLabelGap = 4;                    // between a grid label and the y axis
 
 constexpr int kTraceWidth = 2;  // pixels of a channel's line
+constexpr int kTimeLabelGap = 8;  // at least between two time labels
 
 }  // namespace
 
@@ -298,7 +299,12 @@ void RecorderChart::Step(std::int32_t sample, Canvas& canvas, bool shown, Traces
     if (traces != nullptr && (timeLine || chart_.DrawX + 1 >= g.PlotWidth)) DrawTraces(*traces, canvas);
     if (timeLine) {
         canvas.Line({x, g.Top}, {x, g.Bottom}, chart_.Foreground, LineStyle::Dotted);
-        if (chart_.DrawX > 30) canvas.Text({x - 35, g.Bottom + 4}, chart_.TimeLabel, chart_.Foreground);
+        // Where the font has grown with the window beyond the room between two time lines, every other
+        // line is labelled, so the times never run into one another.
+        const int labelEvery = canvas.TextWidth(chart_.TimeLabel) + kTimeLabelGap > kTimeLineSamples ? 2 : 1;
+        if (chart_.DrawX > 30 && sample / kTimeLineSamples % labelEvery == 0) {
+            canvas.Text({x - 35, g.Bottom + 4}, chart_.TimeLabel, chart_.Foreground);
+        }
         // Each label just under its line; labels of lines close together stack downwards instead of
         // overprinting one another, as far as the band for them reaches.
         std::vector<std::pair<int, int>> labels;  // y, channel

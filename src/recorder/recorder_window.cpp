@@ -243,8 +243,13 @@ void TPRecord::Build() {
 // From the design values each time, so repeated showings never compound.
 void TPRecord::ScaleToWidth(int windowWidth) {
     scaledWidth_ = windowWidth;
+    placedInWidth_ = width();
+    // A window wider than its height lets the design be (a widescreen display) has it in the middle, not
+    // an empty band at its right.
+    const int margin = std::max(0, (width() - windowWidth) / 2);
     for (const Placed& p : placed_) {
         PlaceScaled(p.Widget, p.X, p.Y, p.Width, p.Height, windowWidth);
+        if (p.Widget->parentWidget() == this) p.Widget->move(p.Widget->x() + margin, p.Widget->y());
         p.Widget->setFont(ScaledFont(p.FontPoints, windowWidth));
     }
     const int swatch = std::max(1, ScaleByWidth(kColourSwatchDesign, windowWidth));
@@ -277,9 +282,10 @@ void TPRecord::showEvent(QShowEvent* event) {
 // A maximised window reaches its final width only after it was shown.
 void TPRecord::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    if (!isVisible() || LayoutWidth() == scaledWidth_) return;
+    if (!isVisible() || (LayoutWidth() == scaledWidth_ && width() == placedInWidth_)) return;
+    const bool rescaled = LayoutWidth() != scaledWidth_;
     ScaleToWidth(LayoutWidth());
-    recdIme_->Invalidate();
+    if (rescaled) recdIme_->Invalidate();
 }
 
 void TPRecord::FormClose() {

@@ -1,5 +1,6 @@
 #include "ui/image_canvas.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "ui/scaled_layout.h"
@@ -57,15 +58,28 @@ void ImageCanvas::WideLine(CanvasPoint from, CanvasPoint to, Rgb colour, int wid
     painter.drawLine(from.X, from.Y, to.X, to.Y);
 }
 
+// A two-pixel trace as one-pixel lines, which Qt draws far faster than a wide pen: the polyline itself,
+// and in one more call each segment's neighbour across its main direction (as Canvas::Polyline draws it).
 void ImageCanvas::Polyline(const std::vector<CanvasPoint>& points, Rgb colour, int width) {
     if (points.size() < 2) return;
     QPainter& painter = Painter();
-    painter.setPen(QPen(ToQColor(colour), width < 2 ? 0 : width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    linePen_.reset();
-    QList<QPoint> line;
-    line.reserve(static_cast<qsizetype>(points.size()));
-    for (const CanvasPoint& p : points) line.append(QPoint(p.X, p.Y));
-    painter.drawPolyline(line.constData(), static_cast<int>(line.size()));
+    if (!linePen_ || linePen_->Colour != colour || linePen_->Style != LineStyle::Solid) {
+        painter.setPen(QPen(ToQColor(colour), 0, Qt::SolidLine));
+        linePen_ = LinePen{colour, LineStyle::Solid};
+    }
+    polyline_.clear();
+    for (const CanvasPoint& p : points) polyline_.append(QPoint(p.X, p.Y));
+    painter.drawPolyline(polyline_.constData(), static_cast<int>(polyline_.size()));
+    if (width < 2) return;
+    neighbours_.clear();
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const CanvasPoint from = points[i - 1];
+        const CanvasPoint to = points[i];
+        const bool steep = std::abs(to.Y - from.Y) > std::abs(to.X - from.X);
+        const QPoint shift = steep ? QPoint(1, 0) : QPoint(0, 1);
+        neighbours_.append(QLine(QPoint(from.X, from.Y) + shift, QPoint(to.X, to.Y) + shift));
+    }
+    painter.drawLines(neighbours_.constData(), static_cast<int>(neighbours_.size()));
 }
 
 void ImageCanvas::Text(CanvasPoint at, const std::string& text, Rgb colour) {

@@ -3,6 +3,9 @@
 // canvas goes out of scope.
 #include <QFont>
 #include <QImage>
+#include <QLine>
+#include <QList>
+#include <QPoint>
 #include <QPainter>
 
 #include <memory>
@@ -42,6 +45,8 @@ private:
         LineStyle Style;
     };
     std::optional<LinePen> linePen_;  // the pen last set by Line
+    QList<QPoint> polyline_;          // kept between calls: a chart draws many traces
+    QList<QLine> neighbours_;
 };
 
 }  // namespace tx

@@ -8,13 +8,6 @@
 
 namespace tx {
 
-namespace {
-
-// Set on a window once its saved place has been given back, so that later shows keep where it is now.
-constexpr const char* kRestoredProperty = "txPlacementRestored";
-
-}  // namespace
-
 QString WindowPlacementKey(const QString& windowName) {
     return QStringLiteral("windows/") + windowName + QStringLiteral("/geometry");
 }
@@ -46,8 +39,9 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
     const QString key = WindowPlacementKey(window->objectName());
     if (type == QEvent::Hide) {
         OpenUserSettings()->setValue(key, window->saveGeometry());
-    } else if (!window->property(kRestoredProperty).toBool()) {
-        window->setProperty(kRestoredProperty, true);
+    } else if (!event->spontaneous()) {
+        // At every showing, not only the first of a run: a window manager places a window shown again as
+        // it places a new one (often at the top left corner).
         const QByteArray saved = OpenUserSettings()->value(key).toByteArray();
         if (!saved.isEmpty()) window->restoreGeometry(saved);
     }

@@ -187,6 +187,23 @@ TEST_F(RecorderChartTest, ValueLabelsOfLinesCloseTogetherDoNotOverprint) {
     EXPECT_EQ(ys.front(), chart_.ValueToY(251) + 2) << "the topmost label stays under its own line";
 }
 
+// A time label wider than the room between two time lines (a big window's font): every other line has one.
+TEST_F(RecorderChartTest, TimeLabelsTooWideForTheirRoomLabelEveryOtherLine) {
+    class WideText : public test::RecordingCanvas {
+    public:
+        int TextWidth(const std::string& text) const override { return static_cast<int>(text.size()) * 8; }
+    };
+    Acquire({200, 300});
+    for (const auto& [sample, labelled] : {std::pair{120, true}, std::pair{180, false}, std::pair{240, true}}) {
+        WideText canvas;
+        data_.Chart.DrawX = 100;
+        chart_.DrawStep(sample, canvas);
+        bool found = false;
+        for (const auto& call : canvas.Of(Kind::Text)) found = found || call.From.Y == 349;
+        EXPECT_EQ(found, labelled) << sample;
+    }
+}
+
 TEST_F(RecorderChartTest, DarkBackgroundTurnsTheForegroundWhite) {
     chart_.BGColorChange(4, view_.Canvas);  // navy
     EXPECT_EQ(data_.Chart.Background, 0x000080u);

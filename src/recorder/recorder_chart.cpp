@@ -65,30 +65,6 @@ std::optional<std::int32_t> ParseScaleText(const std::string& text) {
     return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-void RecorderChart::SetWidth(int windowWidth) {
-    const int oldWidth = chart_.Geometry.PlotWidth;
-    chart_.Geometry = ChartGeometryForWidth(windowWidth);
-    const int newWidth = chart_.Geometry.PlotWidth;
-    if (oldWidth == newWidth) return;
-    // The completed samples sit at their number modulo the old width: as many of the newest as both widths
-    // hold move to their number modulo the new one. So do the values already taken of the sample that a
-    // running sweep is gathering (the channels before the current one).
-    const std::int64_t count = std::max<std::int32_t>(data_.State.SampleCount, 0);
-    const std::int64_t kept = std::min<std::int64_t>({oldWidth, newWidth, count});
-    const auto oldSlot = [&](std::int64_t n) { return static_cast<std::size_t>(n % oldWidth); };
-    const auto newSlot = [&](std::int64_t n) { return static_cast<std::size_t>(n % newWidth); };
-    const auto values = chart_.Values;
-    const auto times = chart_.Times;
-    for (std::int64_t n = count - kept; n < count; ++n) {
-        for (std::size_t c = 0; c < kRecorderChannels; ++c) chart_.Values[c][newSlot(n)] = values[c][oldSlot(n)];
-        chart_.Times[newSlot(n)] = times[oldSlot(n)];
-    }
-    if (data_.State.Acquiring) {
-        const auto taken = static_cast<std::size_t>(std::clamp(data_.State.CurrentChannel, 0, kRecorderChannels));
-        for (std::size_t c = 0; c < taken; ++c) chart_.Values[c][newSlot(count)] = values[c][oldSlot(count)];
-    }
-}
-
 bool RecorderChart::Drawn(int channel) const {
     const RecorderChannel& ch = data_.Channels[static_cast<std::size_t>(channel)];
     return ch.Shown && ch.Address != 0;
@@ -102,18 +78,26 @@ void RecorderChart::StoreValue(int channel, std::int32_t value) {
     chart_.Values[c][static_cast<std::size_t>(Slot(n))] = value;
     if (n == 0) {
         chart_.ChannelMax[c] = chart_.ChannelMin[c] = value;
-    } else if (n >= pw && n % kTimeLineSamples == 0) {
-        // Once a minute of samples, extremes that have scrolled out of view are forgotten.
-        for (std::size_t k = 0; k < kRecorderChannels; ++k) {
-            const auto first = chart_.Values[k].begin();
-            const auto [lo, hi] = std::minmax_element(first, first + pw);
-            chart_.ChannelMin[k] = *lo;
-            chart_.ChannelMax[k] = *hi;
-        }
-    } else {
-        chart_.ChannelMax[c] = std::max(chart_.ChannelMax[c], value);
-        chart_.ChannelMin[c] = std::min(chart_.ChannelMin[c], value);
+        return;
     }
+    if (n >= pw && n % kTimeLineSamples == 0 && chart_.ExtremesTakenAt != n) {
+        // Once a minute of samples, extremes that have scrolled out of view are forgotten: taken anew over
+        // the samples in view before this one, which each channel's value of it then widens.
+        chart_.ExtremesTakenAt = n;
+        for (std::size_t k = 0; k < kRecorderChannels; ++k) {
+            std::int32_t lo = std::numeric_limits<std::int32_t>::max();
+            std::int32_t hi = std::numeric_limits<std::int32_t>::min();
+            for (std::int32_t s = n - pw + 1; s < n; ++s) {
+                const std::int32_t v = chart_.Values[k][static_cast<std::size_t>(Slot(s))];
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+            chart_.ChannelMin[k] = pw > 1 ? lo : value;
+            chart_.ChannelMax[k] = pw > 1 ? hi : value;
+        }
+    }
+    chart_.ChannelMax[c] = std::max(chart_.ChannelMax[c], value);
+    chart_.ChannelMin[c] = std::min(chart_.ChannelMin[c], value);
 }
 
 void RecorderChart::ChartUpdate(Canvas& canvas) {
@@ -212,7 +196,7 @@ void RecorderChart::ReadFixedRange() {
 void RecorderChart::FullRedraw(std::int32_t lastSample, Canvas& canvas) {
     const ChartGeometry& g = chart_.Geometry;
     ClearChart(canvas);
-    const int start = lastSample < g.PlotWidth ? 0 : Slot(lastSample + 1);
+    const int start = lastSample < g.PlotWidth ? 0 : Slot(lastSample - g.PlotWidth + 1);
 
     chart_.DisplayMax = kLowestStart;
     chart_.DisplayMin = kFullRedrawMin;

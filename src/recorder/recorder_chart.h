@@ -50,9 +50,9 @@ class RecorderChart {
 public:
     RecorderChart(RecorderData& data, ChartView& view) : data_(data), chart_(data.Chart), view_(view) {}
 
-    // Window shown (or resized): geometry from the width. The samples in view move to the slots of the new
-    // plot width, so that the chart and the value boxes show the same samples as before.
-    void SetWidth(int windowWidth);
+    // Window shown (or resized): geometry from the width. The rings keep their samples whatever the plot
+    // width, so the chart and the value boxes show the same samples after a resize.
+    void SetWidth(int windowWidth) { chart_.Geometry = ChartGeometryForWidth(windowWidth); }
     const ChartGeometry& Geometry() const { return chart_.Geometry; }
 
     void StoreValue(int channel, std::int32_t value);
@@ -77,7 +77,7 @@ public:
     void BGColorChange(int colourIndex, Canvas& canvas);
 
 private:
-    int Slot(std::int32_t sample) const { return static_cast<int>(sample % chart_.Geometry.PlotWidth); }
+    static int Slot(std::int32_t sample) { return ChartSlot(sample); }
     bool Drawn(int channel) const;  // shown and with an address
     void ReadFixedRange();
     // The lines of a run of steps, one polyline per channel, drawn at each time line and before a scroll.

@@ -36,7 +36,7 @@ bool EndsLikeRecords(const RecordFileReader& reader) {
 }
 
 std::size_t ReplayEngine::SlotOf(std::int64_t n) const {
-    return static_cast<std::size_t>(n % data_.Chart.Geometry.PlotWidth);
+    return static_cast<std::size_t>(ChartSlot(n));
 }
 
 void ReplayEngine::TakeAddressBoxes() {

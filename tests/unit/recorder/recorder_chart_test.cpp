@@ -266,31 +266,44 @@ TEST_F(RecorderChartTest, RedrawAllDrawsEachChannelAsPolylinesBetweenTimeLines) 
     EXPECT_EQ(view_.ValueBoxes[0], ValueBoxText(values.back()));
 }
 
-// Samples sit in the rings at their number modulo the plot width: a resize moves them to the new slots, so
-// the chart and the value boxes show the same samples as before.
+// A resize, even to a plot narrower than the samples taken and back, leaves the chart and the value boxes
+// showing what a window of that size from the start shows.
 TEST_F(RecorderChartTest, ResizeKeepsTheSamplesInView) {
     std::vector<std::int32_t> values;
-    for (int k = 0; k < 1000; ++k) values.push_back(k);
-    Acquire(values);  // samples 0 to 999, SampleCount 1000
-    // Width, and how many of the newest samples every plot so far could hold.
-    for (const auto& [width, kept] : {std::pair{1000, 720}, std::pair{600, 535}, std::pair{808, 535}}) {
+    // Any 97 samples in a row hold the same extremes, so every plot width has the same scale.
+    for (int k = 0; k < 1000; ++k) values.push_back(200 + k * 7 % 97);
+    Acquire(values);
+    for (const int width : {1000, 400, 808, 1000}) {
+        SCOPED_TRACE(width);
         chart_.SetWidth(width);
-        const int pw = chart_.Geometry().PlotWidth;
+        view_.Canvas.Clear();
         chart_.Repaint(view_.Canvas);
-        EXPECT_EQ(view_.ValueBoxes[0], ValueBoxText(999)) << width;
-        // Every sample still in view is at its own slot.
-        for (int n = 999 - kept + 1; n <= 999; ++n) {
-            ASSERT_EQ(data_.Chart.Values[0][static_cast<std::size_t>(n % pw)], n) << width << " sample " << n;
-        }
-    }
 
-    // Mid-sweep, the value already taken of the sample being gathered moves with it.
-    data_.State.Acquiring = true;
-    data_.State.CurrentChannel = 1;
-    chart_.StoreValue(0, 4242);
-    chart_.SetWidth(1000);
-    EXPECT_EQ(data_.Chart.Values[0][static_cast<std::size_t>(1000 % chart_.Geometry().PlotWidth)], 4242);
-    EXPECT_EQ(data_.Chart.Values[0][static_cast<std::size_t>(999 % chart_.Geometry().PlotWidth)], 999);
+        RecorderData data;
+        data.Channels[0].Address = 1;
+        data.State.AnyChannelShown = true;
+        RecordingRecorderView view;
+        RecorderChart fresh(data, view);
+        fresh.SetWidth(width);
+        for (const std::int32_t v : values) {
+            fresh.StoreValue(0, v);
+            fresh.ChartUpdate(view.Canvas);
+            ++data.State.SampleCount;
+        }
+        view.Canvas.Clear();
+        fresh.Repaint(view.Canvas);
+
+        const auto lines = view_.Canvas.Lines(kChannelColours[0], LineStyle::Solid);
+        const auto expected = view.Canvas.Lines(kChannelColours[0], LineStyle::Solid);
+        ASSERT_EQ(lines.size(), expected.size());
+        ASSERT_EQ(lines.size(), 2u * static_cast<std::size_t>(chart_.Geometry().PlotWidth));
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            ASSERT_EQ(lines[i].From, expected[i].From) << i;
+            ASSERT_EQ(lines[i].To, expected[i].To) << i;
+        }
+        EXPECT_EQ(view_.Canvas.Texts(), view.Canvas.Texts());
+        EXPECT_EQ(view_.ValueBoxes[0], ValueBoxText(values.back()));
+    }
 }
 
 TEST_F(RecorderChartTest, ScaleTextsAreWholeNumbersOnly) {

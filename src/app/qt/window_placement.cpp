@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include "ui/user_settings.h"
@@ -43,7 +44,14 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
         // At every showing, not only the first of a run: a window manager places a window shown again as
         // it places a new one (often at the top left corner).
         const QByteArray saved = OpenUserSettings()->value(key).toByteArray();
-        if (!saved.isEmpty()) window->restoreGeometry(saved);
+        if (saved.isEmpty()) return false;
+        window->restoreGeometry(saved);
+        // Some window managers (openbox) place a window mapped again by their own rule all the same: once
+        // it is up, it is put back.
+        const QPoint place = window->pos();
+        QTimer::singleShot(0, window, [window, place] {
+            if (window->isVisible() && !window->isMaximized() && window->pos() != place) window->move(place);
+        });
     }
     return false;
 }

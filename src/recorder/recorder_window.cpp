@@ -1,5 +1,6 @@
 #include "recorder/recorder_window.h"
 
+#include <QScreen>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -70,6 +71,8 @@ TPRecord::TPRecord(RecorderWindowParts parts, QWidget* parent)
     setObjectName(QStringLiteral("PRecord"));
     setWindowTitle(QStringLiteral("Recorder Program"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
+    // Where nothing maximises it (no window manager) it still covers the screen's free area.
+    if (const QScreen* screen = this->screen()) setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     timer1_.setObjectName(QStringLiteral("Timer1"));
     connect(&timer1_, &QTimer::timeout, this, &TPRecord::Timer1Timer);

@@ -259,7 +259,25 @@ void TPRecord::ScaleToWidth(int windowWidth) {
     bgColor_->setIconSize(QSize(swatch, swatch));
     // The pictures grow with their buttons.
     const int icon = std::max(1, ScaleByWidth(kToolIconDesign, windowWidth));
-    for (QToolButton* button : findChildren<QToolButton*>()) button->setIconSize(QSize(icon, icon));
+    for (QToolButton* button : findChildren<QToolButton*>()) {
+        // A style's picture may come in small sizes only, which an icon does not enlarge: drawn at the size.
+        QVariant original = button->property("txDesignIcon");
+        if (!original.isValid()) {
+            original = QVariant::fromValue(button->icon());
+            button->setProperty("txDesignIcon", original);
+        }
+        const QIcon design = original.value<QIcon>();
+        QIcon scaled;
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+            const QPixmap picture = design.pixmap(QSize(icon, icon), mode);
+            scaled.addPixmap(picture.width() >= icon
+                                 ? picture
+                                 : picture.scaled(icon, icon, Qt::KeepAspectRatio, Qt::SmoothTransformation),
+                             mode);
+        }
+        button->setIcon(scaled);
+        button->setIconSize(QSize(icon, icon));
+    }
     engine_.Chart().SetWidth(windowWidth);
     const ChartGeometry& g = engine_.Chart().Geometry();
     recdIme_->SetImageSize(g.PaintWidth, g.PaintHeight);

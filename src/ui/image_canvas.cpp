@@ -15,7 +15,7 @@ QRect ToQRect(const CanvasRect& rect) {
 
 }  // namespace
 
-ImageCanvas::ImageCanvas(QImage& image, const QFont& font) : image_(image), font_(font) {}
+ImageCanvas::ImageCanvas(QImage& image, const QFont& font) : image_(image), font_(font), metrics_(font_) {}
 
 ImageCanvas::~ImageCanvas() {
     if (painter_) painter_->end();
@@ -82,21 +82,19 @@ void ImageCanvas::Polyline(const std::vector<CanvasPoint>& points, Rgb colour, i
     painter.drawLines(neighbours_.constData(), static_cast<int>(neighbours_.size()));
 }
 
+// At the baseline one ascent below the top: the plain text path, much cheaper than laying text out in a box.
 void ImageCanvas::Text(CanvasPoint at, const std::string& text, Rgb colour) {
     QPainter& painter = Painter();
     painter.setPen(ToQColor(colour));
     linePen_.reset();
-    const QString line = QString::fromStdString(text);
-    const QFontMetrics metrics(painter.font());
-    painter.drawText(QRect(at.X, at.Y, metrics.horizontalAdvance(line) + 1, metrics.height()),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, line);
+    painter.drawText(QPoint(at.X, at.Y + metrics_.ascent()), QString::fromStdString(text));
 }
 
 int ImageCanvas::TextWidth(const std::string& text) const {
-    return QFontMetrics(font_).horizontalAdvance(QString::fromStdString(text));
+    return metrics_.horizontalAdvance(QString::fromStdString(text));
 }
 
-int ImageCanvas::TextHeight() const { return QFontMetrics(font_).height(); }
+int ImageCanvas::TextHeight() const { return metrics_.height(); }
 
 // A chart scrolls by copying nearly the whole plot one pixel aside at every sample: on a 32-bit image the
 // rows are moved in place (in the order that keeps an overlapping source intact), which costs a fraction of

@@ -2,6 +2,7 @@
 // The Canvas of the windows: a QPainter on a QImage, begun at the first drawing call and ended when the
 // canvas goes out of scope.
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLine>
 #include <QList>
@@ -39,6 +40,7 @@ private:
 
     QImage& image_;
     QFont font_;
+    QFontMetrics metrics_;
     std::unique_ptr<QPainter> painter_;
     struct LinePen {
         Rgb Colour;

@@ -97,7 +97,7 @@ void BenchChart() {
     for (int n = 0; n < 1000; ++n) {
         data.State.SampleCount = n;
         for (int c = 0; c < tx::kRecorderChannels; ++c) chart.StoreValue(c, 200 + (n * (c + 3)) % 400 - 20 * c);
-        data.Chart.Times[static_cast<std::size_t>(n % chart.Geometry().PlotWidth)] = {12, 0, 0, 0};
+        data.Chart.Times[static_cast<std::size_t>(tx::ChartSlot(n))] = {12, 0, 0, 0};
     }
     const std::int32_t last = 999;
     std::vector<double> full, scroll, plain;

@@ -134,7 +134,12 @@ int main(int argc, char* argv[]) {
                                                        : std::string();
     };
 
+    // Message boxes and file dialogs come up over the window that asked: the main window's, the protocol
+    // dialog's and the recorder's over the active (modal) window, each other tool's over its own window.
     tx::MessageBoxPrompter prompter;
+    tx::MessageBoxPrompter monitorPrompter;
+    tx::MessageBoxPrompter rampPrompter;
+    tx::MessageBoxPrompter trafficPrompter;
     tx::ModalDialogRunner runner;
     tx::SystemClock clock;
     tx::TMainForm mainForm(tx::MainFormParts{state, prompter, runner, clock,
@@ -142,16 +147,28 @@ int main(int argc, char* argv[]) {
                                              std::make_unique<tx::DevicePort>(resolve)});
     QObject::connect(&mainForm, &tx::TMainForm::Closed, &app, &QApplication::quit);
     mainForm.SetInventoryTaker([&takeInventory] { takeInventory(); });
-    tx::DialogFileChooser files(mainForm.OpenDialog1(), mainForm.SaveDialog1());
+    tx::DialogFileChooser files(mainForm.OpenDialog1(), mainForm.SaveDialog1(),
+                                [] { return QApplication::activeModalWidget(); });
+    tx::DialogFileChooser monitorFiles(mainForm.OpenDialog1(), mainForm.SaveDialog1());
+    tx::DialogFileChooser rampFiles(mainForm.OpenDialog1(), mainForm.SaveDialog1());
+    tx::DialogFileChooser trafficFiles(mainForm.OpenDialog1(), mainForm.SaveDialog1());
+    // The demo's working folder goes at its end: its file dialogs start in the operator's home folder, so a
+    // file saved there without choosing a folder is not lost with it.
+    if (options.Demo) {
+        for (tx::DialogFileChooser* chooser : {&files, &monitorFiles, &rampFiles, &trafficFiles}) {
+            chooser->SetStartFolder(QDir::homePath());
+        }
+    }
     tx::RecorderData recorderData;
     tx::InstallRecorder(mainForm, state, recorderData, prompter, clock, &files);
     // The long-lived tool windows follow the main window, in this order.
-    tx::TPMonitor pMonitor(tx::MonitorWindowParts{state, prompter, clock, std::make_unique<tx::DevicePort>(resolve),
-                                                  /*Width=*/0, tx::ParameterPanel::Factory(), &files});
+    tx::TPMonitor pMonitor(tx::MonitorWindowParts{state, monitorPrompter, clock,
+                                                  std::make_unique<tx::DevicePort>(resolve),
+                                                  /*Width=*/0, tx::ParameterPanel::Factory(), &monitorFiles});
     mainForm.SetMonitorWindow(&pMonitor);
     // The ramp/soak editor reads and writes through the monitor's engine: made after the monitor, it is gone
     // before it.
-    tx::TRampSoak rampSoak(&pMonitor.Engine(), prompter, files);
+    tx::TRampSoak rampSoak(&pMonitor.Engine(), rampPrompter, rampFiles);
     tx::InstallRampSoakEditor(pMonitor, rampSoak);
     if (demoBus) tx::PresetSlotAddresses(pMonitor, tx::kDemoSlotAddresses);
     tx::TDISPUPDATE dispUpdate(mainForm.Timer1(), &mainForm);
@@ -159,8 +176,18 @@ int main(int argc, char* argv[]) {
     mainForm.SetMessageWindowClose([&dispUpdate] { dispUpdate.close(); });
     tx::TrafficLog trafficLog;
     const std::unique_ptr<tx::TrafficLogWindow> trafficLogWindow =
-        tx::InstallTrafficLog(mainForm, pMonitor, trafficLog, files, prompter);
-    mainForm.showMaximized();
+        tx::InstallTrafficLog(mainForm, pMonitor, trafficLog, trafficFiles, trafficPrompter);
+    // A hidden window asks nothing; whatever comes while it is hidden goes over the active window.
+    const auto whileShown = [](QWidget* window) {
+        return [window]() -> QWidget* { return window->isVisible() ? window : nullptr; };
+    };
+    monitorPrompter.SetOwner(whileShown(&pMonitor));
+    monitorFiles.SetOwner(whileShown(&pMonitor));
+    rampPrompter.SetOwner(whileShown(&rampSoak));
+    rampFiles.SetOwner(whileShown(&rampSoak));
+    trafficPrompter.SetOwner(whileShown(trafficLogWindow.get()));
+    trafficFiles.SetOwner(whileShown(trafficLogWindow.get()));
+    mainForm.ShowAtStart();
     QApplication::exec();
     return 0;
 }

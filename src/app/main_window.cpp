@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -27,6 +28,9 @@ namespace {
 constexpr int kTimer1IntervalMs = 1500;
 // Long enough for a window manager to hand the focus back after a dialog, short against an operator's click.
 constexpr int kDialogCloseSettleMs = 400;
+// How long the first showing waits for the window manager's activation before taking the settings itself:
+// without a window manager no activation ever comes, and the first-run dialog must still appear.
+constexpr int kFirstActivationWaitMs = 300;
 constexpr int kButtonWidth = 39;
 constexpr int kButtonHeight = 38;
 constexpr int kSeparatorWidth = 20;
@@ -202,6 +206,16 @@ void TMainForm::FormShow() {
 void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     FormShow();
+    if (!std::exchange(shownOnce_, true)) {
+        QTimer::singleShot(kFirstActivationWaitMs, this, [this] {
+            if (!activatedOnce_) FormActivate();
+        });
+    }
+}
+
+void TMainForm::ShowAtStart() {
+    if (const QScreen* screen = this->screen()) setGeometry(screen->availableGeometry());
+    showMaximized();
 }
 
 // A maximised window reaches its final width only after it was shown.
@@ -224,6 +238,7 @@ void TMainForm::changeEvent(QEvent* event) {
 void TMainForm::FormActivate() {
     if (activating_) return;
     activating_ = true;
+    activatedOnce_ = true;
     const bool promptAllowed = !std::exchange(dialogCloseGuard_, false);
     if (LoadSettingsAtActivation(state_, settingsPath_) == ActivationResult::ProtocolDialogNeeded && promptAllowed) {
         RunProtocolDialog();

@@ -54,6 +54,10 @@ public:
     void EXIT1Click();
     void Timer1Timer();
 
+    // The first showing, maximised. Where nothing maximises it (no window manager: a kiosk, a bare X
+    // server) it still covers the screen's free area instead of opening at its smallest size.
+    void ShowAtStart();
+
     // Components the tools use.
     ProtocolLine& ComPortMainLine() { return *comPortMainLine_; }
     SerialLink& ComPort1Link() { return *comPort1Link_; }
@@ -133,6 +137,8 @@ private:
     UpdateMessageWindow* updateMessageWindow_ = nullptr;
 
     bool activating_ = false;     // inside FormActivate (its dialog runs a nested event loop)
+    bool activatedOnce_ = false;  // FormActivate has run
+    bool shownOnce_ = false;
     bool runningDialog_ = false;  // a modal tool of this window is up
     // The activation that the closing of the protocol dialog brings must not open it again at once, or the
     // operator could never leave it while no file can be written. Armed when the dialog closes; spent by

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -71,6 +72,13 @@ TrafficLogWindow::TrafficLogWindow(TrafficLog& log, Attach attach, FileChooser& 
     connect(copy, &QPushButton::clicked, this, &TrafficLogWindow::CopyClick);
     connect(save, &QPushButton::clicked, this, &TrafficLogWindow::SaveClick);
     connect(refresh_, &QTimer::timeout, this, &TrafficLogWindow::Refresh);
+    // Like a terminal: a view at its end follows the new frames (also while its range is first laid out),
+    // one scrolled back stays where the operator put it.
+    QScrollBar* bar = text_->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) { atEnd_ = value >= bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (atEnd_) bar->setValue(maximum);
+    });
     ShowCount();
 }
 
@@ -87,8 +95,20 @@ void TrafficLogWindow::Open() {
 void TrafficLogWindow::showEvent(QShowEvent* event) {
     if (attach_) attach_(&log_);
     refresh_->start(kRefreshMs);
+    atEnd_ = true;  // opened, it shows the newest frames, and follows them until scrolled back
     Refresh();
+    ScrollToEnd();
     QWidget::showEvent(event);
+}
+
+void TrafficLogWindow::ScrollToEnd() {
+    text_->moveCursor(QTextCursor::End);
+    text_->verticalScrollBar()->setValue(text_->verticalScrollBar()->maximum());
+}
+
+bool TrafficLogWindow::FollowsNewFrames() const {
+    const QScrollBar* bar = text_->verticalScrollBar();
+    return atEnd_ && bar->value() >= bar->maximum();
 }
 
 void TrafficLogWindow::hideEvent(QHideEvent* event) {

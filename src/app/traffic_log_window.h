@@ -37,6 +37,8 @@ public:
     // Takes what the log gained since the last refresh (the window refreshes itself a few times a second).
     void Refresh();
     QString ShownText() const;
+    // The view is at its end, so new frames scroll into it.
+    bool FollowsNewFrames() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -47,6 +49,7 @@ private:
     void CopyClick();
     void SaveClick();
     void ShowCount();
+    void ScrollToEnd();
 
     TrafficLog& log_;
     Attach attach_;
@@ -57,6 +60,7 @@ private:
     QLabel* count_;
     QTimer* refresh_;
     std::uint64_t next_ = 0;  // number of the first frame not shown yet
+    bool atEnd_ = true;       // the view is at its end and follows new frames
 };
 
 }  // namespace tx

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "ui/window_scale.h"
 
@@ -15,13 +17,8 @@ constexpr std::int32_t kHighestStart = 32768;  // the range test's start
 constexpr std::int32_t kFullRedrawMin = 32767;  // the full redraw's start
 constexpr int kLabelGap = 4;                    // between a grid label and the y axis
 
-// A two-pixel line on a one-pixel canvas: the segment and its neighbour across its main direction.
-void WideLine(Canvas& canvas, CanvasPoint from, CanvasPoint to, Rgb colour) {
-    canvas.Line(from, to, colour, LineStyle::Solid);
-    const bool steep = std::abs(to.Y - from.Y) > std::abs(to.X - from.X);
-    const CanvasPoint shift = steep ? CanvasPoint{1, 0} : CanvasPoint{0, 1};
-    canvas.Line({from.X + shift.X, from.Y + shift.Y}, {to.X + shift.X, to.Y + shift.Y}, colour, LineStyle::Solid);
-}
+constexpr int kTraceWidth = 2;  // pixels of a channel's line
+constexpr int kTimeLabelGap = 8;  // at least between two time labels
 
 }  // namespace
 
@@ -46,7 +43,8 @@ std::string ValueBoxText(std::int32_t value) {
 }
 
 std::string TimeLabelText(const std::array<std::uint8_t, 4>& time) {
-    return std::to_string(time[0]) + ":" + std::to_string(time[1]) + ":" + std::to_string(time[2]);
+    const auto two = [](std::uint8_t v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+    return two(time[0]) + ":" + two(time[1]) + ":" + two(time[2]);
 }
 
 std::optional<std::int32_t> ParseScaleText(const std::string& text) {
@@ -80,18 +78,26 @@ void RecorderChart::StoreValue(int channel, std::int32_t value) {
     chart_.Values[c][static_cast<std::size_t>(Slot(n))] = value;
     if (n == 0) {
         chart_.ChannelMax[c] = chart_.ChannelMin[c] = value;
-    } else if (n >= pw && n % kTimeLineSamples == 0) {
-        // Once a minute of samples, extremes that have scrolled out of view are forgotten.
-        for (std::size_t k = 0; k < kRecorderChannels; ++k) {
-            const auto first = chart_.Values[k].begin();
-            const auto [lo, hi] = std::minmax_element(first, first + pw);
-            chart_.ChannelMin[k] = *lo;
-            chart_.ChannelMax[k] = *hi;
-        }
-    } else {
-        chart_.ChannelMax[c] = std::max(chart_.ChannelMax[c], value);
-        chart_.ChannelMin[c] = std::min(chart_.ChannelMin[c], value);
+        return;
     }
+    if (n >= pw && n % kTimeLineSamples == 0 && chart_.ExtremesTakenAt != n) {
+        // Once a minute of samples, extremes that have scrolled out of view are forgotten: taken anew over
+        // the samples in view before this one, which each channel's value of it then widens.
+        chart_.ExtremesTakenAt = n;
+        for (std::size_t k = 0; k < kRecorderChannels; ++k) {
+            std::int32_t lo = std::numeric_limits<std::int32_t>::max();
+            std::int32_t hi = std::numeric_limits<std::int32_t>::min();
+            for (std::int32_t s = n - pw + 1; s < n; ++s) {
+                const std::int32_t v = chart_.Values[k][static_cast<std::size_t>(Slot(s))];
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+            chart_.ChannelMin[k] = pw > 1 ? lo : value;
+            chart_.ChannelMax[k] = pw > 1 ? hi : value;
+        }
+    }
+    chart_.ChannelMax[c] = std::max(chart_.ChannelMax[c], value);
+    chart_.ChannelMin[c] = std::min(chart_.ChannelMin[c], value);
 }
 
 void RecorderChart::ChartUpdate(Canvas& canvas) {
@@ -190,7 +196,7 @@ void RecorderChart::ReadFixedRange() {
 void RecorderChart::FullRedraw(std::int32_t lastSample, Canvas& canvas) {
     const ChartGeometry& g = chart_.Geometry;
     ClearChart(canvas);
-    const int start = lastSample < g.PlotWidth ? 0 : Slot(lastSample + 1);
+    const int start = lastSample < g.PlotWidth ? 0 : Slot(lastSample - g.PlotWidth + 1);
 
     chart_.DisplayMax = kLowestStart;
     chart_.DisplayMin = kFullRedrawMin;
@@ -235,7 +241,14 @@ void RecorderChart::FullRedraw(std::int32_t lastSample, Canvas& canvas) {
     chart_.DrawX = 0;
 }
 
-void RecorderChart::Step(std::int32_t sample, Canvas& canvas, bool shown) {
+void RecorderChart::DrawTraces(Traces& traces, Canvas& canvas) {
+    for (std::size_t c = 0; c < kRecorderChannels; ++c) {
+        if (traces[c].size() > 1) canvas.Polyline(traces[c], kChannelColours[c], kTraceWidth);
+        traces[c].clear();
+    }
+}
+
+void RecorderChart::Step(std::int32_t sample, Canvas& canvas, bool shown, Traces* traces) {
     const ChartGeometry& g = chart_.Geometry;
     const auto slot = static_cast<std::size_t>(Slot(sample));
     const bool timeLine = sample % kTimeLineSamples == 0;
@@ -248,20 +261,52 @@ void RecorderChart::Step(std::int32_t sample, Canvas& canvas, bool shown) {
         const std::int32_t v = chart_.Values[ch][slot];
         if (shown) view_.ShowValueBox(c, ValueBoxText(v));
         if (v == kFailureMarker) data_.Channels[ch].Address = 0;  // drawn no more
-        if (!Drawn(c)) continue;
+        if (!Drawn(c)) {
+            // A trace that stops here is drawn as it is.
+            if (traces != nullptr && (*traces)[ch].size() > 1) {
+                canvas.Polyline((*traces)[ch], kChannelColours[ch], kTraceWidth);
+            }
+            if (traces != nullptr) (*traces)[ch].clear();
+            continue;
+        }
         const int y = std::clamp(ValueToY(v), g.Top, g.Bottom);
-        WideLine(canvas, {x, chart_.LastY[ch]}, {x + 1, y}, kChannelColours[ch]);
+        if (traces == nullptr) {
+            canvas.Polyline({{x, chart_.LastY[ch]}, {x + 1, y}}, kChannelColours[ch], kTraceWidth);
+        } else {
+            if ((*traces)[ch].empty()) (*traces)[ch].push_back({x, chart_.LastY[ch]});
+            (*traces)[ch].push_back({x + 1, y});
+        }
         chart_.LastY[ch] = y;
     }
 
+    // The time line and the labels go over the lines drawn so far, as they would step by step.
+    if (traces != nullptr && (timeLine || chart_.DrawX + 1 >= g.PlotWidth)) DrawTraces(*traces, canvas);
     if (timeLine) {
         canvas.Line({x, g.Top}, {x, g.Bottom}, chart_.Foreground, LineStyle::Dotted);
-        if (chart_.DrawX > 30) canvas.Text({x - 35, g.Bottom + 4}, chart_.TimeLabel, chart_.Foreground);
+        // Where the font has grown with the window beyond the room between two time lines, every other
+        // line is labelled, so the times never run into one another.
+        const int labelEvery = canvas.TextWidth(chart_.TimeLabel) + kTimeLabelGap > kTimeLineSamples ? 2 : 1;
+        if (chart_.DrawX > 30 && sample / kTimeLineSamples % labelEvery == 0) {
+            canvas.Text({x - 35, g.Bottom + 4}, chart_.TimeLabel, chart_.Foreground);
+        }
+        // Each label just under its line; labels of lines close together stack downwards instead of
+        // overprinting one another, as far as the band for them reaches.
+        std::vector<std::pair<int, int>> labels;  // y, channel
         for (int c = 0; c < kRecorderChannels; ++c) {
-            const auto ch = static_cast<std::size_t>(c);
-            const int lastY = chart_.LastY[ch];
+            const int lastY = chart_.LastY[static_cast<std::size_t>(c)];
             if (!Drawn(c) || chart_.DrawX <= 20 || lastY <= g.Top + 2 || lastY >= g.Bottom - 16) continue;
-            canvas.Text({x - 20, lastY + 2}, std::to_string(chart_.Values[ch][slot]), kChannelColours[ch]);
+            labels.emplace_back(lastY + 2, c);
+        }
+        std::stable_sort(labels.begin(), labels.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        const int lineHeight = std::max(1, canvas.TextHeight());
+        int freeFrom = std::numeric_limits<int>::min();
+        for (const auto& [wanted, c] : labels) {
+            const int y = std::max(wanted, freeFrom);
+            if (y >= g.Bottom - 14) break;
+            const auto ch = static_cast<std::size_t>(c);
+            canvas.Text({x - 20, y}, std::to_string(chart_.Values[ch][slot]), kChannelColours[ch]);
+            freeFrom = y + lineHeight;
         }
     }
 
@@ -279,8 +324,11 @@ void RecorderChart::RedrawAll(std::int32_t lastSample, Canvas& canvas) {
     DrawSteps(first + 1, lastSample + 1, canvas);
 }
 
+// A run of steps draws each channel as one polyline between time lines, not one short line per sample.
 void RecorderChart::DrawSteps(std::int32_t from, std::int32_t to, Canvas& canvas) {
-    for (std::int32_t i = from; i < to; ++i) Step(i, canvas, i == to - 1);
+    Traces traces;
+    for (std::int32_t i = from; i < to; ++i) Step(i, canvas, i == to - 1, &traces);
+    DrawTraces(traces, canvas);
 }
 
 void RecorderChart::BGColorChange(int colourIndex, Canvas& canvas) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "recorder/recorder_data.h"
 #include "ui/canvas.h"
@@ -39,7 +40,7 @@ ChartGeometry ChartGeometryForWidth(int windowWidth);
 // A value in tenths with one decimal ("-20.5" for -205, "-0.5" for -5); "Err" for the failure marker.
 std::string ValueBoxText(std::int32_t value);
 
-// "12:5:7": hour, minute and second without leading zeros.
+// "12:05:07": hour, minute and second, two digits each, as a clock reads.
 std::string TimeLabelText(const std::array<std::uint8_t, 4>& time);
 
 // Whole decimal number with optional blanks around it and a sign; nothing for anything else.
@@ -49,7 +50,8 @@ class RecorderChart {
 public:
     RecorderChart(RecorderData& data, ChartView& view) : data_(data), chart_(data.Chart), view_(view) {}
 
-    // Window shown (or resized): geometry from the width.
+    // Window shown (or resized): geometry from the width. The rings keep their samples whatever the plot
+    // width, so the chart and the value boxes show the same samples after a resize.
     void SetWidth(int windowWidth) { chart_.Geometry = ChartGeometryForWidth(windowWidth); }
     const ChartGeometry& Geometry() const { return chart_.Geometry; }
 
@@ -62,7 +64,7 @@ public:
     int ValueToY(std::int32_t value) const;
     int GridStep() const;
     void FullRedraw(std::int32_t lastSample, Canvas& canvas);
-    void DrawStep(std::int32_t sample, Canvas& canvas) { Step(sample, canvas, true); }
+    void DrawStep(std::int32_t sample, Canvas& canvas) { Step(sample, canvas, true, nullptr); }
     void RedrawAll(std::int32_t lastSample, Canvas& canvas);
     // DrawStep for the samples from ... to - 1, the value boxes and the time label showing only the last.
     void DrawSteps(std::int32_t from, std::int32_t to, Canvas& canvas);
@@ -75,11 +77,15 @@ public:
     void BGColorChange(int colourIndex, Canvas& canvas);
 
 private:
-    int Slot(std::int32_t sample) const { return static_cast<int>(sample % chart_.Geometry.PlotWidth); }
+    static int Slot(std::int32_t sample) { return ChartSlot(sample); }
     bool Drawn(int channel) const;  // shown and with an address
     void ReadFixedRange();
+    // The lines of a run of steps, one polyline per channel, drawn at each time line and before a scroll.
+    using Traces = std::array<std::vector<CanvasPoint>, kRecorderChannels>;
+    static void DrawTraces(Traces& traces, Canvas& canvas);
     // One step; `shown`: the value boxes and the time label show it (only the last step of a redraw).
-    void Step(std::int32_t sample, Canvas& canvas, bool shown);
+    // With `traces` its lines join them instead of being drawn at once.
+    void Step(std::int32_t sample, Canvas& canvas, bool shown, Traces* traces);
 
     RecorderData& data_;
     ChartData& chart_;

@@ -64,14 +64,19 @@ struct ChartGeometry {
     int PlotWidth = 1;  // samples in view, at most kChartRingSize
 };
 
+// The ring slot of a sample.
+inline int ChartSlot(std::int64_t sample) { return static_cast<int>(sample % kChartRingSize); }
+
 struct ChartData {
     ChartGeometry Geometry;
-    // value ring [channel][slot] and time ring [slot], slot = sample mod PlotWidth
+    // value ring [channel][slot] and time ring [slot], slot = ChartSlot(sample): the last kChartRingSize
+    // samples, whatever the width of the plot (a resize keeps them in place)
     std::vector<std::array<std::int32_t, kChartRingSize>> Values =
         std::vector<std::array<std::int32_t, kChartRingSize>>(kRecorderChannels);
     std::vector<std::array<std::uint8_t, 4>> Times = std::vector<std::array<std::uint8_t, 4>>(kChartRingSize);
     std::array<std::int32_t, kRecorderChannels> ChannelMax{};
     std::array<std::int32_t, kRecorderChannels> ChannelMin{};
+    std::int32_t ExtremesTakenAt = -1;  // the sample at whose first value the extremes were last taken anew
     std::int32_t DisplayMax = 100;
     std::int32_t DisplayMin = 0;
     int ScaleFactor = 1;

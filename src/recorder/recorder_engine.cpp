@@ -248,7 +248,7 @@ void RecorderEngine::CompleteSample() {
         static_cast<std::uint8_t>(now.Second), static_cast<std::uint8_t>(now.Millisecond & 0xFF)};
     std::copy(time.begin(), time.end(), state_.RecordBuffer.begin() + kRecordTimeOffset);
     state_.RecordBuffer[kRecordTimeOffset + 4] = kRecordEnd;
-    const auto slot = static_cast<std::size_t>(state_.SampleCount % chart_.Geometry().PlotWidth);
+    const auto slot = static_cast<std::size_t>(ChartSlot(state_.SampleCount));
     data_.Chart.Times[slot] = time;
     for (int c = 0; c < kRecorderChannels; ++c) {
         if (Channel(c).FailedAt == -1) continue;

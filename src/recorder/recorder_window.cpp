@@ -1,5 +1,6 @@
 #include "recorder/recorder_window.h"
 
+#include <QScreen>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -30,6 +31,7 @@ namespace {
 
 constexpr int kDesignFontPoints = 8;
 constexpr int kColourSwatchDesign = 16;
+constexpr int kToolIconDesign = 20;  // on the 28-pixel tool buttons and the 30 x 24 play buttons
 constexpr int kPanelStep = 80;  // design width of one channel column
 
 const char* const kStartHint = "Start to getting data";
@@ -41,6 +43,15 @@ NoFileChooser gNoFiles;
 
 int TrackBarValue(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<int>::max()));
+}
+
+// A box that shows values but takes no entry: disabled, yet as readable as an enabled one.
+void ReadableWhenDisabled(QWidget* widget) {
+    QPalette palette = widget->palette();
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::Base, QPalette::WindowText}) {
+        palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+    }
+    widget->setPalette(palette);
 }
 
 QString StyleOf(Rgb background, Rgb text) {
@@ -61,6 +72,8 @@ TPRecord::TPRecord(RecorderWindowParts parts, QWidget* parent)
     setObjectName(QStringLiteral("PRecord"));
     setWindowTitle(QStringLiteral("Recorder Program"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
+    // Where nothing maximises it (no window manager) it still covers the screen's free area.
+    if (const QScreen* screen = this->screen()) setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     timer1_.setObjectName(QStringLiteral("Timer1"));
     connect(&timer1_, &QTimer::timeout, this, &TPRecord::Timer1Timer);
@@ -117,6 +130,8 @@ void TPRecord::Build() {
         auto* panel = Add<QPushButton>(this, ("DevicePL" + n).c_str(), x, 34, 76, 18);
         panel->setText(QStringLiteral("Device %1").arg(c + 1));
         panel->setFlat(true);
+        // Return in the counter or an edit is no click on a device panel.
+        panel->setAutoDefault(false);
         panel->setStyleSheet(StyleOf(kChannelColours[i], colour::kWhite));
         connect(panel, &QPushButton::clicked, this, [this, c] { DevicePL0Click(c); });
         devicePL_[i] = panel;
@@ -129,6 +144,7 @@ void TPRecord::Build() {
         auto* pv = Add<QLineEdit>(this, ("PV" + n).c_str(), x, 78, 76, 20);
         pv->setText(QStringLiteral("0"));
         pv->setEnabled(false);
+        ReadableWhenDisabled(pv);
         pv_[i] = pv;
     }
     // Clicking the second address box toggles channel 2, as its device panel does.
@@ -158,6 +174,7 @@ void TPRecord::Build() {
     SetColours(backGndP_, colour::kLime, colour::kBlack);
     startBt_ = Add<QPushButton>(backGndP_, "StartBt", 4, 3, 92, 20);
     startBt_->setText(QStringLiteral("Start"));
+    startBt_->setAutoDefault(false);
     startBt_->setToolTip(QString::fromLatin1(kStartHint));
     connect(startBt_, &QPushButton::clicked, this, &TPRecord::StartBtClick);
 
@@ -187,6 +204,7 @@ void TPRecord::Build() {
     loopCnt_->setMaxLength(9);
     loopCnt_->setText(QString::fromLatin1(kCounterAtStart));
     loopCnt_->setEnabled(false);
+    ReadableWhenDisabled(loopCnt_);  // the count climbs while it takes no entry
     loopCnt_->installEventFilter(this);
     errMess_ = Add<QLabel>(this, "ErrMess", 500, 102, 300, 22);
     errMess_->setText(QStringLiteral("No error"));
@@ -229,12 +247,38 @@ void TPRecord::Build() {
 // From the design values each time, so repeated showings never compound.
 void TPRecord::ScaleToWidth(int windowWidth) {
     scaledWidth_ = windowWidth;
+    placedInWidth_ = width();
+    // A window wider than its height lets the design be (a widescreen display) has it in the middle, not
+    // an empty band at its right.
+    const int margin = std::max(0, (width() - windowWidth) / 2);
     for (const Placed& p : placed_) {
         PlaceScaled(p.Widget, p.X, p.Y, p.Width, p.Height, windowWidth);
+        if (p.Widget->parentWidget() == this) p.Widget->move(p.Widget->x() + margin, p.Widget->y());
         p.Widget->setFont(ScaledFont(p.FontPoints, windowWidth));
     }
     const int swatch = std::max(1, ScaleByWidth(kColourSwatchDesign, windowWidth));
     bgColor_->setIconSize(QSize(swatch, swatch));
+    // The pictures grow with their buttons.
+    const int icon = std::max(1, ScaleByWidth(kToolIconDesign, windowWidth));
+    for (QToolButton* button : findChildren<QToolButton*>()) {
+        // A style's picture may come in small sizes only, which an icon does not enlarge: drawn at the size.
+        QVariant original = button->property("txDesignIcon");
+        if (!original.isValid()) {
+            original = QVariant::fromValue(button->icon());
+            button->setProperty("txDesignIcon", original);
+        }
+        const QIcon design = original.value<QIcon>();
+        QIcon scaled;
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+            const QPixmap picture = design.pixmap(QSize(icon, icon), mode);
+            scaled.addPixmap(picture.width() >= icon
+                                 ? picture
+                                 : picture.scaled(icon, icon, Qt::KeepAspectRatio, Qt::SmoothTransformation),
+                             mode);
+        }
+        button->setIcon(scaled);
+        button->setIconSize(QSize(icon, icon));
+    }
     engine_.Chart().SetWidth(windowWidth);
     const ChartGeometry& g = engine_.Chart().Geometry();
     recdIme_->SetImageSize(g.PaintWidth, g.PaintHeight);
@@ -260,9 +304,10 @@ void TPRecord::showEvent(QShowEvent* event) {
 // A maximised window reaches its final width only after it was shown.
 void TPRecord::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    if (!isVisible() || LayoutWidth() == scaledWidth_) return;
+    if (!isVisible() || (LayoutWidth() == scaledWidth_ && width() == placedInWidth_)) return;
+    const bool rescaled = LayoutWidth() != scaledWidth_;
     ScaleToWidth(LayoutWidth());
-    recdIme_->Invalidate();
+    if (rescaled) recdIme_->Invalidate();
 }
 
 void TPRecord::FormClose() {

@@ -143,6 +143,7 @@ private:
     QTimer gapTimer_;
     bool closed_ = false;
     int scaledWidth_ = 0;
+    int placedInWidth_ = 0;  // the window's width when the controls were last placed
 
     std::vector<Placed> placed_;
     QToolButton* saveBt_ = nullptr;

@@ -1,10 +1,12 @@
 #include "recorder/replay_engine.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <optional>
 
 #include "core/message_texts.h"
+#include "core/printable_text.h"
 #include "recorder/recorder_engine.h"
 
 namespace tx {
@@ -20,8 +22,21 @@ constexpr std::int64_t kLastReachableRecord = std::numeric_limits<std::int32_t>:
 
 std::string InvalidNumberText(const std::string& text) { return "'" + text + "' is not a valid integer value"; }
 
+std::string NotARecordFileQuestion(const std::string& path) {
+    return "No record of " + PrintableText(std::filesystem::path(path).filename().string(), kMessageLineLimit) +
+           " ends as a record does. Is it really a record file?";
+}
+
+bool EndsLikeRecords(const RecordFileReader& reader) {
+    if (reader.RecordTotal() == 0) return true;  // a header alone: nothing to mistake
+    std::vector<RecordBytes> records;
+    reader.ReadRaw(0, kReplayWindowRecords, records);
+    return std::any_of(records.begin(), records.end(),
+                       [](const RecordBytes& r) { return r[kRecordSize - 1] == kRecordEnd; });
+}
+
 std::size_t ReplayEngine::SlotOf(std::int64_t n) const {
-    return static_cast<std::size_t>(n % data_.Chart.Geometry.PlotWidth);
+    return static_cast<std::size_t>(ChartSlot(n));
 }
 
 void ReplayEngine::TakeAddressBoxes() {
@@ -59,6 +74,12 @@ void ReplayEngine::RePlayBtClick(bool down) {
     // Nothing of the replay changes unless the header and the first records could both be read.
     if (!reader.Open(*path) || !reader.Read(0, kReplayWindowRecords, first)) {
         prompter_.ConfirmOkCancel(msg::kFileOpenSeekReadError, msg::kFileError);
+        view_.ShowReplayMode(inReplay_);
+        return;
+    }
+    // Any file reads as records; one whose records do not end as records do (a table or a parameter file
+    // chosen by mistake) would play as zeros without a word.
+    if (!EndsLikeRecords(reader) && !prompter_.AskYesNo(NotARecordFileQuestion(*path))) {
         view_.ShowReplayMode(inReplay_);
         return;
     }
@@ -269,7 +290,12 @@ void ReplayEngine::ReplayJump() {
         });
     }
     recorderView_.ShowCounter(CounterText(data_.State.SampleCount));
-    MoveTrackBar(data_.State.SampleCount);
+    // The track bar follows the jump; that move is no operator's and arms no jump of its own (it would
+    // leave the timer running, and a paused replay would take a step one second later).
+    if (trackPosition_ != data_.State.SampleCount) {
+        trackPosition_ = data_.State.SampleCount;
+        view_.SetTrackBarPosition(trackPosition_);
+    }
 }
 
 void ReplayEngine::FormClose() {

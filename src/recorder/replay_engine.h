@@ -116,4 +116,9 @@ private:
 // "'abc' is not a valid integer value": the counter box held no number.
 std::string InvalidNumberText(const std::string& text);
 
+// Whether any of the first records of the file ends with the record end 'Z' (a file of no records does).
+bool EndsLikeRecords(const RecordFileReader& reader);
+// The question before replaying a file that does not.
+std::string NotARecordFileQuestion(const std::string& path);
+
 }  // namespace tx

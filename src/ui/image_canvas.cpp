@@ -1,5 +1,6 @@
 #include "ui/image_canvas.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "ui/scaled_layout.h"
@@ -14,7 +15,7 @@ QRect ToQRect(const CanvasRect& rect) {
 
 }  // namespace
 
-ImageCanvas::ImageCanvas(QImage& image, const QFont& font) : image_(image), font_(font) {}
+ImageCanvas::ImageCanvas(QImage& image, const QFont& font) : image_(image), font_(font), metrics_(font_) {}
 
 ImageCanvas::~ImageCanvas() {
     if (painter_) painter_->end();
@@ -57,19 +58,43 @@ void ImageCanvas::WideLine(CanvasPoint from, CanvasPoint to, Rgb colour, int wid
     painter.drawLine(from.X, from.Y, to.X, to.Y);
 }
 
+// A two-pixel trace as one-pixel lines, which Qt draws far faster than a wide pen: the polyline itself,
+// and in one more call each segment's neighbour across its main direction (as Canvas::Polyline draws it).
+void ImageCanvas::Polyline(const std::vector<CanvasPoint>& points, Rgb colour, int width) {
+    if (points.size() < 2) return;
+    QPainter& painter = Painter();
+    if (!linePen_ || linePen_->Colour != colour || linePen_->Style != LineStyle::Solid) {
+        painter.setPen(QPen(ToQColor(colour), 0, Qt::SolidLine));
+        linePen_ = LinePen{colour, LineStyle::Solid};
+    }
+    polyline_.clear();
+    for (const CanvasPoint& p : points) polyline_.append(QPoint(p.X, p.Y));
+    painter.drawPolyline(polyline_.constData(), static_cast<int>(polyline_.size()));
+    if (width < 2) return;
+    neighbours_.clear();
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const CanvasPoint from = points[i - 1];
+        const CanvasPoint to = points[i];
+        const bool steep = std::abs(to.Y - from.Y) > std::abs(to.X - from.X);
+        const QPoint shift = steep ? QPoint(1, 0) : QPoint(0, 1);
+        neighbours_.append(QLine(QPoint(from.X, from.Y) + shift, QPoint(to.X, to.Y) + shift));
+    }
+    painter.drawLines(neighbours_.constData(), static_cast<int>(neighbours_.size()));
+}
+
+// At the baseline one ascent below the top: the plain text path, much cheaper than laying text out in a box.
 void ImageCanvas::Text(CanvasPoint at, const std::string& text, Rgb colour) {
     QPainter& painter = Painter();
     painter.setPen(ToQColor(colour));
     linePen_.reset();
-    const QString line = QString::fromStdString(text);
-    const QFontMetrics metrics(painter.font());
-    painter.drawText(QRect(at.X, at.Y, metrics.horizontalAdvance(line) + 1, metrics.height()),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, line);
+    painter.drawText(QPoint(at.X, at.Y + metrics_.ascent()), QString::fromStdString(text));
 }
 
 int ImageCanvas::TextWidth(const std::string& text) const {
-    return QFontMetrics(font_).horizontalAdvance(QString::fromStdString(text));
+    return metrics_.horizontalAdvance(QString::fromStdString(text));
 }
+
+int ImageCanvas::TextHeight() const { return metrics_.height(); }
 
 // A chart scrolls by copying nearly the whole plot one pixel aside at every sample: on a 32-bit image the
 // rows are moved in place (in the order that keeps an overlapping source intact), which costs a fraction of

@@ -2,20 +2,28 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace tx {
 
-namespace {
-
-int Ask(QMessageBox::Icon icon, const std::string& text, const std::string& caption,
-        QMessageBox::StandardButtons buttons) {
+int MessageBoxPrompter::Ask(int icon, const std::string& text, const std::string& caption, int buttons) {
     const QString title =
         caption.empty() ? QApplication::applicationName() : QString::fromStdString(caption);
-    QMessageBox box(icon, title, QString::fromStdString(text), buttons, QApplication::activeWindow());
-    return box.exec();
+    QPointer<QWidget> owner = owner_ ? owner_() : nullptr;
+    if (!owner) owner = QApplication::activeModalWidget();
+    if (!owner) owner = QApplication::activeWindow();
+    QMessageBox box(static_cast<QMessageBox::Icon>(icon), title, QString::fromStdString(text),
+                    QMessageBox::StandardButtons(buttons), owner);
+    if (owner && owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);  // else hidden under a window kept on top
+    }
+    const int answer = box.exec();
+    if (owner) {
+        owner->window()->raise();
+        owner->window()->activateWindow();
+    }
+    return answer;
 }
-
-}  // namespace
 
 void MessageBoxPrompter::ShowMessage(const std::string& text, const std::string& caption) {
     Ask(QMessageBox::NoIcon, text, caption, QMessageBox::Ok);

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QScreen>
 #include <QToolButton>
 
 #include "core/app_config.h"
@@ -130,6 +131,21 @@ TEST_F(MainFormTest, AfterACancelTheFirstRunDialogReturnsAtTheNextRealActivation
         activate(form.get());
         EXPECT_EQ(runner.Shown.size(), round) << "the operator came back to the main window";
     }
+}
+
+// Without a window manager no activation comes: the first showing takes the settings itself, so the
+// first-run dialog still appears, once; and the window covers the screen's free area.
+TEST_F(MainFormTest, WithoutAnActivationTheFirstShowingStillBringsTheFirstRunDialogOnce) {
+    PressOnProtocol(&TProtocol::CancelBt);
+    form->setAttribute(Qt::WA_ShowWithoutActivating);
+    form->ShowAtStart();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown.size() == 1; }, 3000));
+    EXPECT_EQ(state.CommSettings.PortNumber, 1);
+    QTest::qWait(600);
+    EXPECT_EQ(runner.Shown.size(), 1) << "the loop guard holds";
+    const QRect screen = form->screen()->availableGeometry();
+    EXPECT_GE(form->width(), screen.width() * 9 / 10);
+    EXPECT_GE(form->height(), screen.height() * 8 / 10);
 }
 
 TEST_F(MainFormTest, EachToolIsRefusedWhileAnotherHoldsTheLine) {

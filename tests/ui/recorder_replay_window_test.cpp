@@ -28,6 +28,7 @@
 #include "support/save_targets.h"
 #include "support/scratch_dir.h"
 #include "ui/scripted_dialog_runner.h"
+#include "ui/window_scale.h"
 
 namespace tx {
 namespace {
@@ -122,6 +123,7 @@ TEST_F(RecorderReplayWindowTest, ReplaysJumpsAndExports) {
         auto* loopCnt = Find<QLineEdit>(dialog, "LoopCnt");
         loopCnt->setText(QStringLiteral("25"));
         QTest::keyClick(loopCnt, Qt::Key_Return);
+        EXPECT_TRUE(data_.Channels[0].Shown);  // Return pressed no device panel
         EXPECT_EQ(data_.State.SampleCount, 25);
         EXPECT_EQ(Find<QLineEdit>(dialog, "PV0")->text(), QStringLiteral("2.4"));
         EXPECT_EQ(Find<QSlider>(dialog, "TrackBar")->value(), 25);
@@ -193,6 +195,38 @@ TEST_F(RecorderReplayWindowTest, ChartPictureRefusesWhatIsNoRegularFile) {
         EXPECT_EQ(prompter_.Messages, std::vector<std::string>{SaveTargetRefusal(target.Path())});
         EXPECT_TRUE(prompter_.Questions.empty());
     }
+}
+
+// A widescreen window has the design in its middle, the tool bar's pictures grow with their buttons, and the
+// value boxes and the counter, which take no entry, read as plainly as an edit that does.
+TEST_F(RecorderReplayWindowTest, WideWindowHasTheDesignInTheMiddleWithReadableBoxesAndPictures) {
+    Open(std::make_unique<ScriptedComPort>());
+    runner_.Action = [&](QDialog& dialog) {
+        dialog.setWindowState(Qt::WindowNoState);
+        dialog.resize(1920, 1040);
+        QCoreApplication::processEvents();
+        const int w = RecorderLayoutWidth(1920, 1040);
+        const int margin = (1920 - w) / 2;
+        EXPECT_EQ(Find<QWidget>(dialog, "RecdIme")->x(), margin + ScaleByWidth(6, w));
+        EXPECT_EQ(Find<QToolButton>(dialog, "ExitBt3")->x(), margin + ScaleByWidth(776, w));
+        EXPECT_GE(Find<QToolButton>(dialog, "SaveBt")->iconSize().width(), ScaleByWidth(20, w));
+        for (const char* name : {"PV0", "LoopCnt"}) {
+            auto* box = Find<QLineEdit>(dialog, name);
+            EXPECT_FALSE(box->isEnabled()) << name;
+            EXPECT_EQ(box->palette().color(QPalette::Disabled, QPalette::Text),
+                      box->palette().color(QPalette::Active, QPalette::Text))
+                << name;
+        }
+        // Return anywhere presses no device panel.
+        QTest::keyClick(Find<QSpinBox>(dialog, "SampleTime"), Qt::Key_Return);
+        EXPECT_TRUE(data_.Channels[0].Shown);
+        for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+            EXPECT_FALSE(button->autoDefault() || button->isDefault()) << button->objectName().toStdString();
+        }
+        Find<QToolButton>(dialog, "ExitBt3")->click();
+    };
+    data_.Channels[0].Address = 1;
+    form_->ToolButton3Click();
 }
 
 }  // namespace

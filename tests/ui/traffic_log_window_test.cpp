@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <fstream>
 #include <sstream>
@@ -156,6 +158,42 @@ TEST_F(TrafficLogWindowTest, ALevelKeyIsMaskedInTheViewTheCopyAndTheSavedText) {
         EXPECT_FALSE(text.contains(QStringLiteral("ABCD"))) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("41 42 43 44"))) << text.toStdString();
     }
+}
+
+// Opened during traffic the view shows the newest frames and follows them, as a terminal does; scrolled
+// back it stays put, and back at its end it follows again.
+TEST_F(TrafficLogWindowTest, ViewAtItsEndFollowsNewFramesAndAViewScrolledBackStays) {
+    window_->Open();
+    auto* text = window_->findChild<QPlainTextEdit*>(QStringLiteral("TrafficText"));
+    ASSERT_NE(text, nullptr);
+    QScrollBar* bar = text->verticalScrollBar();
+    auto traffic = [this](int frames) {
+        for (int i = 0; i < frames; ++i) SendOnComPort1(":0A\r\n");
+        window_->Refresh();
+        QApplication::processEvents();
+    };
+    traffic(300);
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(window_->FollowsNewFrames());
+    traffic(50);
+    EXPECT_EQ(bar->value(), bar->maximum()) << "follows the new frames";
+
+    bar->setValue(10);
+    traffic(50);
+    EXPECT_EQ(bar->value(), 10) << "scrolled back, the view stays";
+    EXPECT_FALSE(window_->FollowsNewFrames());
+
+    bar->setValue(bar->maximum());
+    traffic(50);
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    // Closed and opened again: at the end again.
+    bar->setValue(0);
+    window_->close();
+    window_->Open();
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 }  // namespace

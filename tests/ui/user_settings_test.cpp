@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QScreen>
@@ -54,6 +55,22 @@ TEST_F(UserSettingsTest, AWatchedWindowComesBackWhereItWasHiddenAndOthersAreLeft
     EXPECT_EQ(again.geometry(), left);
 }
 
+// Closed and opened again in the same run, a window comes back where it was, not where a window manager
+// would put a new window.
+TEST_F(UserSettingsTest, AWindowShownAgainInTheSameRunComesBackWhereItWas) {
+    const WindowPlacement placement({QStringLiteral("TrafficLog")});
+    QWidget log;
+    log.setObjectName(QStringLiteral("TrafficLog"));
+    log.resize(300, 200);
+    log.show();
+    log.setGeometry(140, 120, 320, 210);
+    const QRect left = log.geometry();
+    log.hide();
+    log.move(0, 0);  // as the window manager places it when it is mapped again
+    log.show();
+    EXPECT_EQ(log.geometry(), left);
+}
+
 TEST_F(UserSettingsTest, APlaceOffEveryScreenIsMovedBackOntoOne) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const WindowPlacement placement({QStringLiteral("PRecord")});
@@ -94,6 +111,71 @@ TEST_F(UserSettingsTest, EachKindOfFileOpensInTheFolderLastUsedForIt) {
     EXPECT_EQ(OpenUserSettings()->value(LastFolderKey(QStringLiteral("PAR"))).toString(),
               QDir(chosen.path()).absolutePath());
     EXPECT_FALSE(OpenUserSettings()->contains(LastFolderKey(QStringLiteral("R$S"))));
+}
+
+// Each kind of file keeps its own last name: the save of a table never suggests the record file chosen
+// before, and the next use for the record file suggests it again. The dialog comes up over the window that
+// asked, which is active again when it closes.
+TEST_F(UserSettingsTest, EachKindOfFileKeepsItsOwnLastNameAndTheDialogIsTheAskingWindows) {
+    QTemporaryDir folder;
+    QWidget owner;
+    owner.setWindowFlag(Qt::WindowStaysOnTopHint);
+    owner.show();
+    QFileDialog open;
+    open.setOption(QFileDialog::DontUseNativeDialog);
+    open.setFileMode(QFileDialog::AnyFile);
+    QFileDialog save;
+    save.setOption(QFileDialog::DontUseNativeDialog);
+    DialogFileChooser chooser(open, save, [&owner] { return &owner; });
+
+    auto choose = [&](QFileDialog& dialog, const QString& name, QString& suggested, QWidget*& parent, bool& onTop) {
+        QTimer::singleShot(0, &dialog, [&, name] {
+            auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            suggested = box != nullptr ? box->text() : QStringLiteral("<no name box>");
+            parent = dialog.parentWidget();
+            onTop = dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            dialog.selectFile(QDir(folder.path()).filePath(name));
+            QMetaObject::invokeMethod(&dialog, "accept", Qt::DirectConnection);
+        });
+    };
+    QString suggested;
+    QWidget* parent = nullptr;
+    bool onTop = false;
+    choose(open, QStringLiteral("run1.REC"), suggested, parent, onTop);
+    ASSERT_TRUE(chooser.ChooseFileToOpen(msg::kRecordFileFilter).has_value());
+    EXPECT_EQ(parent, &owner);
+    EXPECT_TRUE(onTop) << "over a window kept on top";
+    EXPECT_EQ(open.parentWidget(), nullptr) << "given back afterwards";
+
+    choose(save, QStringLiteral("prog1.R$S"), suggested, parent, onTop);
+    ASSERT_TRUE(chooser.ChooseFileToSave(msg::kRampSoakFileFilter).has_value());
+    EXPECT_EQ(suggested, QString()) << "not the record file's name";
+    EXPECT_EQ(parent, &owner);
+
+    choose(open, QStringLiteral("run2.REC"), suggested, parent, onTop);
+    ASSERT_TRUE(chooser.ChooseFileToOpen(msg::kRecordFileFilter).has_value());
+    EXPECT_EQ(suggested, QStringLiteral("run1.REC"));
+    choose(open, QStringLiteral("prog2.R$S"), suggested, parent, onTop);
+    ASSERT_TRUE(chooser.ChooseFileToOpen(msg::kRampSoakFileFilter).has_value());
+    EXPECT_EQ(suggested, QStringLiteral("prog1.R$S"));
+}
+
+// A kind of file never chosen before is looked for in the start folder given (the demo's: the home folder).
+TEST_F(UserSettingsTest, AKindNeverChosenStartsInTheStartFolder) {
+    QTemporaryDir start;
+    QFileDialog open;
+    open.setOption(QFileDialog::DontUseNativeDialog);
+    QFileDialog save;
+    save.setOption(QFileDialog::DontUseNativeDialog);
+    DialogFileChooser chooser(open, save);
+    chooser.SetStartFolder(start.path());
+    QString shownIn;
+    QTimer::singleShot(0, &save, [&] {
+        shownIn = save.directory().absolutePath();
+        save.reject();
+    });
+    EXPECT_FALSE(chooser.ChooseFileToSave(msg::kParameterFileFilter).has_value());
+    EXPECT_EQ(shownIn, QDir(start.path()).absolutePath());
 }
 
 // The recorder's address boxes and START button, as the window names them.

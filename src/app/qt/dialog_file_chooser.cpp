@@ -3,7 +3,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QLineEdit>
+#include <QPointer>
 #include <QStringList>
+#include <QWidget>
 
 #include "ui/user_settings.h"
 
@@ -19,25 +24,62 @@ std::pair<QString, QString> SplitFilter(const std::string& filter) {
     return {text.left(bar), text.mid(bar + 1)};
 }
 
-std::optional<std::string> Run(QFileDialog& dialog, const std::string& filter) {
-    dialog.setNameFilter(QtNameFilter(filter));
-    const QString suffix = DefaultSuffix(filter);
-    dialog.setDefaultSuffix(suffix);
-    // Each kind of file opens where the operator last took or put one of its kind.
-    const QString key = LastFolderKey(suffix);
-    const QString lastFolder = OpenUserSettings()->value(key).toString();
-    if (!lastFolder.isEmpty() && QDir(lastFolder).exists()) dialog.setDirectory(lastFolder);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty()) return std::nullopt;
-    OpenUserSettings()->setValue(key, QFileInfo(chosen.first()).absolutePath());
-    return chosen.first().toStdString();
-}
+// The name box of Qt's own dialog; a native dialog has none.
+QLineEdit* NameBox(QFileDialog& dialog) { return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
 
 }  // namespace
 
 QString LastFolderKey(const QString& suffix) {
     return QStringLiteral("folders/") + (suffix.isEmpty() ? QStringLiteral("any") : suffix.toUpper());
+}
+
+QString LastFileKey(const QString& suffix) {
+    return QStringLiteral("files/") + (suffix.isEmpty() ? QStringLiteral("any") : suffix.toUpper());
+}
+
+std::optional<std::string> DialogFileChooser::Run(QFileDialog& dialog, const std::string& filter) {
+    // Over the window that asked (a dialog under a window kept on top could not be seen), for this use only.
+    const QPointer<QWidget> owner = owner_ ? owner_() : nullptr;
+    const QPointer<QWidget> ownParent = dialog.parentWidget();
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    if (owner && owner != ownParent) dialog.setParent(owner, flags);
+    if (owner && owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    }
+
+    dialog.setNameFilter(QtNameFilter(filter));
+    const QString suffix = DefaultSuffix(filter);
+    dialog.setDefaultSuffix(suffix);
+    // Each kind of file opens where the operator last took or put one of its kind, with that file's name
+    // (never the name of a file of another kind).
+    const auto settings = OpenUserSettings();
+    const QString folderKey = LastFolderKey(suffix);
+    const QString fileKey = LastFileKey(suffix);
+    const QString lastFolder = settings->value(folderKey).toString();
+    const QString folder = !lastFolder.isEmpty() && QDir(lastFolder).exists() ? lastFolder
+                           : !startFolder_.isEmpty()                         ? startFolder_
+                                                                             : QDir::currentPath();
+    dialog.setDirectory(folder);
+    const QString lastName = QFileInfo(settings->value(fileKey).toString()).fileName();
+    dialog.selectFile(lastName);
+    if (QLineEdit* name = NameBox(dialog); name != nullptr && lastName.isEmpty()) name->clear();
+
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    const QStringList chosen = dialog.selectedFiles();
+    // A completion list still open over the window would take its next click.
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>()) {
+        if (completer->popup() != nullptr) completer->popup()->hide();
+    }
+    if (owner && owner != ownParent) dialog.setParent(ownParent, flags);
+    dialog.setWindowFlags(flags);
+    if (owner) {
+        owner->window()->raise();
+        owner->window()->activateWindow();
+    }
+    if (!accepted || chosen.isEmpty()) return std::nullopt;
+    settings->setValue(folderKey, QFileInfo(chosen.first()).absolutePath());
+    settings->setValue(fileKey, chosen.first());
+    return chosen.first().toStdString();
 }
 
 QString QtNameFilter(const std::string& filter) {

@@ -2,18 +2,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include "ui/user_settings.h"
 
 namespace tx {
-
-namespace {
-
-// Set on a window once its saved place has been given back, so that later shows keep where it is now.
-constexpr const char* kRestoredProperty = "txPlacementRestored";
-
-}  // namespace
 
 QString WindowPlacementKey(const QString& windowName) {
     return QStringLiteral("windows/") + windowName + QStringLiteral("/geometry");
@@ -46,10 +40,18 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
     const QString key = WindowPlacementKey(window->objectName());
     if (type == QEvent::Hide) {
         OpenUserSettings()->setValue(key, window->saveGeometry());
-    } else if (!window->property(kRestoredProperty).toBool()) {
-        window->setProperty(kRestoredProperty, true);
+    } else if (!event->spontaneous()) {
+        // At every showing, not only the first of a run: a window manager places a window shown again as
+        // it places a new one (often at the top left corner).
         const QByteArray saved = OpenUserSettings()->value(key).toByteArray();
-        if (!saved.isEmpty()) window->restoreGeometry(saved);
+        if (saved.isEmpty()) return false;
+        window->restoreGeometry(saved);
+        // Some window managers (openbox) place a window mapped again by their own rule all the same: once
+        // it is up, it is put back.
+        const QPoint place = window->pos();
+        QTimer::singleShot(0, window, [window, place] {
+            if (window->isVisible() && !window->isMaximized() && window->pos() != place) window->move(place);
+        });
     }
     return false;
 }

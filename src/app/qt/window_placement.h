@@ -1,6 +1,6 @@
 #pragma once
 // Keeps the place and size of the named top-level windows in the user's settings: saved whenever such a
-// window is hidden or closed, given back when it is next shown (Qt moves a place that is no longer on any
+// window is hidden or closed, given back whenever it is shown again, in the same run or the next (Qt moves a place that is no longer on any
 // screen back onto one, and shrinks a size larger than the screen).
 #include <QObject>
 #include <QStringList>

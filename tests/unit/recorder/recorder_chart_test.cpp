@@ -2,6 +2,7 @@
 // plot is full, the time lines every 60 samples, the background's foreground rule and the value boxes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "recorder/recorder_chart.h"
@@ -157,14 +158,50 @@ TEST_F(RecorderChartTest, EverySixtiethSampleDrawsADottedTimeLineWithLabelsClear
         ASSERT_EQ(dotted.size(), 1u);
         EXPECT_EQ(dotted[0].From, (CanvasPoint{x, 5}));
         EXPECT_EQ(dotted[0].To, (CanvasPoint{x, 345}));
-        EXPECT_EQ(HasText("9:8:7", {x - 35, 349}), c.TimeLabel);
+        EXPECT_EQ(HasText("09:08:07", {x - 35, 349}), c.TimeLabel);
         const int y = chart_.ValueToY(250);
         EXPECT_EQ(HasText("250", {x - 20, y + 2}), c.ValueLabel);
     }
     view_.Canvas.Clear();
     chart_.DrawStep(61, view_.Canvas);
     EXPECT_TRUE(view_.Canvas.Lines(colour::kBlack, LineStyle::Dotted).empty());
-    EXPECT_EQ(view_.TimeLabels.back(), "0:0:0");
+    EXPECT_EQ(view_.TimeLabels.back(), "00:00:00");
+}
+
+// Channels at nearly the same value: their labels at a time line stack instead of overprinting.
+TEST_F(RecorderChartTest, ValueLabelsOfLinesCloseTogetherDoNotOverprint) {
+    for (int c = 1; c < 3; ++c) data_.Channels[static_cast<std::size_t>(c)].Address = static_cast<std::uint8_t>(c + 1);
+    Acquire({200, 300});
+    const std::array<std::int32_t, 3> values{250, 251, 240};
+    for (std::size_t c = 0; c < values.size(); ++c) data_.Chart.Values[c][60] = values[c];
+    data_.Chart.DrawX = 40;
+    view_.Canvas.Clear();
+    chart_.DrawStep(60, view_.Canvas);
+    std::vector<int> ys;
+    for (const auto& call : view_.Canvas.Of(Kind::Text)) {
+        if (call.Colour != colour::kBlack) ys.push_back(call.From.Y);
+    }
+    ASSERT_EQ(ys.size(), 3u);
+    std::sort(ys.begin(), ys.end());
+    for (std::size_t i = 1; i < ys.size(); ++i) EXPECT_GE(ys[i] - ys[i - 1], test::RecordingCanvas::kLineHeight);
+    EXPECT_EQ(ys.front(), chart_.ValueToY(251) + 2) << "the topmost label stays under its own line";
+}
+
+// A time label wider than the room between two time lines (a big window's font): every other line has one.
+TEST_F(RecorderChartTest, TimeLabelsTooWideForTheirRoomLabelEveryOtherLine) {
+    class WideText : public test::RecordingCanvas {
+    public:
+        int TextWidth(const std::string& text) const override { return static_cast<int>(text.size()) * 8; }
+    };
+    Acquire({200, 300});
+    for (const auto& [sample, labelled] : {std::pair{120, true}, std::pair{180, false}, std::pair{240, true}}) {
+        WideText canvas;
+        data_.Chart.DrawX = 100;
+        chart_.DrawStep(sample, canvas);
+        bool found = false;
+        for (const auto& call : canvas.Of(Kind::Text)) found = found || call.From.Y == 349;
+        EXPECT_EQ(found, labelled) << sample;
+    }
 }
 
 TEST_F(RecorderChartTest, DarkBackgroundTurnsTheForegroundWhite) {
@@ -204,6 +241,69 @@ TEST_F(RecorderChartTest, EmptyChartPaintsAxesAndGridOnly) {
     EXPECT_EQ(view_.Canvas.Of(Kind::Fill).size(), 1u);
     EXPECT_FALSE(view_.Canvas.Lines(colour::kBlack, LineStyle::Solid).empty());
     for (Rgb c : kChannelColours) EXPECT_TRUE(view_.Canvas.Lines(c, LineStyle::Solid).empty());
+}
+
+// A full redraw draws each channel as a few polylines (one per run between time lines), whose segments are
+// the lines that sample-by-sample drawing gives.
+TEST_F(RecorderChartTest, RedrawAllDrawsEachChannelAsPolylinesBetweenTimeLines) {
+    std::vector<std::int32_t> values;
+    for (int k = 0; k < 900; ++k) values.push_back(200 + k % 37);
+    Acquire(values);
+    view_.Canvas.Clear();
+    chart_.Repaint(view_.Canvas);
+    const auto polylines = view_.Canvas.Polylines(kChannelColours[0]);
+    EXPECT_LE(polylines.size(), 720u / kTimeLineSamples + 2);
+    std::size_t points = 0;
+    for (const auto& p : polylines) {
+        EXPECT_EQ(p.Width, 2);
+        points += p.Points.size();
+    }
+    EXPECT_EQ(points, 720u + polylines.size());  // one point per sample and the start of each run
+    EXPECT_EQ(view_.Canvas.Lines(kChannelColours[0], LineStyle::Solid).size(), 2u * 720u);
+    EXPECT_EQ(view_.Canvas.Of(Kind::Copy).size(), 1u);
+    // The last polyline ends on the newest sample, at the right end of the plot before the scroll.
+    EXPECT_EQ(polylines.back().Points.back(), (CanvasPoint{35 + 720, chart_.ValueToY(values.back())}));
+    EXPECT_EQ(view_.ValueBoxes[0], ValueBoxText(values.back()));
+}
+
+// A resize, even to a plot narrower than the samples taken and back, leaves the chart and the value boxes
+// showing what a window of that size from the start shows.
+TEST_F(RecorderChartTest, ResizeKeepsTheSamplesInView) {
+    std::vector<std::int32_t> values;
+    // Any 97 samples in a row hold the same extremes, so every plot width has the same scale.
+    for (int k = 0; k < 1000; ++k) values.push_back(200 + k * 7 % 97);
+    Acquire(values);
+    for (const int width : {1000, 400, 808, 1000}) {
+        SCOPED_TRACE(width);
+        chart_.SetWidth(width);
+        view_.Canvas.Clear();
+        chart_.Repaint(view_.Canvas);
+
+        RecorderData data;
+        data.Channels[0].Address = 1;
+        data.State.AnyChannelShown = true;
+        RecordingRecorderView view;
+        RecorderChart fresh(data, view);
+        fresh.SetWidth(width);
+        for (const std::int32_t v : values) {
+            fresh.StoreValue(0, v);
+            fresh.ChartUpdate(view.Canvas);
+            ++data.State.SampleCount;
+        }
+        view.Canvas.Clear();
+        fresh.Repaint(view.Canvas);
+
+        const auto lines = view_.Canvas.Lines(kChannelColours[0], LineStyle::Solid);
+        const auto expected = view.Canvas.Lines(kChannelColours[0], LineStyle::Solid);
+        ASSERT_EQ(lines.size(), expected.size());
+        ASSERT_EQ(lines.size(), 2u * static_cast<std::size_t>(chart_.Geometry().PlotWidth));
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            ASSERT_EQ(lines[i].From, expected[i].From) << i;
+            ASSERT_EQ(lines[i].To, expected[i].To) << i;
+        }
+        EXPECT_EQ(view_.Canvas.Texts(), view.Canvas.Texts());
+        EXPECT_EQ(view_.ValueBoxes[0], ValueBoxText(values.back()));
+    }
 }
 
 TEST_F(RecorderChartTest, ScaleTextsAreWholeNumbersOnly) {

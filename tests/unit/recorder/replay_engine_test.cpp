@@ -112,8 +112,21 @@ TEST_F(ReplayTest, TypingWhilePausedJumpsTwoSecondsAfterTheLastKey) {
     EXPECT_EQ(Data().State.SampleCount, 2345);
     EXPECT_EQ(view_.Counter, " 0002345");
     EXPECT_EQ(view_.ValueBoxes[0], ValueOfRecord(2344));
-    EXPECT_EQ(view_.TimeLabels.back(), TimeLabelText({0, 39, 4, 0}));  // record 2344: 0:39:4
+    EXPECT_EQ(view_.TimeLabels.back(), TimeLabelText({0, 39, 4, 0}));  // record 2344: 00:39:04
     EXPECT_FALSE(replay_.ReplayJumpPending());
+    EXPECT_EQ(replayView_.TrackPosition, 2345);
+    // The jump moved the track bar, which asks for nothing more: no step follows while paused.
+    EXPECT_FALSE(view_.TimerMs.has_value());
+    RunFor(5000);
+    EXPECT_EQ(Data().State.SampleCount, 2345);
+
+    // Enter jumps at once, and nothing follows either.
+    view_.Counter = "100";
+    replay_.LoopCntKeyUp(true);
+    EXPECT_EQ(Data().State.SampleCount, 100);
+    RunFor(5000);
+    EXPECT_EQ(Data().State.SampleCount, 100);
+    EXPECT_FALSE(view_.TimerMs.has_value());
 }
 
 TEST_F(ReplayTest, TrackBarJumpsOneSecondAfterTheLastMovementAndStopGoesBackToTheStart) {
@@ -145,6 +158,7 @@ TEST_F(ReplayTest, TrackBarJumpsOneSecondAfterTheLastMovementAndStopGoesBackToTh
     RunFor(1000);
     EXPECT_FALSE(replay_.ReplayJumpPending());
     EXPECT_EQ(Data().State.SampleCount, 0);
+    EXPECT_FALSE(view_.TimerMs.has_value());  // stopped, the timer does not tick on
     EXPECT_FALSE(view_.Canvas.Of(RecordingCanvas::Kind::Fill).empty());
     EXPECT_TRUE(view_.Canvas.Lines(kChannelColours[0], LineStyle::Solid).empty());
 }
@@ -236,6 +250,37 @@ TEST_F(ReplayTest, FilesThatCannotBeReplayedGiveTheFileErrorBox) {
     replay_.RePlayBtClick(true);
     EXPECT_FALSE(replay_.InReplay());
     EXPECT_TRUE(prompter_.Questions.empty());
+}
+
+// A file chosen by mistake (here a ramp/soak table's 240 bytes) reads as records of zeros: it is played only
+// once the operator has said that it really is a record file.
+TEST_F(ReplayTest, FileWhoseRecordsDoNotEndAsRecordsIsPlayedOnlyAfterTheQuestion) {
+    std::string table(240, '\0');
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<char>(i % 7);
+    const std::string path = dir_.File("prog1.R$S");
+    dir_.Write(path, table);
+    prompter_.Answer = false;
+    Enter(path);
+    EXPECT_EQ(prompter_.Questions, std::vector<std::string>{NotARecordFileQuestion(path)});
+    EXPECT_NE(prompter_.Questions.front().find("prog1.R$S"), std::string::npos);
+    EXPECT_FALSE(replay_.InReplay());
+    EXPECT_EQ(replayView_.InReplay, false);
+
+    prompter_.Questions.clear();
+    prompter_.Answer = true;
+    Enter(path);
+    EXPECT_EQ(prompter_.Questions.size(), 1u);
+    EXPECT_TRUE(replay_.InReplay());
+    EXPECT_EQ(replay_.RecordTotal(), (240 - 12) / 25);
+
+    // A record file, or one of a header only, is not asked about.
+    for (const std::int64_t n : {0, 3}) {
+        prompter_.Questions.clear();
+        replay_.RePlayBtClick(false);
+        Enter(MakeFile(n));
+        EXPECT_TRUE(prompter_.Questions.empty()) << n;
+        EXPECT_TRUE(replay_.InReplay());
+    }
 }
 
 TEST_F(ReplayTest, FileThatShrinksDuringTheReplayStopsItWithTheFileErrorBox) {

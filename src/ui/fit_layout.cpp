@@ -2,9 +2,11 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
@@ -22,6 +24,8 @@ namespace {
 // Frame and title bar a window manager adds, until the window's own frame is known.
 constexpr int kFrameAllowanceWidth = 12;
 constexpr int kFrameAllowanceHeight = 40;
+// A title bar's icon, buttons and margins beside the title.
+constexpr int kTitleBarFurniture = 120;
 
 int FontPixels(const QWidget* widget) { return std::max(1, QFontInfo(widget->font()).pixelSize()); }
 
@@ -133,6 +137,12 @@ void FitLayout::OpenOn(const QRect& available) {
     const int x = available.x() + std::max(0, (available.width() - size.width() - frame.width()) / 2);
     const int y = available.y() + std::max(0, (available.height() - size.height() - frame.height()) / 2);
     window->move(x, y);
+}
+
+int TitleBarWidth(const QString& title) {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + kTitleBarFurniture;
 }
 
 bool FitLayout::eventFilter(QObject* watched, QEvent* event) {

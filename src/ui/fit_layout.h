@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QSize>
+#include <QString>
 #include <QWidget>
 
 #include <vector>
@@ -63,5 +64,9 @@ private:
     std::vector<Control> controls_;
     std::vector<Grid> grids_;
 };
+
+// The width a window needs for a window manager's title bar to show its whole title: the title in a bold
+// face of the application's font, and room for the bar's icon and buttons.
+int TitleBarWidth(const QString& title);
 
 }  // namespace tx

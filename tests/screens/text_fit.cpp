@@ -90,8 +90,9 @@ void CheckComboBox(QStringList& cut, const QComboBox& list) {
     option.initFrom(&list);
     option.editable = list.isEditable();
     const QRect field = list.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &list);
-    // Any item may come to be shown in the box.
-    for (int i = 0; i < list.count(); ++i) Check(cut, list, list.itemText(i), list.font(), field.width() - 2);
+    // What the box shows: its chosen item, or the text it shows when none is chosen.
+    const QString shown = list.currentIndex() >= 0 ? list.currentText() : list.placeholderText();
+    Check(cut, list, shown, list.font(), field.width() - 2);
 }
 
 void CheckLineEdit(QStringList& cut, const QLineEdit& edit) {

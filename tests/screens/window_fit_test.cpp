@@ -126,13 +126,14 @@ TEST_F(WindowFitTest, ProtocolDialogWithItsSearchPanelAndDeviceChange) {
     state.DeviceMode = false;
 }
 
-// The monitor, its parameter panel, password dialog and ramp/soak editor on a model C controller.
-class ControllerWindowsTest : public WindowFitTest {
+// The monitor, its parameter panel, password dialog and ramp/soak editor on a controller of each model.
+class ControllerWindowsTest : public WindowFitTest, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
         sim::DeviceSpec spec;
         std::string error;
-        ASSERT_TRUE(sim::ParseDeviceSpec("addr=1,model=C,framing=rtu", spec, error)) << error;
+        const std::string description = std::string("addr=1,model=") + GetParam() + ",framing=rtu";
+        ASSERT_TRUE(sim::ParseDeviceSpec(description, spec, error)) << error;
         server = std::make_unique<sim::PtyServer>(std::vector<sim::DeviceSpec>{spec}, state.Config.UnlockCode);
         ASSERT_TRUE(server->Start(error)) << error;
         state.Ports[1].DevicePath = server->SlavePath();
@@ -163,7 +164,7 @@ protected:
     std::unique_ptr<TRampSoak> editor;
 };
 
-TEST_F(ControllerWindowsTest, MonitorParameterPanelAndPasswordDialog) {
+TEST_P(ControllerWindowsTest, MonitorParameterPanelAndPasswordDialog) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().isVisible() && monitor->Engine().State().ParameterPanelShown; },
                                 kWaitMs));
     ExpectReadable(*monitor, "monitor with its parameter panel");
@@ -173,7 +174,8 @@ TEST_F(ControllerWindowsTest, MonitorParameterPanelAndPasswordDialog) {
     password->hide();
 }
 
-TEST_F(ControllerWindowsTest, RampSoakEditorReadEditedAndWriting) {
+TEST_P(ControllerWindowsTest, RampSoakEditorReadEditedAndWriting) {
+    if (std::string(GetParam()) == "A") GTEST_SKIP() << "model A keeps no ramp/soak program";
     QAction* item = monitor->MenuItem(MonitorMenu::RampSoakProgram);
     ASSERT_TRUE(QTest::qWaitFor([&] { return item->isEnabled(); }, kWaitMs));
     item->trigger();
@@ -194,6 +196,8 @@ TEST_F(ControllerWindowsTest, RampSoakEditorReadEditedAndWriting) {
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return button("ReadSBt")->isEnabled(); }, kWaitMs));
 }
+
+INSTANTIATE_TEST_SUITE_P(Models, ControllerWindowsTest, ::testing::Values("A", "B", "C"));
 
 TEST_F(WindowFitTest, RecorderAndTrafficLog) {
     ManualClock clock;

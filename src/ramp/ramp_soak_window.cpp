@@ -30,10 +30,12 @@ constexpr int kFontPoints = 8;
 constexpr int kRowHeight = 20;
 // Wide enough for "Execute Time 7", "Pattern 7" and "Prog End" in the window's font.
 constexpr std::array<int, kRampTableColumns> kColumnWidths = {96, 60, 60, 60, 60, 60, 60, 60, 60};
-constexpr int kSideX = 604;  // the column of the list, the buttons, the edit page and the progress line
+constexpr int kSideX = 596;  // the column of the list, the buttons, the edit page and the progress line
 constexpr int kSideWidth = 100;
+constexpr int kTableY = 8;
 constexpr int kCurveX = 10;
-constexpr int kCurveY = 436;
+constexpr int kCurveY = kTableY + kRampTableRows * kRowHeight + 2 + 6;  // under the table
+constexpr int kProgressY = 438;                          // beside the curve, under the edit page
 constexpr int kOutcomeY = kCurveY + kCurveHeight + 6;  // the stop reason's line, under the curve
 
 QString Qs(const std::string& text) { return QString::fromStdString(text); }
@@ -79,13 +81,15 @@ QPushButton* TRampSoak::AddButton(const char* name, const char* caption, int y, 
 
 void TRampSoak::Build() {
     progTable_ = new QTableWidget(kRampTableRows, kRampTableColumns, this);
+    // A row's or column's size includes its grid line: the table is their sum and its frame, with no
+    // empty strip beside or under the cells.
     int tableWidth = 2;
     for (int column = 0; column < kRampTableColumns; ++column) {
         progTable_->setColumnWidth(column, kColumnWidths[static_cast<std::size_t>(column)]);
-        tableWidth += kColumnWidths[static_cast<std::size_t>(column)] + 1;
+        tableWidth += kColumnWidths[static_cast<std::size_t>(column)];
     }
     for (int row = 0; row < kRampTableRows; ++row) progTable_->setRowHeight(row, kRowHeight);
-    Place(progTable_, "ProgTable", 8, 8, tableWidth, kRampTableRows * (kRowHeight + 1) + 2);
+    Place(progTable_, "ProgTable", 8, kTableY, tableWidth, kRampTableRows * kRowHeight + 2);
     progTable_->horizontalHeader()->hide();
     progTable_->verticalHeader()->hide();
     progTable_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -132,9 +136,9 @@ void TRampSoak::Build() {
     progCurve_->setScaledContents(true);
     // The transfer's progress beside the curve, under the edit page, so that neither hides the other.
     upLoadLabelP_ = new QLabel(this);
-    Place(upLoadLabelP_, "UpLoadLabelP", kSideX, kCurveY + 4, kSideWidth, 20);
+    Place(upLoadLabelP_, "UpLoadLabelP", kSideX, kProgressY, kSideWidth, 20);
     upLoadBarP_ = new QProgressBar(this);
-    Place(upLoadBarP_, "UpLoadBarP", kSideX, kCurveY + 26, kSideWidth, 16);
+    Place(upLoadBarP_, "UpLoadBarP", kSideX, kProgressY + 22, kSideWidth, 16);
     upLoadBarP_->setRange(0, kRampProgressFull);
     upLoadBarP_->setTextVisible(false);
     // Why a transfer did not start or stopped: under the curve, until the next transfer or file.

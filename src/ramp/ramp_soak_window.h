@@ -27,8 +27,8 @@ class QTableWidget;
 namespace tx {
 
 // The design size of the client area; the window scales it to its real size.
-inline constexpr int kRampSoakClientWidth = 712;
-inline constexpr int kRampSoakClientHeight = 563;
+inline constexpr int kRampSoakClientWidth = 704;
+inline constexpr int kRampSoakClientHeight = 543;
 
 class FitLayout;
 

@@ -90,11 +90,8 @@ void FitLayout::Place(QWidget* widget, const QRect& design) {
 int FitLayout::Scale(int designValue) const { return ScaleTo(designValue, layoutWidth_, design_.width()); }
 
 QRect FitLayout::Scale(const QRect& design) const {
-    // Both edges scaled, so that neighbours keep meeting where they met in the design.
-    const int left = Scale(design.x());
-    const int top = Scale(design.y());
-    return {left, top, std::max(1, Scale(design.x() + design.width()) - left),
-            std::max(1, Scale(design.y() + design.height()) - top)};
+    return {Scale(design.x()), Scale(design.y()), std::max(1, Scale(design.width())),
+            std::max(1, Scale(design.height()))};
 }
 
 void FitLayout::Apply() {

@@ -33,8 +33,8 @@ constexpr int kEntryMaxLength = 5;
 constexpr int kValueBoxWidth = 44;
 constexpr int kLimitBoxWidth = 38;
 // The alarm mode lists take what their captions leave, for "Up-Down Limit" and the like.
-constexpr int kAlarmCaptionWidth = 72;
-constexpr int kAlarmListWidth = 96;
+constexpr int kAlarmCaptionWidth = 75;
+constexpr int kAlarmListWidth = 94;
 constexpr int kEntryNoteMs = 5000;  // how long a refused entry's note stays
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
@@ -221,8 +221,8 @@ void ParameterPanel::Build() {
     for (std::size_t i = 0; i < alarms.size(); ++i) {
         const int y = 34 + kRowPitch * static_cast<int>(i);
         AddControl(alarms[i][0], alarm, 4, y, kAlarmCaptionWidth, kAlarmListWidth);
-        AddControl(alarms[i][1], alarm, 174, y, 0, kLimitBoxWidth, false);
-        AddControl(alarms[i][2], alarm, 214, y, 0, kLimitBoxWidth, false);
+        AddControl(alarms[i][1], alarm, 174, y, 0, kLimitBoxWidth, false);  // under "Up" (176)
+        AddControl(alarms[i][2], alarm, 214, y, 0, kLimitBoxWidth, false);  // under "Down" (216)
     }
     AddControl(C::SALMode, alarm, 4, 34 + 3 * kRowPitch, kAlarmCaptionWidth, kAlarmListWidth);
 

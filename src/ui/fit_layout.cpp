@@ -112,10 +112,17 @@ void FitLayout::Apply() {
         if (table == nullptr) continue;
         table->verticalHeader()->setMinimumSectionSize(1);
         table->verticalHeader()->setDefaultSectionSize(std::max(1, Scale(grid.DefaultRow)));
+        // By their scaled edges, so that the columns and rows fill the scaled table as they filled the design.
+        int edge = 0;
         for (std::size_t c = 0; c < grid.Columns.size(); ++c) {
-            table->setColumnWidth(static_cast<int>(c), Scale(grid.Columns[c]));
+            table->setColumnWidth(static_cast<int>(c), Scale(edge + grid.Columns[c]) - Scale(edge));
+            edge += grid.Columns[c];
         }
-        for (std::size_t r = 0; r < grid.Rows.size(); ++r) table->setRowHeight(static_cast<int>(r), Scale(grid.Rows[r]));
+        edge = 0;
+        for (std::size_t r = 0; r < grid.Rows.size(); ++r) {
+            table->setRowHeight(static_cast<int>(r), Scale(edge + grid.Rows[r]) - Scale(edge));
+            edge += grid.Rows[r];
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "parameters/level_keys.h"
+#include "ui/fit_layout.h"
 
 namespace tx {
 
@@ -45,6 +46,9 @@ TKeyPassword::TKeyPassword(QWidget* parent) : QDialog(parent) {
     layout->addWidget(second);
     layout->addWidget(passEdit1_);
     layout->addLayout(buttons);
+
+    // Narrow as its contents are, the dialog is made wide enough for its whole title.
+    setMinimumWidth(TitleBarWidth(windowTitle()));
 
     connect(passEdit1_, &QLineEdit::textChanged, this, &TKeyPassword::PassEdit1Change);
     connect(passEdit1_, &QLineEdit::returnPressed, this, &QDialog::accept);

@@ -32,6 +32,9 @@ constexpr int kEntryMaxLength = 5;
 // Entry boxes wide enough for five characters, such as "-99.9" or "100.0".
 constexpr int kValueBoxWidth = 44;
 constexpr int kLimitBoxWidth = 38;
+// The alarm mode lists take what their captions leave, for "Up-Down Limit" and the like.
+constexpr int kAlarmCaptionWidth = 75;
+constexpr int kAlarmListWidth = 94;
 constexpr int kEntryNoteMs = 5000;  // how long a refused entry's note stays
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
@@ -129,6 +132,10 @@ void ParameterPanel::Build() {
     AddControl(C::SV, this, 8, 174 + 2 * kRowPitch, 74, 60, false);
     AddControl(C::ProgDisp, this, 8, 174 + 2 * kRowPitch, 74, 102, false);
     At(C::SV).Input->setToolTip(QStringLiteral("SV"));
+    // The SV box is named beside it, as every other box is; it comes and goes with the box.
+    At(C::SV).Caption = new QLabel(QStringLiteral("SV"), this);
+    At(C::SV).Caption->setObjectName(QStringLiteral("SVLb"));
+    PlaceScaled(At(C::SV).Caption, 8, 174 + 2 * kRowPitch, 74, kRowHeight, width_);
 
     QGroupBox* input = AddGroup(PanelGroup::Input, 198, 4, 180, 136);
     AddControl(C::InputB, input, 6, rows[0], 66, 100);
@@ -213,11 +220,11 @@ void ParameterPanel::Build() {
                                                            {C::ALM3Mode, C::UpLimit3, C::DnLimit3}}};
     for (std::size_t i = 0; i < alarms.size(); ++i) {
         const int y = 34 + kRowPitch * static_cast<int>(i);
-        AddControl(alarms[i][0], alarm, 4, y, 76, 92);
-        AddControl(alarms[i][1], alarm, 174, y, 0, kLimitBoxWidth, false);
-        AddControl(alarms[i][2], alarm, 214, y, 0, kLimitBoxWidth, false);
+        AddControl(alarms[i][0], alarm, 4, y, kAlarmCaptionWidth, kAlarmListWidth);
+        AddControl(alarms[i][1], alarm, 174, y, 0, kLimitBoxWidth, false);  // under "Up" (176)
+        AddControl(alarms[i][2], alarm, 214, y, 0, kLimitBoxWidth, false);  // under "Down" (216)
     }
-    AddControl(C::SALMode, alarm, 4, 34 + 3 * kRowPitch, 76, 92);
+    AddControl(C::SALMode, alarm, 4, 34 + 3 * kRowPitch, kAlarmCaptionWidth, kAlarmListWidth);
 
     // PV tuning: the PV offset and the calibration values, in two columns.
     QGroupBox* adjust = AddGroup(PanelGroup::Adjust, 524, 138, 257, 108);

@@ -16,7 +16,8 @@ constexpr char kTitleLine1[] = "Address            Baud Rate        Bit Length";
 constexpr char kTitleLine2[] = "Parity                Stop Bit               Protocol";
 constexpr int kAddressBoxCharacters = 3;
 constexpr int kRowHeight = 20;
-constexpr std::array<int, 3> kColumnWidths = {50, 56, 125};
+// The row number, the address and the protocol; the protocol column takes the rest of the table's width.
+constexpr std::array<int, 3> kColumnWidths = {34, 66, 180};
 
 template <std::size_t N>
 QComboBox* MakeList(QWidget* parent, const char* name, const std::array<const char*, N>& items, std::size_t skip,
@@ -80,40 +81,44 @@ TDetectPanel::TDetectPanel(const QRect& where, QWidget* parent) : QFrame(parent)
 
     ResultTable = new QTableWidget(kResultRows, 3, this);
     ResultTable->setObjectName(QStringLiteral("ResultTable"));
-    ResultTable->setGeometry(8, 92, 236, 204);
+    ResultTable->setGeometry(8, 92, 310, 204);
     ResultTable->horizontalHeader()->hide();
     ResultTable->verticalHeader()->hide();
     ResultTable->verticalHeader()->setDefaultSectionSize(kRowHeight);
     ResultTable->verticalHeader()->setMinimumSectionSize(kRowHeight);
     for (int c = 0; c < 3; ++c) ResultTable->setColumnWidth(c, kColumnWidths[static_cast<std::size_t>(c)]);
     ResultTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The columns fit the table: a click never scrolls the row numbers out of sight.
+    ResultTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ResultTable->horizontalHeader()->setStretchLastSection(true);
     ResultTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ResultTable->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    SetStartBt = MakeDialogButton(this, "SetStartBt", "START", {250, 92, 60, 28});
-    SETBt = MakeDialogButton(this, "SETBt", "SET", {250, 128, 60, 28});
+    SetStartBt = MakeDialogButton(this, "SetStartBt", "START", {326, 92, 66, 28});
+    SETBt = MakeDialogButton(this, "SETBt", "SET", {326, 128, 66, 28});
     SETBt->setEnabled(false);
-    SetCloseBt = MakeDialogButton(this, "SetCloseBt", "CLOSE", {250, 164, 60, 28});
+    SetCloseBt = MakeDialogButton(this, "SetCloseBt", "CLOSE", {326, 164, 66, 28});
 
     // The device's new settings lie over the result table.
     DevAfterPL = new QFrame(this);
     DevAfterPL->setObjectName(QStringLiteral("DevAfterPL"));
     DevAfterPL->setGeometry(ResultTable->geometry());
     Paint(DevAfterPL, Qt::yellow);
-    AFTERLB = MakeLabel(DevAfterPL, "AFTERLB", "SET TO DEVICE", {4, 2, 228, 16});
+    // The lists as wide and as far apart as those above, so that the same title lines name them.
+    AFTERLB = MakeLabel(DevAfterPL, "AFTERLB", "SET TO DEVICE", {4, 2, 302, 16});
     AFTERLB->setStyleSheet(QStringLiteral("color: blue; font-weight: bold"));
-    Label1 = MakeLabel(DevAfterPL, "Label1", kTitleLine1, {4, 20, 228, 14});
-    AfterAddr = MakeAddressBox(DevAfterPL, "AfterAddr", {4, 36, 72, 22});
-    AfterBaud = MakeList(DevAfterPL, "AfterBaud", kBaudPresetItems, 1, {80, 36, 74, 22});
-    AfterLength = MakeList(DevAfterPL, "AfterLength", kLengthPresetItems, 1, {158, 36, 74, 22});
-    Label2 = MakeLabel(DevAfterPL, "Label2", kTitleLine2, {4, 62, 228, 14});
-    AfterParity = MakeList(DevAfterPL, "AfterParity", kParityPresetItems, 1, {4, 78, 72, 22});
-    AfterStop = MakeList(DevAfterPL, "AfterStop", kStopPresetItems, 1, {80, 78, 74, 22});
-    AfterProtocol = MakeList(DevAfterPL, "AfterProtocol", kProtocolPresetItems, 1, {158, 78, 74, 22});
+    Label1 = MakeLabel(DevAfterPL, "Label1", kTitleLine1, {4, 20, 302, 14});
+    AfterAddr = MakeAddressBox(DevAfterPL, "AfterAddr", {4, 36, 98, 22});
+    AfterBaud = MakeList(DevAfterPL, "AfterBaud", kBaudPresetItems, 1, {106, 36, 98, 22});
+    AfterLength = MakeList(DevAfterPL, "AfterLength", kLengthPresetItems, 1, {208, 36, 98, 22});
+    Label2 = MakeLabel(DevAfterPL, "Label2", kTitleLine2, {4, 62, 302, 14});
+    AfterParity = MakeList(DevAfterPL, "AfterParity", kParityPresetItems, 1, {4, 78, 98, 22});
+    AfterStop = MakeList(DevAfterPL, "AfterStop", kStopPresetItems, 1, {106, 78, 98, 22});
+    AfterProtocol = MakeList(DevAfterPL, "AfterProtocol", kProtocolPresetItems, 1, {208, 78, 98, 22});
     SyncChk = new QCheckBox(QStringLiteral("Communication protocol Auto Synchronize"), DevAfterPL);
     SyncChk->setObjectName(QStringLiteral("SyncChk"));
     SyncChk->setToolTip(QStringLiteral("Check here if you want following device have the same protocol and continue address"));
-    SyncChk->setGeometry(4, 110, 228, 22);
+    SyncChk->setGeometry(4, 110, 302, 22);
     DevAfterPL->hide();
 }
 

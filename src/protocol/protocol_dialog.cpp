@@ -22,6 +22,7 @@
 #include "protocol/detect_panel.h"
 #include "protocol/protocol_line.h"
 #include "ui/app_icons.h"
+#include "ui/fit_layout.h"
 #include "ui/radio_group.h"
 
 namespace tx {
@@ -60,13 +61,15 @@ TProtocol::TProtocol(ProtocolContext context, QWidget* parent)
       change_(context_.State, context_.ComPortMain, *this) {
     setObjectName(QStringLiteral("Protocol"));
     setWindowTitle(QStringLiteral("COMMUNICATION PROTOCOL"));
-    setFixedSize(kProtocolClientWidth, kProtocolClientHeight);
+    resize(kProtocolClientWidth, kProtocolClientHeight);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     QPalette yellow = palette();
     yellow.setColor(QPalette::Window, Qt::yellow);
     setPalette(yellow);
     setAutoFillBackground(true);
     BuildControls();
+    fit_ = new FitLayout(this, QSize(kProtocolClientWidth, kProtocolClientHeight));
+    fit_->Capture();
 }
 
 TProtocol::~TProtocol() {
@@ -85,7 +88,7 @@ void TProtocol::BuildControls() {
 
     COMPort = new QGroupBox(QStringLiteral("Com Port"), this);
     COMPort->setObjectName(QStringLiteral("COMPort"));
-    COMPort->setGeometry(6, 38, 306, 84);
+    COMPort->setGeometry(6, 38, 388, 84);
     comGroup_ = new QButtonGroup(this);
     for (int n = kFirstDialogPort; n <= kLastDialogPort; ++n) {
         const int column = (n - 1) % kComColumns;
@@ -93,7 +96,7 @@ void TProtocol::BuildControls() {
         auto* button = new QRadioButton(QStringLiteral("COM%1").arg(n), COMPort);
         button->setObjectName(QStringLiteral("COM%1").arg(n));
         button->setProperty("tag", n);
-        button->setGeometry(10 + column * 73, 18 + row * 21, 70, 20);
+        button->setGeometry(10 + column * 95, 18 + row * 21, 90, 20);
         comGroup_->addButton(button, n);
         COMButtons[static_cast<std::size_t>(n - 1)] = button;
     }
@@ -102,43 +105,44 @@ void TProtocol::BuildControls() {
 
     PortPathLb = new QLabel(this);
     PortPathLb->setObjectName(QStringLiteral("PortPathLb"));
-    PortPathLb->setGeometry(10, 123, 214, 16);
+    PortPathLb->setGeometry(10, 123, 290, 16);
     EchoBox = new QComboBox(this);
     EchoBox->setObjectName(QStringLiteral("EchoBox"));
-    EchoBox->setGeometry(226, 121, 86, 18);
+    EchoBox->setGeometry(302, 120, 92, 20);
     EchoBox->setToolTip(QStringLiteral("What the adapter does with the bytes it sends: auto drops its echo "
                                        "when it comes, on expects it, off expects none"));
     for (const EchoMode mode : kEchoItems) EchoBox->addItem(QStringLiteral("Echo %1").arg(EchoModeName(mode)));
     connect(EchoBox, &QComboBox::currentIndexChanged, this, &TProtocol::EchoBoxChange);
 
-    Baudrate = MakeGroup(this, "Baudrate", "Baudrate", ItemList(kBaudItems), 3, {6, 140, 306, 54});
-    DataLen = MakeGroup(this, "DataLen", "Data Length", ItemList(kDataLengthItems), 2, {6, 198, 126, 42});
-    Parity = MakeGroup(this, "Parity", "Parity Bit", ItemList(kParityItems), 3, {136, 198, 176, 42});
-    StopBit = MakeGroup(this, "StopBit", "Stop Bit", ItemList(kStopBitItems), 2, {6, 244, 126, 42});
-    Format = MakeGroup(this, "Format", "Format", ItemList(kFormatItems), 2, {136, 244, 176, 42});
+    Baudrate = MakeGroup(this, "Baudrate", "Baudrate", ItemList(kBaudItems), 3, {6, 140, 388, 54});
+    DataLen = MakeGroup(this, "DataLen", "Data Length", ItemList(kDataLengthItems), 2, {6, 198, 160, 42});
+    Parity = MakeGroup(this, "Parity", "Parity Bit", ItemList(kParityItems), 3, {170, 198, 224, 42});
+    StopBit = MakeGroup(this, "StopBit", "Stop Bit", ItemList(kStopBitItems), 2, {6, 244, 160, 42});
+    Format = MakeGroup(this, "Format", "Format", ItemList(kFormatItems), 2, {170, 244, 224, 42});
     connect(Format, &RadioGroup::ItemClicked, this, &TProtocol::FormatClick);
 
-    OKBt = MakeDialogButton(this, "OKBt", "OK", {8, 300, 96, 28});
-    CancelBt = MakeDialogButton(this, "CancelBt", "Cancel", {111, 300, 96, 28});
-    AutoDetectBt = MakeDialogButton(this, "AutoDetectBt", "Auto Detect", {214, 300, 96, 28});
+    OKBt = MakeDialogButton(this, "OKBt", "OK", {8, 300, 124, 28});
+    CancelBt = MakeDialogButton(this, "CancelBt", "Cancel", {138, 300, 124, 28});
+    AutoDetectBt = MakeDialogButton(this, "AutoDetectBt", "Auto Detect", {268, 300, 124, 28});
     connect(OKBt, &QPushButton::clicked, this, &TProtocol::OKBtClick);
     connect(CancelBt, &QPushButton::clicked, this, &TProtocol::CancelBtClick);
     connect(AutoDetectBt, &QPushButton::clicked, this, &TProtocol::AutoDetectBtClick);
 
-    // Status line, gauge and time estimate of the search, over the title picture; hidden until a search.
+    // Status line, gauge and time estimate of the search in the title picture's place, which they take
+    // while the search panel is up (blue on the dark banner cannot be read); hidden until a search.
     AutoDetectLb = new QLabel(this);
     AutoDetectLb->setObjectName(QStringLiteral("AutoDetectLb"));
-    AutoDetectLb->setGeometry(8, 2, 200, 16);
+    AutoDetectLb->setGeometry(8, 1, 384, 16);
     AutoDetectLb->setStyleSheet(QStringLiteral("color: blue"));
     AutoDetectLb->hide();
     DetectBar = new QProgressBar(this);
     DetectBar->setObjectName(QStringLiteral("DetectBar"));
-    DetectBar->setGeometry(8, 20, 200, 12);
+    DetectBar->setGeometry(8, 21, 140, 12);
     DetectBar->setTextVisible(false);
     DetectBar->hide();
     TimeStamp = new QLabel(this);
     TimeStamp->setObjectName(QStringLiteral("TimeStamp"));
-    TimeStamp->setGeometry(212, 2, 102, 30);
+    TimeStamp->setGeometry(154, 18, 238, 17);
     TimeStamp->hide();
 
     // The search panel covers every setting and the three buttons when shown.
@@ -164,7 +168,7 @@ void TProtocol::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (shown_) return;
     shown_ = true;
-    if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    if (const QScreen* s = screen()) fit_->OpenOn(s->availableGeometry());
     FormShow();
 }
 
@@ -293,6 +297,7 @@ void TProtocol::SetCell(int row, int column, const QString& text) {
 
 void TProtocol::AutoDetectBtClick() {
     AutoDetectLb->setText(QString::fromLatin1(msg::kPressStartToDetect));
+    TitlePicture->hide();
     AutoDetectLb->show();
     DetectBar->hide();
     TimeStamp->clear();
@@ -347,6 +352,7 @@ void TProtocol::SetCloseBtClick() {
         return;
     }
     DetectPL->hide();
+    TitlePicture->show();
     AutoDetectLb->hide();
     DetectBar->hide();
     TimeStamp->hide();
@@ -395,6 +401,7 @@ void TProtocol::ShowDeviceMode() {
     DetectPL->DevAfterPL->show();
     DetectPL->AddrPreSet->hide();
     DetectPL->BeforeAddr->show();
+    TitlePicture->hide();
     AutoDetectLb->show();
     DetectBar->setRange(0, kLastPhase);
     DetectBar->setValue(0);

@@ -35,8 +35,11 @@ struct ProtocolContext {
     UpdateMessageWindow* DISPUPDATE = nullptr;  // the device change's message window; none: no waiting
 };
 
-inline constexpr int kProtocolClientWidth = 318;
+// The design size; the dialog scales it to its real size.
+inline constexpr int kProtocolClientWidth = 400;
 inline constexpr int kProtocolClientHeight = 340;
+
+class FitLayout;
 
 class TProtocol : public QDialog, private SearchView, private DeviceChangeView {
     Q_OBJECT
@@ -117,6 +120,7 @@ private:
     void SetCell(int row, int column, const QString& text);
 
     ProtocolContext context_;
+    FitLayout* fit_ = nullptr;
     QButtonGroup* comGroup_ = nullptr;
     bool shown_ = false;
     bool tableUpdating_ = false;  // TableUpdating: the dialog writes into the result table

@@ -2,17 +2,18 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
 
 #include "core/message_texts.h"
+#include "ui/fit_layout.h"
 
 namespace tx {
 
 namespace {
 
-constexpr int kMessageDesignWidth = 384;  // the window's own design width, by which it scales its texts
 constexpr int kDesignFontPoints = 10;
 
 QLabel* MakeLine(QWidget* parent, const char* name, const char* colour, int y) {
@@ -31,7 +32,7 @@ TDISPUPDATE::TDISPUPDATE(QTimer& timer1, QWidget* mainWindow)
       timer1_(timer1),
       mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("DISPUPDATE"));
-    setFixedSize(kUpdateMessageWidth, kUpdateMessageHeight);
+    resize(kUpdateMessageWidth, kUpdateMessageHeight);
     setWindowModality(Qt::ApplicationModal);
     QPalette cream = palette();
     cream.setColor(QPalette::Window, QColor(0xFF, 0xFB, 0xF0));
@@ -45,24 +46,31 @@ TDISPUPDATE::TDISPUPDATE(QTimer& timer1, QWidget* mainWindow)
     Button1->setStyleSheet(QStringLiteral("color: purple; font-weight: bold"));
     Button1->hide();
     connect(Button1, &QPushButton::clicked, this, &QDialog::close);
-}
-
-void TDISPUPDATE::ScaleToWidth() {
     QFont font = PWRLB1->font();
     font.setBold(true);
-    font.setPointSize(std::max(1, kDesignFontPoints * width() / kMessageDesignWidth));
+    font.setPointSize(kDesignFontPoints);
     PWRLB1->setFont(font);
     PWRLB2->setFont(font);
+    fit_ = new FitLayout(this, QSize(kUpdateMessageWidth, kUpdateMessageHeight));
+    fit_->Capture();
 }
 
 void TDISPUPDATE::ShowUpdateMessage(UpdateMessage message, std::function<void()> closed) {
     closed_ = std::move(closed);
-    ScaleToWidth();
     const bool changing = message == UpdateMessage::Changing;
     PWRLB1->setText(QString::fromLatin1(changing ? msg::kChangingProtocol : msg::kAutoSyncSuccess));
     PWRLB2->setText(QString::fromLatin1(changing ? msg::kPleaseWait : msg::kAutoSyncHint));
-    if (mainWindow_ != nullptr) {
-        move(mainWindow_->geometry().center() - QPoint(width() / 2, height() / 2));
+    // Sized for the screen, then centred on the main window as far as the screen allows.
+    if (const QScreen* screen = mainWindow_ != nullptr ? mainWindow_->screen() : this->screen()) {
+        const QRect area = screen->availableGeometry();
+        fit_->OpenOn(area);
+        if (mainWindow_ != nullptr) {
+            QRect place = geometry();
+            place.moveCenter(mainWindow_->geometry().center());
+            place.moveLeft(std::clamp(place.left(), area.left(), std::max(area.left(), area.right() - width())));
+            place.moveTop(std::clamp(place.top(), area.top(), std::max(area.top(), area.bottom() - height())));
+            move(place.topLeft());
+        }
     }
     timer1_.setInterval(UpdateMessageMs(message));
     timer1_.start();

@@ -14,8 +14,11 @@ class QTimer;
 
 namespace tx {
 
-inline constexpr int kUpdateMessageWidth = 449;
+// The design size: wide enough for the longest line in the window's bold 10-point face.
+inline constexpr int kUpdateMessageWidth = 640;
 inline constexpr int kUpdateMessageHeight = 102;
+
+class FitLayout;
 
 class TDISPUPDATE : public QDialog, public UpdateMessageWindow {
     Q_OBJECT
@@ -34,10 +37,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void ScaleToWidth();
-
     QTimer& timer1_;
     QWidget* mainWindow_;
+    FitLayout* fit_ = nullptr;
     std::function<void()> closed_;
 };
 

@@ -60,6 +60,9 @@ Extent MeasureProgram(const RampSoakProgram& program) {
 class CurvePen {
 public:
     CurvePen(Canvas& canvas, const Extent& extent) : canvas_(canvas), extent_(extent) {
+        // A program that holds one set value throughout (a ramp to it and a soak there) has no range to
+        // scale: its line lies across the middle, clear of the frame.
+        level_ = extent.Max == extent.Min;
         const std::int64_t range = std::max(1, extent.Max - extent.Min);
         if (kPlotHeight >= range) {
             yScale_ = kPlotHeight / range;
@@ -85,12 +88,14 @@ public:
 private:
     int X(std::int64_t t) const { return static_cast<int>(xDivisor_ > 0 ? t / xDivisor_ : t * xScale_); }
     int Y(int value) const {
+        if (level_) return kTop + kPlotHeight / 2;
         const std::int64_t above = extent_.Max - value;
         return static_cast<int>((yDivisor_ > 0 ? above / yDivisor_ : above * yScale_) + kTop);
     }
 
     Canvas& canvas_;
     const Extent& extent_;
+    bool level_ = false;
     std::int64_t yScale_ = 0, yDivisor_ = 0, xScale_ = 0, xDivisor_ = 0;
     Rgb colour_ = colour::kGreen;
     CanvasPoint at_{};

@@ -106,6 +106,8 @@ void RampSoakEditor::TransferEnded() {
 void RampSoakEditor::ShowProgram() {
     state_.ProgStartIndex = ItemOrNone(program_.StartPattern, kRampPatterns);
     FillProgramCells(state_.Cells, program_);
+    // The edit page shows the selected item of the program now in the table, not one read before.
+    LoadEditor(RowKind(state_.SelectedRow));
     RedrawCurve();
     Publish();
 }

@@ -17,6 +17,7 @@
 
 #include "core/message_texts.h"
 #include "ramp/ramp_curve.h"
+#include "ui/fit_layout.h"
 #include "ui/image_canvas.h"
 #include "ui/scaled_layout.h"
 #include "ui/window_scale.h"
@@ -27,11 +28,15 @@ namespace {
 
 constexpr int kFontPoints = 8;
 constexpr int kRowHeight = 20;
-constexpr std::array<int, kRampTableColumns> kColumnWidths = {80, 47, 46, 47, 47, 48, 48, 48, 47};
-constexpr int kSideX = 486;  // the column of the list, the buttons and the edit page
-constexpr int kSideWidth = 88;
+// Wide enough for "Execute Time 7", "Pattern 7" and "Prog End" in the window's font.
+constexpr std::array<int, kRampTableColumns> kColumnWidths = {96, 60, 60, 60, 60, 60, 60, 60, 60};
+constexpr int kSideX = 596;  // the column of the list, the buttons, the edit page and the progress line
+constexpr int kSideWidth = 100;
+constexpr int kTableY = 8;
 constexpr int kCurveX = 10;
-constexpr int kCurveY = 436;
+constexpr int kCurveY = kTableY + kRampTableRows * kRowHeight + 2 + 6;  // under the table
+constexpr int kProgressY = 438;                          // beside the curve, under the edit page
+constexpr int kOutcomeY = kCurveY + kCurveHeight + 6;  // the stop reason's line, under the curve
 
 QString Qs(const std::string& text) { return QString::fromStdString(text); }
 QString PatternItem(int pattern) { return QString::fromLatin1(msg::kPatternPrefix) + QString::number(pattern); }
@@ -57,9 +62,11 @@ TRampSoak::TRampSoak(MonitorEngine* engine, Prompter& prompter, FileChooser& fil
     setObjectName(QStringLiteral("RampSoak"));
     setWindowTitle(QStringLiteral("Ramp Soak programer"));
     setFont(ScaledFont(kFontPoints, kDesignWidth));
-    setFixedSize(kRampSoakClientWidth, kRampSoakClientHeight);
+    resize(kRampSoakClientWidth, kRampSoakClientHeight);
     curve_.fill(Qt::white);
     Build();
+    fit_ = new FitLayout(this, QSize(kRampSoakClientWidth, kRampSoakClientHeight));
+    fit_->Capture();
     editor_.SetView(this);
 }
 
@@ -74,13 +81,15 @@ QPushButton* TRampSoak::AddButton(const char* name, const char* caption, int y, 
 
 void TRampSoak::Build() {
     progTable_ = new QTableWidget(kRampTableRows, kRampTableColumns, this);
+    // A row's or column's size includes its grid line: the table is their sum and its frame, with no
+    // empty strip beside or under the cells.
     int tableWidth = 2;
     for (int column = 0; column < kRampTableColumns; ++column) {
         progTable_->setColumnWidth(column, kColumnWidths[static_cast<std::size_t>(column)]);
-        tableWidth += kColumnWidths[static_cast<std::size_t>(column)] + 1;
+        tableWidth += kColumnWidths[static_cast<std::size_t>(column)];
     }
     for (int row = 0; row < kRampTableRows; ++row) progTable_->setRowHeight(row, kRowHeight);
-    Place(progTable_, "ProgTable", 8, 8, tableWidth, kRampTableRows * (kRowHeight + 1) + 2);
+    Place(progTable_, "ProgTable", 8, kTableY, tableWidth, kRampTableRows * kRowHeight + 2);
     progTable_->horizontalHeader()->hide();
     progTable_->verticalHeader()->hide();
     progTable_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -124,14 +133,17 @@ void TRampSoak::Build() {
 
     progCurve_ = new QLabel(this);
     Place(progCurve_, "ProgCurve", kCurveX, kCurveY, kCurveWidth, kCurveHeight);
+    progCurve_->setScaledContents(true);
+    // The transfer's progress beside the curve, under the edit page, so that neither hides the other.
     upLoadLabelP_ = new QLabel(this);
-    Place(upLoadLabelP_, "UpLoadLabelP", kCurveX, kCurveY + 20, 200, 20);
+    Place(upLoadLabelP_, "UpLoadLabelP", kSideX, kProgressY, kSideWidth, 20);
     upLoadBarP_ = new QProgressBar(this);
-    Place(upLoadBarP_, "UpLoadBarP", kCurveX, kCurveY + 44, kCurveWidth, 20);
+    Place(upLoadBarP_, "UpLoadBarP", kSideX, kProgressY + 22, kSideWidth, 16);
     upLoadBarP_->setRange(0, kRampProgressFull);
-    // Why a transfer did not start or stopped: over the curve, until the next transfer or file.
+    upLoadBarP_->setTextVisible(false);
+    // Why a transfer did not start or stopped: under the curve, until the next transfer or file.
     outcomeLb_ = new QLabel(this);
-    Place(outcomeLb_, "OutcomeLb", kCurveX, kCurveY + 70, kCurveWidth, 20);
+    Place(outcomeLb_, "OutcomeLb", kCurveX, kOutcomeY, kSideX + kSideWidth - kCurveX, 20);
     SetColours(outcomeLb_, colour::kWhite, colour::kRed);
 }
 
@@ -178,7 +190,15 @@ void TRampSoak::Open() {
 }
 
 void TRampSoak::showEvent(QShowEvent* event) {
-    if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    // Sized for the screen at the first showing; afterwards the operator's size stays, centred again.
+    if (const QScreen* s = screen()) {
+        if (!sized_) {
+            fit_->OpenOn(s->availableGeometry());
+            sized_ = true;
+        } else {
+            move(s->availableGeometry().center() - rect().center());
+        }
+    }
     editor_.FormShow();
     QWidget::showEvent(event);
 }
@@ -230,9 +250,6 @@ void TRampSoak::ShowEditorState(const RampEditorState& state) {
     upLoadBarP_->setValue(state.ProgressBar);
     outcomeLb_->setVisible(!state.Outcome.empty());
     outcomeLb_->setText(Qs(state.Outcome));
-    upLoadLabelP_->raise();
-    upLoadBarP_->raise();
-    outcomeLb_->raise();
 }
 
 bool TRampSoak::PaintCurve(const RampSoakProgram& program) {

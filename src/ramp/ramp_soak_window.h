@@ -26,8 +26,11 @@ class QTableWidget;
 
 namespace tx {
 
-inline constexpr int kRampSoakClientWidth = 581;
-inline constexpr int kRampSoakClientHeight = 535;
+// The design size of the client area; the window scales it to its real size.
+inline constexpr int kRampSoakClientWidth = 704;
+inline constexpr int kRampSoakClientHeight = 543;
+
+class FitLayout;
 
 class TRampSoak : public QWidget, public RampEditorView {
     Q_OBJECT
@@ -79,6 +82,8 @@ private:
     QLabel* upLoadLabelP_ = nullptr;
     QProgressBar* upLoadBarP_ = nullptr;
     QLabel* outcomeLb_ = nullptr;
+    FitLayout* fit_ = nullptr;
+    bool sized_ = false;  // given its size on the screen already
 };
 
 }  // namespace tx

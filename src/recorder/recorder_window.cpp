@@ -19,6 +19,7 @@
 #include <limits>
 
 #include "core/prompter.h"
+#include "ui/fit_layout.h"
 #include "ui/picture_file.h"
 #include "ui/scaled_layout.h"
 #include "recorder/recorder_chart_box_widget.h"
@@ -81,6 +82,9 @@ TPRecord::TPRecord(RecorderWindowParts parts, QWidget* parent)
     gapTimer_.setTimerType(Qt::PreciseTimer);
     connect(&gapTimer_, &QTimer::timeout, this, [this] { engine_.GapElapsed(); });
     Build();
+    // Built on the design; from here on every control and font follows the window's size.
+    fit_ = new FitLayout(this, QSize(kDesignWidth, kRecorderDesignHeight));
+    fit_->Capture();
     recdIme_->SetFullPaint([this](Canvas& canvas) {
         engine_.PaintChart(canvas);
         FlushValueBoxes();
@@ -93,7 +97,8 @@ template <typename T>
 T* TPRecord::Add(QWidget* parent, const char* name, int x, int y, int width, int height, int fontPoints) {
     auto* widget = new T(parent);
     widget->setObjectName(QString::fromLatin1(name));
-    placed_.push_back(Placed{widget, x, y, width, height, fontPoints});
+    widget->setGeometry(x, y, width, height);
+    widget->setFont(ScaledFont(fontPoints, kDesignWidth));
     return widget;
 }
 
@@ -244,17 +249,19 @@ void TPRecord::Build() {
     connect(bgColor_, &QComboBox::currentIndexChanged, this, &TPRecord::BGColorChange);
 }
 
-// From the design values each time, so repeated showings never compound.
+// The controls follow the window by the windows' rule (FitLayout); the colour swatches and the chart's
+// picture follow here.
 void TPRecord::ScaleToWidth(int windowWidth) {
     scaledWidth_ = windowWidth;
     placedInWidth_ = width();
+    fit_->Apply();
     // A window wider than its height lets the design be (a widescreen display) has it in the middle, not
     // an empty band at its right.
     const int margin = std::max(0, (width() - windowWidth) / 2);
-    for (const Placed& p : placed_) {
-        PlaceScaled(p.Widget, p.X, p.Y, p.Width, p.Height, windowWidth);
-        if (p.Widget->parentWidget() == this) p.Widget->move(p.Widget->x() + margin, p.Widget->y());
-        p.Widget->setFont(ScaledFont(p.FontPoints, windowWidth));
+    if (margin > 0) {
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            child->move(child->x() + margin, child->y());
+        }
     }
     const int swatch = std::max(1, ScaleByWidth(kColourSwatchDesign, windowWidth));
     bgColor_->setIconSize(QSize(swatch, swatch));
@@ -284,7 +291,9 @@ void TPRecord::ScaleToWidth(int windowWidth) {
     recdIme_->SetImageSize(g.PaintWidth, g.PaintHeight);
 }
 
-int RecorderLayoutWidth(int width, int height) { return FittingWidth(width, height, kRecorderDesignHeight); }
+int RecorderLayoutWidth(int width, int height) {
+    return tx::LayoutWidth(width, height, kDesignWidth, kRecorderDesignHeight);
+}
 
 int TPRecord::LayoutWidth() const { return RecorderLayoutWidth(width(), height()); }
 

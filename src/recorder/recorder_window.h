@@ -34,6 +34,7 @@ namespace tx {
 
 class Prompter;
 class RecorderChartBox;
+class FitLayout;
 
 struct RecorderWindowParts {
     AppState& State;
@@ -119,16 +120,11 @@ private:
     void SetSaveButtonDown(bool down) override;
     void ShowRecordFileError(const std::string& text) override;
 
-    struct Placed {
-        QWidget* Widget;
-        int X, Y, Width, Height;  // on the 808-pixel design
-        int FontPoints;
-    };
     void Build();
     template <typename T>
     T* Add(QWidget* parent, const char* name, int x, int y, int width, int height, int fontPoints = 8);
     void ScaleToWidth(int windowWidth);
-    int LayoutWidth() const;  // every control and font by width / 808, from the design values
+    int LayoutWidth() const;  // the width the design is laid out for (FitLayout's rule)
     void FlushValueBoxes();
     void ShowToolBar();  // the tool bar's buttons for the acquisition's and the replay's state
 
@@ -145,7 +141,7 @@ private:
     int scaledWidth_ = 0;
     int placedInWidth_ = 0;  // the window's width when the controls were last placed
 
-    std::vector<Placed> placed_;
+    FitLayout* fit_ = nullptr;
     QToolButton* saveBt_ = nullptr;
     QToolButton* rePlayBt_ = nullptr;
     QToolButton* exitBt3_ = nullptr;

@@ -255,7 +255,7 @@ TEST_F(MainFormTest, Timer1ClosesTheMessageWindowAfterItsTime) {
     int closed = 0;
     dispUpdate.ShowUpdateMessage(UpdateMessage::Changing, [&closed] { ++closed; });
     EXPECT_TRUE(dispUpdate.isVisible());
-    EXPECT_EQ(dispUpdate.size(), QSize(449, 102));
+    EXPECT_EQ(dispUpdate.size(), QSize(640, 102)) << "its design size, wide enough for its longest line";
     EXPECT_EQ(dispUpdate.PWRLB1->text(), QStringLiteral("CHANGING THE PROTOCOL..."));
     EXPECT_EQ(dispUpdate.PWRLB2->text(), QStringLiteral("PLEASE WAIT FOR A WHILE."));
     EXPECT_FALSE(dispUpdate.Button1->isVisible());

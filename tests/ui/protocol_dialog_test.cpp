@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
 
 #include "core/message_texts.h"
@@ -43,11 +44,15 @@ protected:
     std::unique_ptr<TProtocol> dialog;
 };
 
-TEST_F(ProtocolDialogTest, AFixedYellowToolWindowWithItsGroups) {
+TEST_F(ProtocolDialogTest, AYellowToolWindowWithItsGroupsThatScalesWithItsSize) {
     TProtocol& d = Open(0x124, {1});
     EXPECT_EQ(d.windowTitle(), QStringLiteral("COMMUNICATION PROTOCOL"));
-    EXPECT_EQ(d.size(), QSize(318, 340));
-    EXPECT_EQ(d.minimumSize(), d.maximumSize());
+    EXPECT_EQ(d.size(), QSize(400, 340)) << "its design size on a screen no taller than 800 pixels";
+    d.resize(800, 680);
+    EXPECT_EQ(d.COMPort->geometry(), QRect(12, 76, 776, 168));
+    EXPECT_EQ(d.DetectPL->ResultTable->columnWidth(1), 132);
+    d.resize(400, 340);
+    EXPECT_EQ(d.COMPort->geometry(), QRect(6, 38, 388, 84));
     EXPECT_TRUE(d.windowFlags().testFlag(Qt::Tool));
     EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_EQ(d.palette().color(QPalette::Window), QColor(Qt::yellow));

@@ -109,7 +109,10 @@ TEST_F(ProtocolSearchTest, AutoDetectOpensThePanelOverTheSettings) {
     EXPECT_EQ(Cell(1, 0), QStringLiteral("1"));
     EXPECT_EQ(Cell(28, 0), QStringLiteral("28"));
     EXPECT_EQ(Panel().ResultTable->rowCount(), 30);
-    EXPECT_EQ(Panel().ResultTable->columnWidth(2), 125);
+    // The protocol column takes the rest of the table: nothing to scroll sideways to.
+    const QTableWidget* table = Panel().ResultTable;
+    EXPECT_EQ(table->columnWidth(0) + table->columnWidth(1) + table->columnWidth(2), table->viewport()->width());
+    EXPECT_GE(table->columnWidth(2), 180);
     EXPECT_EQ(Panel().SetStartBt->text(), QStringLiteral("START"));
     EXPECT_FALSE(Panel().SETBt->isEnabled());
     EXPECT_EQ(Panel().AddrPreSet->count(), 17);

@@ -85,17 +85,22 @@ protected:
 TEST_F(RampSoakWindowTest, FixedLayoutWithTheHeadingsAndOnlyTheFirstButtonsUsable) {
     editor_->Open();
     EXPECT_EQ(editor_->windowTitle(), QStringLiteral("Ramp Soak programer"));
-    EXPECT_EQ(editor_->size(), QSize(581, 535));
-    EXPECT_EQ(editor_->minimumSize(), editor_->maximumSize());
     EXPECT_TRUE(editor_->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(editor_->windowFlags() & Qt::WindowMaximizeButtonHint);
     auto* table = Find<QTableWidget>("ProgTable");
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->columnCount(), 9);
     EXPECT_EQ(table->rowCount(), 20);
-    EXPECT_EQ(table->columnWidth(0), 80);
-    EXPECT_EQ(table->columnWidth(2), 46);
+    // At its design size the table has its design columns; at any other size the window lays itself out
+    // again in proportion.
+    editor_->resize(kRampSoakClientWidth, kRampSoakClientHeight);
+    EXPECT_EQ(table->columnWidth(0), 96);
+    EXPECT_EQ(table->columnWidth(2), 60);
     EXPECT_EQ(table->rowHeight(7), 20);
+    editor_->resize(2 * kRampSoakClientWidth, 2 * kRampSoakClientHeight);
+    EXPECT_EQ(table->columnWidth(0), 192);
+    EXPECT_EQ(table->rowHeight(7), 40);
+    EXPECT_EQ(Find<QLabel>("ProgCurve")->width(), 2 * 560);
     EXPECT_EQ(CellText(0, 1), QStringLiteral("Step Max."));
     EXPECT_EQ(CellText(8, 0), QStringLiteral("Pattern 7"));
     EXPECT_EQ(CellText(0, 19), QStringLiteral("Link Pattern"));

@@ -67,6 +67,28 @@ TEST(RampCurve, TwoPatternsRepeatedRunInNavyAndTheProgramEndRunsOnInOlive) {
                                 }));
 }
 
+// The controllers' factory program: a ramp to 80.0 in 10 minutes and a soak there for 20. One set value
+// throughout gives no range; the line lies across the middle of the picture, not on its top border.
+TEST(RampCurve, AProgramOfOneSetValueLiesAcrossTheMiddle) {
+    RampSoakProgram program;
+    program.StartPattern = 0;
+    program.MaxStep[0] = 1;
+    program.SetValue[0] = 800;
+    program.Time[0] = 10;
+    program.SetValue[1] = 800;
+    program.Time[1] = 20;
+    program.LinkPattern.fill(kProgEndLink);
+
+    test::RecordingCanvas canvas;
+    EXPECT_TRUE(DrawRampCurve(canvas, program));
+    // 30 minutes over 530 columns: x = 17t.
+    EXPECT_EQ(Segments(canvas), (std::vector<Segment>{
+                                    {{0, 47}, {170, 47}, colour::kGreen},
+                                    {{170, 47}, {510, 47}, colour::kGreen},
+                                    {{510, 47}, {558, 47}, colour::kOlive},
+                                }));
+}
+
 TEST(RampCurve, ASelfLinkedPatternIsDrawnOnceInColourThenGreyToTheEdge) {
     RampSoakProgram program;
     program.StartPattern = 3;

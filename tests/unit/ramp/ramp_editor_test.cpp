@@ -182,6 +182,30 @@ TEST_F(RampEditorTest, MovingBetweenCellsOfOneKindKeepsTheEditorsValueForTheNext
     EXPECT_EQ(editor_.Program().SetValue[StepIndex(0, 0)], 5) << "the first cell kept its value";
 }
 
+// A read replaces the program under an open edit page: the page shows the selected item as now read, so
+// that the next commit does not store the value typed before the read.
+TEST_F(RampEditorTest, AReadShowsTheNewValueOfTheSelectedItemInTheEditPage) {
+    Load(SampleProgram());
+    editor_.ProgTableClick(1, 2);
+    editor_.EditPBtClick();
+    editor_.SPEditChange("70.0");
+    editor_.SPEditEnter();
+    ASSERT_EQ(Cell(1, 2), "70.0");
+
+    RampSoakProgram device = SampleProgram();
+    device.SetValue[StepIndex(0, 0)] = 600;
+    editor_.ProgramRead(device);
+    EXPECT_EQ(Cell(1, 2), "60.0");
+    EXPECT_EQ(Page().SPEditText, "60.0");
+    EXPECT_EQ(view_.Last.Edit.SPEditText, "60.0");
+
+    editor_.ProgTableClick(1, 3);  // a time row: its editor shows the read time
+    device.Time[StepIndex(0, 0)] = 75;
+    editor_.ProgramRead(device);
+    EXPECT_EQ(Page().TimeHourIndex, 1);
+    EXPECT_EQ(Page().TimeMinValue, 15);
+}
+
 struct CommitCase {
     int Row;
     const char* Typed;

@@ -14,6 +14,7 @@
 #include "cli/port_options.h"
 #include "cli/verb_registry.h"
 #include "core/message_texts.h"
+#include "monitor/monitor_engine.h"
 #include "ramp/ramp_curve.h"
 #include "ramp/ramp_file.h"
 #include "ramp/ramp_table.h"

@@ -71,6 +71,27 @@ protected:
 TEST_P(RequestEnds, ExactlyOnceAndNothingOfItAfterItsEnd) {
     const EndCase& c = GetParam();
     Begin();
+    // The controllers take a ramp/soak program item as the engine sends it.
+    if (c.What == Kind::RampWrite) {
+        override_ = [](const Bytes& request) -> std::optional<Bytes> {
+            const Bytes f = RequestFields(request, false);
+            if (f.size() == 6 && f[1] == 6 && f[2] * 256 + f[3] >= 0x4767) return request;  // echoed
+            return std::nullopt;
+        };
+    }
+    // Refusals and silence meet the request from its first frame on.
+    if (c.When == Event::Exceptions) {
+        override_ = [](const Bytes& request) -> std::optional<Bytes> {
+            const std::string frame = Describe(request, false);
+            if (frame.rfind("@1 ", 0) != 0 || !OfTheRequest(frame)) return std::nullopt;
+            return AnswerFrame(false, 1, {static_cast<std::uint8_t>(frame[3] == 'w' ? 0x86 : 0x83), 0x03});
+        };
+    } else if (c.When == Event::Timeouts) {
+        override_ = [](const Bytes& request) -> std::optional<Bytes> {
+            if (Describe(request, false).rfind("@1 ", 0) == 0) return Bytes{};
+            return std::nullopt;
+        };
+    }
     const std::string first = Request(c.What);
     ASSERT_TRUE(hooks_.Ends.empty());
     std::vector<std::pair<RequestOwner, RequestEnding>> others;
@@ -81,20 +102,9 @@ TEST_P(RequestEnds, ExactlyOnceAndNothingOfItAfterItsEnd) {
     other.Ends = &others;
 
     switch (c.When) {
-        case Event::Answers: break;
+        case Event::Answers:
         case Event::Exceptions:
-            override_ = [](const Bytes& request) -> std::optional<Bytes> {
-                const std::string frame = Describe(request, false);
-                if (frame.rfind("@1 ", 0) != 0 || !OfTheRequest(frame)) return std::nullopt;
-                return AnswerFrame(false, 1, {static_cast<std::uint8_t>(frame[3] == 'w' ? 0x86 : 0x83), 0x03});
-            };
-            break;
-        case Event::Timeouts:
-            override_ = [](const Bytes& request) -> std::optional<Bytes> {
-                if (Describe(request, false).rfind("@1 ", 0) == 0) return Bytes{};
-                return std::nullopt;
-            };
-            break;
+        case Event::Timeouts: break;
         case Event::Selection: engine_->SelectSlot(1); break;
         case Event::Address:
             view_.Addresses[0] = 9;
@@ -191,6 +201,7 @@ TEST_F(EngineTest, AQueuedWriteIsNeverTakenOverByAKeyChange) {
     Connect(0, 1);
     Transact(12);
     ASSERT_EQ(Slot(0).Model, kModelC);
+    Slot(0).ComWriteEnabled = 1;  // as its parameter block tells the panel
     editor.EnterText(Control::SV, "77.7");
     editor.OpenKeyList();
     editor.CloseKeyList(1, State().RememberedKeyStates[0] == 1 ? 0 : 1);

@@ -162,6 +162,7 @@ inline constexpr char kHour[] = "Hour";
 // The editor's own outcome line: why a transfer did not start, or stopped before its end.
 inline constexpr char kRampNoDevice[] = "Select a connected model B or C device in the monitor first";
 inline constexpr char kRampMonitorBusy[] = "The monitor is busy with another transfer; try again when it has ended";
+inline constexpr char kRampWritten[] = "Written: the controller confirmed every one of the 153 items";
 inline constexpr char kRampReadStopped[] = "Reading stopped, the program was not read: ";  // + reason
 inline constexpr char kRampWriteStoppedPrefix[] = "Writing stopped after ";                // + n + ...
 inline constexpr char kRampWriteStoppedMiddle[] = " of 153 items: ";                       // ... + reason
@@ -178,6 +179,9 @@ inline constexpr char kEndWithdrawn[] = "it was withdrawn";
 inline constexpr char kPortLostAdvice[] = ". Replug the adapter (or check its cable), then Connect again.";
 inline constexpr char kEndRefusedPrefix[] = "the controller refused it (";  // + exception text + ")"
 inline constexpr char kEndWriteCompareFail[] = "the controller's echo differs from the request";
+// The end of a device command of the PV tuning group, told to the operator.
+inline constexpr char kCommandDone[] = "Done: the controller confirmed the command";
+inline constexpr char kCommandNotDonePrefix[] = "Not done: ";  // + why
 // The end of a parameter transfer, told to the operator.
 inline constexpr char kDownloadDonePrefix[] = "Every parameter was written to ";  // + "DEVICE n"
 inline constexpr char kBroadcastDone[] = "Every parameter was sent to all controllers on the line";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/message_texts.h"
 #include "monitor/panel_visibility.h"
 #include "parameters/panel_rules.h"
 #include "parameters/parameter_decoder.h"
@@ -63,6 +64,13 @@ void ParameterEditor::RequestEnded(RequestOwner owner, const RequestEnding& endi
         requests_.HoldSecurityValues(false);
         return;
     }
+    if (owner == RequestOwner::Command) {
+        // The unlock write that opens the command ends first; the command's own end is the one told.
+        if (ending.Register == kUnlockOnly || commandPrompter_ == nullptr) return;
+        commandPrompter_->ShowMessage(ending.End == RequestEnd::Done ? std::string(msg::kCommandDone)
+                                                                     : msg::kCommandNotDonePrefix + ending.Reason);
+        return;
+    }
     const auto asked = std::find_if(askedBy_.begin(), askedBy_.end(),
                                     [&](const auto& a) { return a.first == ending.Register; });
     if (asked == askedBy_.end()) return;
@@ -92,6 +100,7 @@ void ParameterEditor::EnterCode(std::string_view text) {
 
 void ParameterEditor::RunCommand(DeviceCommand command, Prompter& prompter) {
     if (!HasSelectedDevice() || !prompter.ConfirmOkCancel(CommandQuestion(command))) return;
+    commandPrompter_ = &prompter;  // the command's end is told where it was asked
     ApplyWriteDecision(CommandRule(SelectedDevice(), command, config_.UnlockCode), RequestOwner::Command, requests_,
                        this, view_);
 }

@@ -95,6 +95,7 @@ private:
     LevelKeyChange keyChange_;
     bool serviceCodeHeld_ = false;  // the code box holds the service code: the security group stays hidden
     std::vector<std::pair<int, Control>> askedBy_;  // the control each waiting write of the panel came from
+    Prompter* commandPrompter_ = nullptr;           // where the last device command was confirmed
 };
 
 }  // namespace tx

@@ -83,6 +83,7 @@ void RampSoakEditor::ProgramRead(const RampSoakProgram& program) {
 
 void RampSoakEditor::ProgramWritten() {
     TransferEnded();
+    state_.Outcome = msg::kRampWritten;
     Publish();
 }
 

@@ -171,10 +171,11 @@ TEST_P(LateAnswerTest, AnswerToATimedOutReadIsNotTakenForTheNext) {
     ASSERT_TRUE(slow.Ok()) << slow.Errors();
     Open(9600, false, slow.DevicePath());
     ASSERT_EQ(Transact(1, kFunctionRead, 0x4701, 1).Link.End, LinkEnd::NoAnswer);
+    // The next request waits for a quiet line: the late answer of one register arrives meanwhile and is
+    // dropped, and nothing reaches the next request but its own answer, which is late too.
     const Exchange next = Transact(1, kFunctionRead, 0x4710, 8);
-    ASSERT_EQ(next.Link.End, LinkEnd::Complete) << "the late answer of one register arrived";
-    EXPECT_EQ(next.Answer.Verdict, MonitorVerdict::FormatError);
-    EXPECT_TRUE(next.Answer.OtherRequest);
+    EXPECT_EQ(next.Link.End, LinkEnd::NoAnswer);
+    EXPECT_EQ(next.Link.Count, 0) << "the late answer of one register reached the next request";
     EXPECT_EQ(next.Answer.WordCount, 0);
 }
 

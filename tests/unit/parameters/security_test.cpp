@@ -296,6 +296,21 @@ TEST_F(ServiceCode, CommandsAskFirstThenWriteTheUnlockCodeToTheCommandRegister) 
     EXPECT_EQ(std::string(msg::kClearFactoryQuestion), "Will clear factory setting, continue anyway ?");
 }
 
+// The command's end is told where it was asked: done, or why not.
+TEST_F(ServiceCode, ACommandsEndIsToldWhereItWasAsked) {
+    Select(kModelC, 1);
+    editor.RunCommand(DeviceCommand::ClearPvAdjust, prompter);
+    ASSERT_EQ(requests.Writes.size(), 1u);
+    RequestListener* listener = requests.Writes[0].Listener;
+    ASSERT_NE(listener, nullptr);
+    listener->RequestEnded(RequestOwner::Command, RequestEnding{RequestEnd::Done, {}, 0, 0, 0x474F});
+    listener->RequestEnded(RequestOwner::Command,
+                           RequestEnding{RequestEnd::Refused, "the controller refused it (illegal data)", 0, 0, 0x474F});
+    EXPECT_EQ(prompter.Messages, (std::vector<std::string>{msg::kCommandDone,
+                                                           std::string(msg::kCommandNotDonePrefix) +
+                                                               "the controller refused it (illegal data)"}));
+}
+
 TEST_F(ServiceCode, CommandsSendNothingWithoutPermissionOrOnCancel) {
     Select(kModelB, 0);
     editor.RunCommand(DeviceCommand::RestoreDefault, prompter);

@@ -218,12 +218,19 @@ void DevicePanelWidget::ShowPaused(const std::string& why) {
     }
     runLed_->SetBrush(colour::kGray);
     SetTextColour(dropNotice_, colour::kGray);
+    // Over the gauges and lamps, whose values stand still meanwhile.
+    QPalette palette = dropNotice_->palette();
+    palette.setColor(QPalette::Window, ToQColor(colour::kCream));
+    dropNotice_->setPalette(palette);
+    dropNotice_->setAutoFillBackground(true);
     dropNotice_->setText(QString::fromStdString(why));
+    dropNotice_->raise();
     dropNotice_->show();
 }
 
 void DevicePanelWidget::ShowDropped(const char* why) {
     SetTextColour(dropNotice_, colour::kRed);
+    dropNotice_->setAutoFillBackground(false);
     dropNotice_->setText(QString::fromLatin1(why));
     dropNotice_->show();
 }

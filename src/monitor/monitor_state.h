@@ -1,6 +1,6 @@
 #pragma once
-// The monitor's engine-wide state: its four slots, the poll position, the request fields and flags that
-// the editors set, and the last read answer. One instance, owned by the monitor; the poll cycle and the
+// The monitor's engine-wide state: its four slots, the poll position, the engine's request fields, what
+// the window shows and the counters. One instance, owned by the monitor engine; the poll cycle and the
 // decoders work on it directly, as the engine does.
 #include <algorithm>
 #include <array>
@@ -16,9 +16,8 @@ namespace tx {
 // Words of the last read answer that the monitor keeps (the error states are those of link/answer_check.h).
 inline constexpr int kMonitorAnswerWords = 8;
 
-struct MonitorState {
-    std::array<DeviceSlot, kSlotCount> Slots{};
-
+// Where the poll cycle stands, and the transaction on the wire.
+struct PollPosition {
     int ConnectedCount = 0;
     int SelectedSlot = 0;  // kNoSlot when none
     int PolledSlot = 0;    // 0..3; 4 means past the last slot
@@ -27,12 +26,31 @@ struct MonitorState {
 
     bool WantParameterRead = true;
     bool RestartSelected = false;
+    bool ServiceMode = false;  // the calibration block follows the parameter block
 
+    // Last read answer: up to 8 words, each 0..65535; only the first AnswerWordCount are valid.
+    std::array<int, kMonitorAnswerWords> AnswerWords{};
+    int AnswerWordCount = 0;
+
+    bool WaitingForAnswer = false;
+    bool CloseRequested = false;
+    int TimeoutTicks = 18;
+    int ExpectedLength = 0;
+    bool RtuPartialSeen = false;
+};
+
+// The editors' requests as the engine carries them out: the engine's own fields (the editors hand their
+// requests over through EngineRequests, engine_requests.h).
+struct MonitorRequests {
     bool UnlockPending = false;
     bool Unlocked = false;
     bool WritePending = false;
     int WriteRegister = 0;  // also the register of a stream read
     int WriteValue = 0;
+    bool LevelKeyWrite = false;  // the loaded write is a level key or the lock
+    // The level check wants the device locked (the value to write to the lock register); the engine
+    // queues the write.
+    std::optional<int> LockWanted;
 
     bool UploadRequested = false;
     bool UploadRunning = false;
@@ -45,32 +63,14 @@ struct MonitorState {
     bool DownloadRunning = false;
     bool BroadcastRunning = false;
     int DownloadIndex = 0;
+};
 
-    bool ServiceMode = false;
+// What the monitor window and its parameter panel show, remembered because the decoders decide on it.
+struct DisplayMemory {
     bool ServiceControlsShown = false;
-    bool LevelKeyWrite = false;       // the loaded write is a level key or the lock
     bool SecurityValuesHeld = false;  // the operator has a key list open: the shown values stay
-    // The level check wants the device locked (the value to write to the lock register); the engine
-    // queues the write.
-    std::optional<int> LockWanted;
     bool ParameterPanelShown = false;
     bool TrendViewActive = false;
-
-    // Last read answer: up to 8 words, each 0..65535; only the first AnswerWordCount are valid.
-    std::array<int, kMonitorAnswerWords> AnswerWords{};
-    int AnswerWordCount = 0;
-
-    int ErrorState = kMonitorGood;
-    int TimeoutCount = 0;
-    int ReadErrorCount = 0;
-    int WriteErrorCount = 0;
-    bool WaitingForAnswer = false;
-    bool CloseRequested = false;
-    int TimeoutTicks = 18;
-    int ExpectedLength = 0;
-    bool RtuPartialSeen = false;
-
-    // What the parameter panel shows, remembered here because the decoders decide on it.
     bool ProgramDisplayShown = false;  // ProgDisp shown in place of the SV edit (a program runs)
     int SecurityLevelShown = 0;        // item of SLevel
     // Slot whose own security read SecurityLevelShown comes from; kNoSlot once the selection or the
@@ -78,6 +78,19 @@ struct MonitorState {
     int SecurityShownSlot = kNoSlot;
     std::array<int, 3> RememberedKeyStates{};  // Pass1..Pass3 as last shown or chosen
     CalibrationDisplay Calibration;
+};
+
+// The last transaction's outcome and the runs of failures that the rules count.
+struct MonitorCounters {
+    int ErrorState = kMonitorGood;
+    int TimeoutCount = 0;
+    int ReadErrorCount = 0;
+    int WriteErrorCount = 0;
+};
+
+// The monitor's whole state, by what it holds; its parts are reached by their field names.
+struct MonitorState : PollPosition, MonitorRequests, DisplayMemory, MonitorCounters {
+    std::array<DeviceSlot, kSlotCount> Slots{};
 };
 
 constexpr bool IsSlotIndex(int slot) { return slot >= 0 && slot < kSlotCount; }

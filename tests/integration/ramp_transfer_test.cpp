@@ -63,6 +63,24 @@ TEST(RampTransfer, AProgramWrittenIntoAControllerIsReadBackEqual) {
     EXPECT_EQ(none.Code, 1) << "nobody at address 8";
 }
 
+// As seen: a set value the controller refuses (above 999.9) was sent again without end. The write now
+// stops at that item after its repeats, and txcli says where and why and exits 1.
+TEST(RampTransfer, ARefusedItemEndsTheWriteWithItsReason) {
+    test::ScratchDir dir;
+    const testing::TxsimProcess sim({"addr=7,model=C,framing=rtu,data=8,parity=none"});
+    ASSERT_TRUE(sim.Ok());
+    RampSoakProgram program = TestProgram();
+    program.SetValue[0] = 32767;  // 3276.7
+    ASSERT_TRUE(WriteRampFile(dir.File("HIGH.R$S"), program));
+    const CliResult written = RunTxcli({"ramp", "write", "--port", sim.DevicePath(), "--rtu", "--data", "8",
+                                        "--parity", "none", "--address", "7", dir.File("HIGH.R$S")},
+                                       kTransferTimeoutMs);
+    EXPECT_EQ(written.Code, 1) << written.Err;
+    EXPECT_NE(written.Err.find("Writing stopped after 25 of 153 items: the controller refused it (illegal data)"),
+              std::string::npos)
+        << written.Err;
+}
+
 TEST(RampTransfer, ShowPrintsTheTableAndDrawsTheCurve) {
     test::ScratchDir dir;
     ASSERT_TRUE(WriteRampFile(dir.File("SHOW.R$S"), TestProgram()));

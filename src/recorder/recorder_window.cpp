@@ -30,7 +30,6 @@ namespace tx {
 
 namespace {
 
-constexpr int kDesignFontPoints = 8;
 constexpr int kColourSwatchDesign = 16;
 constexpr int kToolIconDesign = 20;  // on the 28-pixel tool buttons and the 30 x 24 play buttons
 constexpr int kPanelStep = 80;  // design width of one channel column

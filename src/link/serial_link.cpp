@@ -107,7 +107,6 @@ bool SerialLink::Open(const CommSettings& settings) {
     settling_ = false;
     settleAfterTimeout_ = false;
     retryOfTimedOut_ = false;
-    lateAnswerSeen_ = false;
     endedOnData_ = false;
     return true;
 }
@@ -210,7 +209,6 @@ void SerialLink::OnSettleEvent(TriggerKind kind, int handle) {
     if (kind == TriggerKind::DataAvailable) {
         if (port_.BytesWaiting() == 0) return;  // nothing arrived after all
         port_.DiscardInput();
-        if (settleAfterTimeout_) lateAnswerSeen_ = true;
         const std::int64_t leftMs =
             static_cast<std::int64_t>(settleTicks_ + kSettleSlackTicks) * kTickMs - (clock_.NowMs() - settleSinceMs_);
         if (leftMs > 0) {
@@ -365,7 +363,6 @@ void SerialLink::Finish(LinkEnd end) {
         } else if (end == LinkEnd::EchoFault) {
             BeginSettle(timeoutTicks_);
         }
-        if (end == LinkEnd::Complete || endedOnSilence_) lateAnswerSeen_ = false;
     } else if (answerExpected_ && SettlesAfterTimeout()) {
         BeginSettle(lateQuiet);
         settleAfterTimeout_ = true;

@@ -185,9 +185,6 @@ public:
 
     bool Waiting() const { return waiting_; }      // WaitingForAnswer / AnswerPending
     bool Settling() const { return settling_; }    // the line must go quiet before a request leaves
-    // Bytes arrived while the line settled after a time-out: the device answers, but after the time-out.
-    // Cleared when a request completes with an answer.
-    bool LateAnswerSeen() const { return lateAnswerSeen_; }
     bool RtuPartialSeen() const { return partialSeen_; }
     int ReceivedCount() const { return count_; }
     int TimerHandle() const { return handle_; }
@@ -224,7 +221,6 @@ private:
     bool settling_ = false;
     bool settleAfterTimeout_ = false;  // the settle began at a time-out: an identical retry may leave
     bool retryOfTimedOut_ = false;     // the outstanding request is such a retry
-    bool lateAnswerSeen_ = false;
     std::vector<std::uint8_t> lastFrame_;  // the request last transmitted
     int settleTicks_ = 0;
     std::int64_t settleSinceMs_ = 0;

@@ -75,14 +75,12 @@ TEST_F(LateAnswerTest, AnotherRequestWaitsForQuietAfterATimeOut) {
     clock_.Advance(200);
     port_.Deliver(kFirstAnswer);  // A's answer, 200 ms after its time-out
     EXPECT_EQ(Sent(), 1);
-    EXPECT_TRUE(link_->LateAnswerSeen());
     ASSERT_TRUE(port_.FireArmedTimer());
     ASSERT_EQ(Sent(), 2);
     EXPECT_EQ(port_.LastSent(), BytesOf(kSecondRequest));
     port_.Deliver(kSecondAnswer);
     ASSERT_EQ(results_.size(), 2u);
     EXPECT_EQ(results_[1], kSecondAnswer);
-    EXPECT_FALSE(link_->LateAnswerSeen());
 }
 
 // The identical retry leaves at once and may take A's late answer (it says what its own would); its own

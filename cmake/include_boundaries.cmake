@@ -8,7 +8,7 @@
 #   app/      everything: it wires the windows together
 #   cli/      like a tool, and also the engines of every tool (never their windows): txcli is the second
 #             front end of the same engines, as app/ is the first
-#   any other folder is a tool (monitor/, parameters/, protocol/, recorder/, ramp/, ...): core/, link/,
+#   any other folder is a tool (monitor/, parameters/, protocol/, recorder/, ramp/, publish/, ...): core/, link/,
 #   device/, ui/, its own folder, and the monitor's public interface below, through which the editors reach
 #   the bus and the parameter panel sits in the monitor window. What two tools share moves down to device/
 #   (facts about the controllers) or ui/ (pieces of the windows).

@@ -24,7 +24,6 @@
 namespace tx::cli {
 namespace {
 
-constexpr int kDefaultEverySeconds = 10;
 // An hour of four controllers whose state changes every second, with room for their online flags.
 constexpr long long kDefaultBacklog = 15000;
 constexpr long long kMaxBacklog = 10000000;

@@ -93,7 +93,7 @@ void MqttConnection::Attempt() {
 void MqttConnection::OnConnect(struct mosquitto* /*client*/, void* self, int rc) {
     auto* me = static_cast<MqttConnection*>(self);
     if (rc != 0) {
-        me->lastFailure_ = std::string("the broker refused the connection: ") + mosquitto_connack_string(rc);
+        me->refusal_ = std::string("the broker refused the connection: ") + mosquitto_connack_string(rc);
         return;
     }
     me->connected_ = true;
@@ -130,8 +130,10 @@ void MqttConnection::OnMessage(struct mosquitto* /*client*/, void* self, const s
 }
 
 void MqttConnection::AfterIo(int rc) {
-    if (!lastFailure_.empty() && !connected_) {
-        Lost(lastFailure_);
+    if (!refusal_.empty()) {
+        const std::string why = std::move(refusal_);
+        refusal_.clear();
+        Lost(why);
         return;
     }
     if (rc != MOSQ_ERR_SUCCESS) {
@@ -186,6 +188,7 @@ void MqttConnection::TearDown() {
     }
     connected_ = false;
     onlineMid_ = -1;
+    refusal_.clear();
 }
 
 void MqttConnection::Close(int waitMs) {

@@ -91,7 +91,8 @@ private:
     QTimer misc_;
     QTimer retry_;
     std::uint64_t droppedSaid_ = 0;
-    std::string lastFailure_;
+    std::string refusal_;      // the broker's answer to the connection attempt, when it refused it
+    std::string lastFailure_;  // said once until something else happens
 };
 
 }  // namespace tx::cli

@@ -1,0 +1,181 @@
+// txcli publish: its arguments, refused before any port or broker is touched, the states it builds from
+// the monitor's view, and the set values it writes through the panel's checked write on a scripted line.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/publish_view.h"
+#include "cli/sv_write_bridge.h"
+#include "cli/verb_registry.h"
+#include "core/app_state.h"
+#include "link/manual_clock.h"
+#include "link/scripted_com_port.h"
+#include "parameters/parameter_editor.h"
+#include "parameters/parameter_hooks.h"
+#include "sim/device_description.h"
+#include "sim/sim_bus.h"
+#include "support/scratch_dir.h"
+
+namespace tx::cli {
+namespace {
+
+int RunPublishVerb(const std::vector<std::string>& args, std::string* err = nullptr) {
+    std::ostringstream out;
+    std::ostringstream errors;
+    std::vector<std::string> full = {"publish"};
+    full.insert(full.end(), args.begin(), args.end());
+    const int code = RunCli(full, out, errors);
+    if (err != nullptr) *err = errors.str();
+    return code;
+}
+
+TEST(CliPublishVerb, CredentialsOnTheCommandLineAndBadArgumentsGiveCodeTwo) {
+    const std::string port = "/dev/txcli-test-no-such-port";
+    const std::vector<std::vector<std::string>> cases = {
+        {"--port", port, "--address", "1", "--password", "secret"},
+        {"--port", port, "--address", "1", "--user", "u"},
+        {"--port", port, "--address", "1", "--cafile", "/etc/ca.pem"},
+        {"--port", port},
+        {"--port", port, "--address", "1", "--address", "1"},
+        {"--port", port, "--address", "1", "--allow-writes", "2"},
+        {"--port", port, "--address", "1", "--allow-writes", "1-"},
+        {"--port", port, "--address", "1", "--prefix", "a/#"},
+        {"--port", port, "--address", "1", "--every", "0"},
+        {"--port", port, "--address", "1", "--backlog", "0"},
+        {"--port", port, "--address", "1", "--broker", ":1883"},
+        {"--port", port, "--address", "1", "--broker", "h:70000"},
+        {"--port", port, "--address", "1", "--every", "1", "--every", "2"},
+    };
+    for (const auto& args : cases) {
+        std::string err;
+        EXPECT_EQ(RunPublishVerb(args, &err), kExitUsage) << args.back();
+        EXPECT_FALSE(err.empty()) << args.back();
+    }
+}
+
+TEST(CliPublishVerb, ConfigurationFileThatCannotBeUsedGivesCodeOne) {
+    test::ScratchDir dir;
+    const std::string path = dir.File("publish.conf");
+    test::ScratchDir::Write(path, "port = /dev/x\npassword\n");
+    ::chmod(path.c_str(), 0600);
+    std::string err;
+    EXPECT_EQ(RunPublishVerb({"--config", path}, &err), kExitFailure);
+    EXPECT_NE(err.find(path + ": line 2: no '='"), std::string::npos) << err;
+    EXPECT_EQ(RunPublishVerb({"--config", dir.File("missing.conf")}, &err), kExitFailure);
+    // The options of the file count as given on the command line.
+    test::ScratchDir::Write(path, "port = /dev/x\naddress = 1\nevery = 5\n");
+    EXPECT_EQ(RunPublishVerb({"--config", path, "--every", "6"}, &err), kExitUsage);
+    EXPECT_NE(err.find("--every is given twice"), std::string::npos) << err;
+}
+
+// The monitor engine on a scripted line of simulated controllers, with the parameter editor attached as in
+// the publisher, and the bridge that takes set values.
+class SetValues : public ::testing::Test {
+protected:
+    void Start(const std::vector<std::string>& specs) {
+        std::vector<sim::DeviceSpec> devices;
+        for (const std::string& text : specs) {
+            sim::DeviceSpec spec;
+            std::string error;
+            EXPECT_TRUE(sim::ParseDeviceSpec(text, spec, error)) << error;
+            devices.push_back(spec);
+        }
+        bus_ = std::make_unique<sim::SimBus>(devices, kDefaultUnlockCode, clock_);
+        port_.SetResponder([this](const Bytes& request) {
+            Bytes all;
+            for (const auto& a : bus_->Feed(request.data(), static_cast<int>(request.size()), 9600)) {
+                all.insert(all.end(), a.Bytes.begin(), a.Bytes.end());
+            }
+            return all;
+        });
+        engine_ = std::make_unique<MonitorEngine>(port_, clock_, app_, view_);
+        editor_ = std::make_unique<ParameterEditor>(*engine_, engine_->State(), view_);
+        hooks_ = std::make_unique<ParameterHooks>(*editor_);
+        engine_->SetEditorHooks(hooks_.get());
+        bridge_ = std::make_unique<SvWriteBridge>(
+            *engine_, *editor_, view_,
+            [this](int address, const std::string& request, bool ok, const std::string& reason) {
+                results_.push_back(std::to_string(address) + " " + request + " " + (ok ? "ok" : reason));
+            });
+        engine_->SetTransactionObserver([this](const TransactionReport& report) { reports_.push_back(report); });
+        engine_->ResetMonitor();
+        for (int slot = 0; slot < static_cast<int>(specs.size()); ++slot) engine_->ToggleSlot(slot);
+        Run(300);
+    }
+    // Steps the line; the bridge hears of each transaction after the engine has chosen its next request.
+    void Run(int steps) {
+        for (int i = 0; i < steps; ++i) {
+            port_.Step();
+            for (const TransactionReport& report : reports_) bridge_->Transaction(report);
+            reports_.clear();
+        }
+    }
+    int SvRaw(int slot) { return SlotAt(engine_->State(), slot).SvRaw; }
+
+    ScriptedComPort port_;
+    ManualClock clock_;
+    AppState app_;
+    PublishMonitorView view_{{1, 2, 1, 1}};
+    std::unique_ptr<sim::SimBus> bus_;
+    std::unique_ptr<MonitorEngine> engine_;
+    std::unique_ptr<ParameterEditor> editor_;
+    std::unique_ptr<ParameterHooks> hooks_;
+    std::unique_ptr<SvWriteBridge> bridge_;
+    std::vector<TransactionReport> reports_;
+    std::vector<std::string> results_;
+};
+
+TEST_F(SetValues, WrittenToTheControllerAskedForAndToldOnceEach) {
+    Start({"addr=1,model=B", "addr=2,model=C"});
+    ASSERT_EQ(SvRaw(0), 1000);
+    bridge_->Request(2, "123.4");
+    bridge_->Request(1, "87.5");
+    Run(400);
+    EXPECT_EQ(results_, (std::vector<std::string>{"2 123.4 ok", "1 87.5 ok"}));
+    EXPECT_EQ(SvRaw(1), 1234);
+    EXPECT_EQ(SvRaw(0), 875);
+    EXPECT_FALSE(bridge_->Busy());
+}
+
+TEST_F(SetValues, EntriesThePanelRefusesAndSilentControllersSendNothing) {
+    Start({"addr=1,model=B"});
+    bridge_->Request(1, "abc");
+    bridge_->Request(1, "99999.9");
+    bridge_->Request(2, "50.0");  // no controller of that address is on
+    Run(400);
+    EXPECT_EQ(results_, (std::vector<std::string>{"1 abc not a number", "1 99999.9 out of range",
+                                                  "2 50.0 the controller does not answer"}));
+    EXPECT_EQ(SvRaw(0), 1000);
+}
+
+TEST_F(SetValues, TheControllersRefusalIsTheReason) {
+    Start({"addr=1,model=B", "addr=2,model=C"});
+    bridge_->Request(2, "3000.0");  // fits the register, but not the controller's input range
+    Run(400);
+    ASSERT_EQ(results_.size(), 1u);
+    EXPECT_EQ(results_[0], "2 3000.0 the controller refused it (illegal data)");
+    EXPECT_EQ(SvRaw(1), 1000);
+}
+
+TEST_F(SetValues, StateCarriesTheMonitorsTextsAndTheDecodedValues) {
+    Start({"addr=1,model=B", "addr=2,model=C"});
+    const publish::ControllerState b = view_.StateOf(0, engine_->State());
+    EXPECT_EQ(b.Address, 1);
+    EXPECT_EQ(b.Model, 'B');
+    EXPECT_EQ(b.Pv, view_.Slot(0).Pv);
+    EXPECT_EQ(b.Sv, "100.0");
+    EXPECT_EQ(b.Unit, "C");
+    EXPECT_EQ(b.Decimals, 1);
+    EXPECT_TRUE(b.Out1Tenths.has_value());
+    EXPECT_EQ(b.InputStatus, 0);
+    EXPECT_TRUE(b.Security.empty());
+    EXPECT_EQ(view_.StateOf(1, engine_->State()).Model, 'C');
+}
+
+}  // namespace
+}  // namespace tx::cli

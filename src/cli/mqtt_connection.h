@@ -8,6 +8,10 @@
 // gets a fresh client, so the library keeps nothing of a lost connection that could go out twice more.
 // The bus's online topic is the last will ("offline", retained), and "online" is published on every
 // connection before the backlog.
+//
+// The attempt itself is the library's blocking connect: the library's non-blocking one completes only
+// inside its own loop or thread. It returns at once when the broker's host refuses, and after the system's
+// TCP time-out when the host does not answer at all.
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>

@@ -2,7 +2,7 @@
 // The one way the editors reach the bus: they hand the monitor engine a request and are told its end.
 //
 // A request belongs to its owner (an editor, or the engine's own level check) and concerns the selected
-// device. It ends exactly once, and its listener is told how:
+// device, or for a transfer aimed at a slot, that slot's device. It ends exactly once, and its listener is told how:
 //   Done       the device confirmed it (a write's echo; every item of a transfer)
 //   Refused    the device refused it after the repeats (its exception text; for a transfer also the item
 //              and how many of how many had been written)
@@ -88,6 +88,12 @@ public:
     // running monitor, or another transfer runs.
     virtual bool StartTransfer(RequestOwner owner, TransferKind kind, TransferClient& client,
                                RequestListener* listener) = 0;
+    // Starts a write transfer (Download or RampWrite) with the device of `slot`, selected or not: its own
+    // address, its model's items. Ends like any transfer; besides, the slot's switching off or address
+    // change ends it, and so does a change of the selection. False when `slot` holds no connected device
+    // of a known model on a running monitor, `kind` is not a write to one device, or another transfer runs.
+    virtual bool StartTransferTo(int slot, RequestOwner owner, TransferKind kind, TransferClient& client,
+                                 RequestListener* listener) = 0;
     // Ends every request of `owner` as cancelled, with `why`.
     virtual void CancelRequests(RequestOwner owner, const std::string& why) = 0;
 

@@ -46,6 +46,8 @@ public:
     virtual void Upload() {}
     // WRITE TO SELECTED DEVICE, or with `broadcast` WRITE TO ALL CONNECTED DEVICE.
     virtual void Download(bool /*broadcast*/) {}
+    // WRITE TO EACH CONNECTED DEVICE.
+    virtual void WriteToEach() {}
 };
 
 class MonitorEngine;

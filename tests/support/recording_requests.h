@@ -19,6 +19,7 @@ public:
     std::vector<Write> Writes;
     std::vector<std::pair<RequestOwner, TransferKind>> Transfers;
     std::vector<std::pair<RequestOwner, std::string>> Cancels;
+    std::vector<int> Targets;  // the slots of the transfers started with StartTransferTo
     bool Accept = true;
     std::optional<TransferKind> Running;
     int Rereads = 0;
@@ -34,6 +35,12 @@ public:
         if (!Accept || Running) return false;
         Transfers.emplace_back(owner, kind);
         Running = kind;
+        return true;
+    }
+    bool StartTransferTo(int slot, RequestOwner owner, TransferKind kind, TransferClient& client,
+                         RequestListener* listener) override {
+        if (!StartTransfer(owner, kind, client, listener)) return false;
+        Targets.push_back(slot);
         return true;
     }
     void CancelRequests(RequestOwner owner, const std::string& why) override { Cancels.emplace_back(owner, why); }

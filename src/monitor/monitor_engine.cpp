@@ -902,7 +902,16 @@ void MonitorEngine::HandlePollAnswer(const MonitorAnswer& answer) {
             state_.LockWanted.reset();
         }
     } else if (step < kStepCalibration) {
-        hooks_->DecodeParameterBlock(state_, view_);
+        ParameterBlockAnswer block;
+        block.Step = step;
+        block.Register = requestRegister_;
+        block.WordCount = std::min(state_.AnswerWordCount, static_cast<int>(block.Words.size()));
+        std::copy_n(state_.AnswerWords.begin(), block.WordCount, block.Words.begin());
+        block.ServiceMode = state_.ServiceMode;
+        if (IsSlotIndex(state_.SelectedSlot) &&
+            hooks_->DecodeParameterBlock(block, SlotAt(state_, state_.SelectedSlot))) {
+            RevealParameterPanel(state_, view_);
+        }
     } else {
         DecodeCalibration(state_, view_);
     }

@@ -26,7 +26,6 @@
 #include "link/clock.h"
 #include "link/com_port.h"
 #include "link/serial_link.h"
-#include "monitor/editor_hooks.h"
 #include "monitor/engine_requests.h"
 #include "monitor/monitor_state.h"
 #include "monitor/monitor_view.h"
@@ -57,9 +56,7 @@ public:
     MonitorEngine& operator=(const MonitorEngine&) = delete;
 
     // nullptr: the safe defaults of EditorHooks.
-    void SetEditorHooks(EditorHooks* hooks) { hooks_ = hooks != nullptr ? hooks : &defaultHooks_; }
-    // The hooks in use, for an editor that serves some call-backs itself and passes the others on.
-    EditorHooks& Hooks() { return *hooks_; }
+    void SetEditorHooks(EditorHooks* hooks) override { hooks_ = hooks != nullptr ? hooks : &defaultHooks_; }
     // Called after each transaction has been reported, before the next request is chosen. It may call
     // StopMonitor(); nothing is sent after that.
     void SetTransactionObserver(TransactionObserver observer) { observer_ = std::move(observer); }
@@ -87,6 +84,8 @@ public:
     void ShowDecimalPoint(int places) override;
     void HoldSecurityValues(bool hold) override { state_.SecurityValuesHeld = hold; }
     void SetServiceMode(bool on) override;
+    bool ServiceModeOn() const override { return state_.ServiceMode; }
+    DeviceRoster& Devices() override { return state_; }
 
     // The engine's state, for the decoders and the editors to read (and the tests to look into).
     MonitorState& State() { return state_; }

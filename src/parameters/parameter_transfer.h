@@ -10,7 +10,6 @@
 #include "core/prompter.h"
 #include "device/parameter_image.h"
 #include "monitor/engine_requests.h"
-#include "monitor/monitor_state.h"
 #include "parameters/parameter_backup.h"
 #include "parameters/write_each.h"
 
@@ -37,7 +36,7 @@ inline constexpr int kProgressFull = 1000;
 
 class ParameterTransfer : public TransferClient, public RequestListener {
 public:
-    ParameterTransfer(EngineRequests& requests, const MonitorState& state, ParameterImage& image,
+    ParameterTransfer(EngineRequests& requests, const DeviceRoster& state, ParameterImage& image,
                       ParameterBackup& backup, Prompter& prompter)
         : requests_(requests), state_(state), image_(image), backup_(backup), prompter_(prompter) {}
 
@@ -75,7 +74,7 @@ private:
     void Publish();
 
     EngineRequests& requests_;
-    const MonitorState& state_;
+    const DeviceRoster& state_;
     ParameterImage& image_;
     ParameterBackup& backup_;
     Prompter& prompter_;

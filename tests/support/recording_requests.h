@@ -55,6 +55,11 @@ public:
     void ShowDecimalPoint(int places) override { DecimalPoint = places; }
     void HoldSecurityValues(bool hold) override { Held = hold; }
     void SetServiceMode(bool on) override { ServiceMode = on; }
+    bool ServiceModeOn() const override { return ServiceMode.value_or(false); }
+    DeviceRoster& Devices() override { return Roster; }
+    void SetEditorHooks(EditorHooks* hooks) override { Hooks = hooks; }
+    DeviceRoster Roster;
+    EditorHooks* Hooks = nullptr;
 };
 
 }  // namespace tx::testing

@@ -162,7 +162,7 @@ void ParameterTransfer::TransferProgress(int done, int of) {
     const int devices = each_->TargetCount();
     const int bar = static_cast<int>((static_cast<long long>(each_->Current()) * of + done) * kProgressFull /
                                      (static_cast<long long>(devices) * of));
-    ShowProgress(true, std::string(kWriteEachCaption) + ": " + msg::kDevicePrefix + std::to_string(deviceNumber_), bar);
+    ShowProgress(true, std::string(kWriteEachProgress) + msg::kDevicePrefix + std::to_string(deviceNumber_), bar);
 }
 
 void ParameterTransfer::RequestEnded(RequestOwner /*owner*/, const RequestEnding& ending) {

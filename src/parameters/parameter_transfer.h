@@ -32,6 +32,8 @@ inline constexpr char kUploadCaption[] = "UPLOAD";
 inline constexpr char kWriteSelectedCaption[] = "WRITE TO SELECTED DEVICE";
 inline constexpr char kWriteAllCaption[] = "WRITE TO ALL CONNECTED DEVICE";
 inline constexpr char kWriteEachCaption[] = "WRITE TO EACH CONNECTED DEVICE";
+// The progress label while it runs, + "DEVICE n": short enough for the panel's label.
+inline constexpr char kWriteEachProgress[] = "WRITE TO EACH: ";
 inline constexpr int kProgressFull = 1000;
 
 class ParameterTransfer : public TransferClient, public RequestListener {

@@ -146,7 +146,7 @@ TEST_F(WriteEachWindowTest, WritesEachConnectedDeviceAndSummarises) {
     EXPECT_NE(prompter_.Questions[0].find("DEVICE 1 address 1\n  DEVICE 2 address 2"), std::string::npos)
         << prompter_.Questions[0];
     EXPECT_TRUE(Panel().ProgressBar()->isVisible());
-    EXPECT_TRUE(Panel().ProgressLb()->text().startsWith(QStringLiteral("WRITE TO EACH CONNECTED DEVICE")));
+    EXPECT_EQ(Panel().ProgressLb()->text(), QStringLiteral("WRITE TO EACH: DEVICE 1"));
     ASSERT_TRUE(WaitForMessage(2));
     EXPECT_EQ(prompter_.Messages[1], "2 written: DEVICE 1 address 1; DEVICE 2 address 2");
     EXPECT_FALSE(Panel().ProgressBar()->isVisible());

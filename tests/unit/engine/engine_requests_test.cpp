@@ -252,6 +252,30 @@ TEST_F(EngineTest, SlotsWaitingForATransferSaySoAndResume) {
               after.end()) << "slot 1 is polled again";
 }
 
+// A request handed over from inside an end's call-back goes out as the next request of that transaction:
+// never two requests on the wire at once.
+TEST_F(EngineTest, ARequestQueuedFromAnEndFollowsAsTheOneNextRequest) {
+    Start(false, {"addr=1,model=B"});
+    Connect(0, 1);
+    Transact(4);
+    struct Chain : RequestListener {
+        EngineRequests* Engine = nullptr;
+        int Ends = 0;
+        void RequestEnded(RequestOwner, const RequestEnding&) override {
+            if (++Ends == 1) Engine->QueueWrite(RequestOwner::Panel, WriteRequest{0x4702, 20, false, false}, this);
+        }
+    } chain;
+    chain.Engine = engine_.get();
+    ASSERT_TRUE(engine_->QueueWrite(RequestOwner::Panel, WriteRequest{0x4701, 500, false, false}, &chain));
+    for (int i = 0; i < 10 && LastSent() != "@1 w4701=500"; ++i) Transact(1);
+    ASSERT_EQ(LastSent(), "@1 w4701=500");
+    const std::size_t sent = port_.SentBlocks().size();
+    Transact(1);  // its echo ends it, and the call-back queues the next write
+    EXPECT_EQ(chain.Ends, 1);
+    EXPECT_EQ(port_.SentBlocks().size(), sent + 1);
+    EXPECT_EQ(LastSent(), "@1 w4702=20");
+}
+
 // The service mode off hides the calibration controls at once.
 TEST_F(EngineTest, ServiceModeOffHidesTheCalibrationControls) {
     Start(false, {"addr=1,model=C"});

@@ -9,8 +9,9 @@
 #   cli/      like a tool, and also the engines of every tool (never their windows): txcli is the second
 #             front end of the same engines, as app/ is the first
 #   any other folder is a tool (monitor/, parameters/, protocol/, recorder/, ramp/, publish/, ...): core/, link/,
-#   device/, ui/, its own folder, and the monitor's public interface below, through which the editors reach
-#   the bus and the parameter panel sits in the monitor window. What two tools share moves down to device/
+#   device/, ui/, its own folder, and the monitor's public interface below: the request interface through
+#   which the editors reach the bus and read the devices, the view interface, and the seam through which
+#   the parameter panel sits in the monitor window. What two tools share moves down to device/
 #   (facts about the controllers) or ui/ (pieces of the windows).
 #
 # Usage: cmake -DSOURCE_DIR=<the src folder> -P include_boundaries.cmake
@@ -25,13 +26,8 @@ set(LOWER_sim core link device sim)
 set(TOOL_ALLOWED core link device ui)
 set(MONITOR_INTERFACE
     monitor/engine_requests.h
-    monitor/monitor_engine.h
-    monitor/monitor_state.h
-    monitor/monitor_display.h
     monitor/monitor_view.h
-    monitor/editor_hooks.h
-    monitor/poll_cycle.h
-    monitor/panel_visibility.h
+    monitor/monitor_display.h
     monitor/monitor_parameter_panel.h)
 
 if(NOT DEFINED SOURCE_DIR OR NOT IS_DIRECTORY "${SOURCE_DIR}")

@@ -118,9 +118,19 @@ inline constexpr char kBroadcastReachesAll[] =
 // A broadcast with a connected controller of another model: refused, with the device and what to do.
 inline constexpr char kBroadcastOtherModelPrefix[] = "WRITE TO ALL CONNECTED DEVICE refused: ";
 inline constexpr char kBroadcastOtherModelAdvice[] =
-    ". A broadcast reaches every controller on the line: write the devices of the image's model one by one "
-    "with WRITE TO SELECTED DEVICE instead.";
+    ". A broadcast reaches every controller on the line: write the devices of the image's model with WRITE TO "
+    "EACH CONNECTED DEVICE instead, which addresses each of them in turn and passes the others over.";
 inline constexpr char kRefusedCaption[] = "Not Written";
+// WRITE TO EACH CONNECTED DEVICE: addressed downloads, one device after another.
+inline constexpr char kWriteEachQuestionPrefix[] = "The parameters ";  // + title + ...
+inline constexpr char kWriteEachQuestionMiddle[] = " will be written to each of these devices, one after another:";
+inline constexpr char kWriteEachPassedOver[] = "Passed over:";
+inline constexpr char kWriteEachOtherModel[] = ", another model";
+inline constexpr char kWriteEachComWriteOff[] = "COM write function not enabled";
+inline constexpr char kWriteEachAsk[] = "Do you really want to process ?";
+inline constexpr char kWriteEachNothingPrefix[] = "No connected device is of model ";  // + letter + ...
+inline constexpr char kWriteEachNothingSuffix[] = " with its COM write function enabled: nothing was written.";
+inline constexpr char kWriteEachCaption[] = "Write To Each Device";
 inline constexpr char kModelNameConfirm[] = "Model Name Confirm";
 inline constexpr char kUploadDone[] = "Upload Done";
 inline constexpr char kUploadedSuffix[] = " parameters successful upload into buffer";

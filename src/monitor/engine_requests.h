@@ -2,7 +2,7 @@
 // The one way the editors reach the bus: they hand the monitor engine a request and are told its end.
 //
 // A request belongs to its owner (an editor, or the engine's own level check) and concerns the selected
-// device. It ends exactly once, and its listener is told how:
+// device, or for a transfer aimed at a slot, that slot's device. It ends exactly once, and its listener is told how:
 //   Done       the device confirmed it (a write's echo; every item of a transfer)
 //   Refused    the device refused it after the repeats (its exception text; for a transfer also the item
 //              and how many of how many had been written)
@@ -11,9 +11,11 @@
 //              switched off, the monitor closed, the port was lost, or the owner withdrew it), and why
 // A request of one owner never takes over another owner's; a second write of the same owner to the same
 // register replaces the value of the one still waiting, as the panel expects.
+#include <array>
 #include <optional>
 #include <string>
 
+#include "device/device_roster.h"
 #include "device/model_code.h"
 
 namespace tx {
@@ -77,6 +79,8 @@ public:
     virtual void TransferProgress(int /*done*/, int /*of*/) {}
 };
 
+class EditorHooks;
+
 class EngineRequests {
 public:
     virtual ~EngineRequests() = default;
@@ -88,6 +92,12 @@ public:
     // running monitor, or another transfer runs.
     virtual bool StartTransfer(RequestOwner owner, TransferKind kind, TransferClient& client,
                                RequestListener* listener) = 0;
+    // Starts a write transfer (Download or RampWrite) with the device of `slot`, selected or not: its own
+    // address, its model's items. Ends like any transfer; besides, the slot's switching off or address
+    // change ends it, and so does a change of the selection. False when `slot` holds no connected device
+    // of a known model on a running monitor, `kind` is not a write to one device, or another transfer runs.
+    virtual bool StartTransferTo(int slot, RequestOwner owner, TransferKind kind, TransferClient& client,
+                                 RequestListener* listener) = 0;
     // Ends every request of `owner` as cancelled, with `why`.
     virtual void CancelRequests(RequestOwner owner, const std::string& why) = 0;
 
@@ -104,6 +114,38 @@ public:
     virtual void HoldSecurityValues(bool hold) = 0;
     // The service mode (calibration reads after the parameter block) on or off.
     virtual void SetServiceMode(bool on) = 0;
+    virtual bool ServiceModeOn() const = 0;
+
+    // --- what the editors read, and the call-back of the parameter block ---
+    // The devices under watch.
+    virtual DeviceRoster& Devices() = 0;
+    // The parameter block's answers go to `hooks` (nullptr: decoded by nobody).
+    virtual void SetEditorHooks(EditorHooks* hooks) = 0;
+};
+
+// The poll steps that read the selected device's parameter block.
+inline constexpr int kStepParameterFirst = 10;
+inline constexpr int kStepParameterLast = 14;
+
+// A good answer to one read of the selected device's parameter block.
+struct ParameterBlockAnswer {
+    int Step = kStepParameterFirst;  // kStepParameterFirst..kStepParameterLast
+    int Register = 0;                // the first register read
+    std::array<int, 8> Words{};      // each 0..65535; only the first WordCount are valid
+    int WordCount = 0;
+    bool ServiceMode = false;  // the calibration block follows the parameter block
+};
+
+// What the monitor engine calls back in the parameter editor as the poll cycle reads. The default decodes
+// nothing, which keeps the engine safe when no editor is attached.
+class EditorHooks {
+public:
+    virtual ~EditorHooks() = default;
+    // `device` is the selected one, whose block it is. True after the block's last step, once the panel
+    // is complete: the engine then shows the parameter panel.
+    virtual bool DecodeParameterBlock(const ParameterBlockAnswer& /*answer*/, DeviceSlot& /*device*/) {
+        return false;
+    }
 };
 
 // The caption of a transfer, for the paused slots and the end texts: "upload", "download", ...

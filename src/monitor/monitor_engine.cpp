@@ -36,6 +36,18 @@ int ExceptionCodeOf(const LinkResult& result, bool isRtu) {
     return length >= 3 ? decoded[2] : -1;
 }
 
+// Counts the engine as inside a handler while it lives.
+class HandlerScope {
+public:
+    explicit HandlerScope(int& depth) : depth_(depth) { ++depth_; }
+    ~HandlerScope() { --depth_; }
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+
+private:
+    int& depth_;
+};
+
 }  // namespace
 
 MonitorEngine::MonitorEngine(ComPort& port, Clock& clock, AppState& app, MonitorView& view)
@@ -61,6 +73,7 @@ void MonitorEngine::ResetMonitor() {
     view_.SetMenuEnabled(MonitorMenu::SaveAs, false);
     view_.SetMenuEnabled(MonitorMenu::WriteSelected, false);
     view_.SetMenuEnabled(MonitorMenu::WriteAll, false);
+    view_.SetMenuEnabled(MonitorMenu::WriteEach, false);
     view_.SetMenuEnabled(MonitorMenu::RampSoakProgram, false);
     for (int slot = 0; slot < kSlotCount; ++slot) {
         DeviceSlot& device = SlotAt(state_, slot);
@@ -150,7 +163,10 @@ void MonitorEngine::AddressChanged(int slot) {
     if (!IsConnectedSlot(state_, slot)) return;
     SlotAt(state_, slot).NeedsIdentify = true;
     ReadAddresses();
-    if (slot != state_.SelectedSlot) return;
+    if (slot != state_.SelectedSlot) {
+        if (transfer_ && transfer_->Slot == slot) EndTransfer(RequestEnd::Cancelled, msg::kEndAddress);
+        return;
+    }
     ForgetSelectedWork(RequestEnd::Cancelled, msg::kEndAddress);
     view_.ResetTrend(slot);
     state_.SecurityShownSlot = kNoSlot;
@@ -250,7 +266,11 @@ void MonitorEngine::SwitchSlotOff(int slot, RequestEnd end, const char* why) {
     device.Connected = false;
     device.ProgramStatusWanted = 0;
     state_.ConnectedCount = std::max(0, state_.ConnectedCount - 1);
-    if (slot == state_.SelectedSlot) ForgetSelectedWork(end, why);
+    if (slot == state_.SelectedSlot) {
+        ForgetSelectedWork(end, why);
+    } else if (transfer_ && transfer_->Slot == slot) {
+        EndTransfer(end, why);  // a transfer aimed at this device
+    }
 }
 
 // --- requests -----------------------------------------------------------------------------------------
@@ -301,16 +321,36 @@ bool MonitorEngine::QueueWrite(RequestOwner owner, const WriteRequest& write, Re
         return true;
     }
     writes_.push_back(QueuedWrite{owner, write, listener});
-    if (!state_.WaitingForAnswer && !link_.Settling()) Schedule();
+    ScheduleIfIdle();
     return true;
+}
+
+void MonitorEngine::ScheduleIfIdle() {
+    if (handlerDepth_ == 0 && !state_.WaitingForAnswer && !link_.Settling()) Schedule();
 }
 
 bool MonitorEngine::StartTransfer(RequestOwner owner, TransferKind kind, TransferClient& client,
                                   RequestListener* listener) {
-    if (!SelectedDeviceKnown() || transfer_) return false;
-    const DeviceSlot& device = SlotAt(state_, state_.SelectedSlot);
+    if (!SelectedDeviceKnown()) return false;
+    return BeginTransfer(state_.SelectedSlot, owner, kind, client, listener);
+}
+
+bool MonitorEngine::StartTransferTo(int slot, RequestOwner owner, TransferKind kind, TransferClient& client,
+                                    RequestListener* listener) {
+    // Only a write to one device can be aimed: the streams and the broadcast belong to the selected one.
+    const bool writeToOne = kind == TransferKind::Download || kind == TransferKind::RampWrite;
+    if (!writeToOne || !link_.IsOpen() || !IsConnectedSlot(state_, slot) || !IsKnownModel(SlotAt(state_, slot).Model)) {
+        return false;
+    }
+    return BeginTransfer(slot, owner, kind, client, listener);
+}
+
+bool MonitorEngine::BeginTransfer(int slot, RequestOwner owner, TransferKind kind, TransferClient& client,
+                                  RequestListener* listener) {
+    if (transfer_) return false;
+    const DeviceSlot& device = SlotAt(state_, slot);
     Transfer transfer{owner, kind, &client, listener};
-    transfer.SlotNumber = state_.SelectedSlot + 1;
+    transfer.Slot = slot;
     streamIndex_.Restart();
     switch (kind) {
         case TransferKind::Upload:
@@ -336,8 +376,8 @@ bool MonitorEngine::StartTransfer(RequestOwner owner, TransferKind kind, Transfe
             break;
     }
     transfer_ = transfer;
-    ShowSlotsPaused(true);
-    if (!state_.WaitingForAnswer && !link_.Settling()) Schedule();
+    ShowSlotsPaused(true, slot);
+    ScheduleIfIdle();
     return true;
 }
 
@@ -372,7 +412,7 @@ void MonitorEngine::LoadNextRequest() {
         const WriteRequest& write = writes_.front().Write;
         writeLoaded_ = true;
         state_.LevelKeyWrite = write.LevelKey;
-        if (write.Unlock && !state_.Unlocked) state_.UnlockPending = true;
+        if (write.Unlock && !UnlockedFor(state_.SelectedSlot)) state_.UnlockPending = true;
         if (write.Register == kUnlockOnly) {
             if (!state_.UnlockPending) EndWrite(RequestEnd::Done, {});  // unlocked already
             return;
@@ -392,7 +432,7 @@ void MonitorEngine::LoadTransferItem() {
         return;
     }
     const TransferItem item = transfer_->Client->Item(index);
-    if (item.Unlock && !state_.Unlocked) {
+    if (item.Unlock && !UnlockedFor(transfer_->Slot)) {
         // Every memory byte has an unlock write of its own; the item is loaded after it.
         state_.UnlockPending = true;
         return;
@@ -501,7 +541,7 @@ void MonitorEngine::EndTransfer(RequestEnd end, const std::string& reason) {
     state_.DownloadRunning = false;
     state_.BroadcastRunning = false;
     if (ended.Kind == TransferKind::Download || ended.Kind == TransferKind::Broadcast) state_.WantParameterRead = true;
-    ShowSlotsPaused(false);
+    ShowSlotsPaused(false, ended.Slot);
     if (ended.Listener) ended.Listener->RequestEnded(ended.Owner, ending);
 }
 
@@ -516,12 +556,12 @@ void MonitorEngine::ForgetSelectedWork(RequestEnd end, const std::string& why) {
 }
 
 // While a transfer holds the line the other slots are not polled: they show that they wait, and for what.
-void MonitorEngine::ShowSlotsPaused(bool paused) {
+void MonitorEngine::ShowSlotsPaused(bool paused, int busySlot) {
     const std::string why = paused && transfer_ ? std::string("paused: ") + TransferName(transfer_->Kind) + " of " +
-                                                      msg::kDevicePrefix + std::to_string(transfer_->SlotNumber)
+                                                      msg::kDevicePrefix + std::to_string(busySlot + 1)
                                                 : std::string();
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        if (slot == state_.SelectedSlot || !IsConnectedSlot(state_, slot)) continue;
+        if (slot == busySlot || !IsConnectedSlot(state_, slot)) continue;
         view_.ShowSlotPaused(slot, why);
     }
 }
@@ -560,6 +600,7 @@ void MonitorEngine::Send(int function, int reg, int value) {
 }
 
 void MonitorEngine::Schedule() {
+    const HandlerScope scope(handlerDepth_);
     if (!link_.IsOpen()) return;  // stopped (or the port was never opened): nothing may be sent
     if (state_.ConnectedCount == 0) {
         view_.ClearFrontPanel();
@@ -574,10 +615,18 @@ void MonitorEngine::Schedule() {
 
     LoadNextRequest();
 
+    // A transfer aimed at another device than the selected one sends its items and unlocks there.
+    requestForTransfer_ = transfer_.has_value() && !writeLoaded_;
+    const int target = requestForTransfer_ ? transfer_->Slot : selected;
+    if (target != selected) {
+        state_.CurrentAddress = IsSlotIndex(target) ? SlotAt(state_, target).Address : 0;
+        requestSlot_ = target;
+    }
     const ModelCode selectedModel = IsSlotIndex(selected) ? SlotAt(state_, selected).Model : kModelUnknown;
     if (state_.UnlockPending) {
         requestKind_ = MonitorRequest::Unlock;
-        Send(kFunctionWrite, UnlockRegister(selectedModel), app_.Config.UnlockCode);
+        const ModelCode targetModel = IsSlotIndex(target) ? SlotAt(state_, target).Model : kModelUnknown;
+        Send(kFunctionWrite, UnlockRegister(targetModel), app_.Config.UnlockCode);
     } else if (state_.WritePending) {
         requestKind_ = MonitorRequest::Write;
         Send(kFunctionWrite, state_.WriteRegister, state_.WriteValue);
@@ -644,6 +693,7 @@ bool MonitorEngine::SendPollRead() {
 // --- receiving ----------------------------------------------------------------------------------------
 
 void MonitorEngine::OnLinkResult(const LinkResult& result) {
+    const HandlerScope scope(handlerDepth_);
     state_.WaitingForAnswer = false;
     state_.RtuPartialSeen = false;
     if (state_.CloseRequested) {
@@ -685,6 +735,7 @@ void MonitorEngine::HandleSilence() {
         if (state_.BroadcastRunning && requestKind_ == MonitorRequest::Unlock) {
             state_.UnlockPending = false;
             state_.Unlocked = true;
+            unlockedSlot_ = requestSlot_;
         } else if (state_.BroadcastRunning && requestKind_ == MonitorRequest::Write) {
             ItemWritten();
         }
@@ -782,6 +833,11 @@ bool MonitorEngine::ForSelectedDevice() const {
     return requestSlot_ == state_.SelectedSlot && RequestSlotUnchanged();
 }
 
+bool MonitorEngine::ForRequestTarget() const {
+    const int target = requestForTransfer_ && transfer_ ? transfer_->Slot : state_.SelectedSlot;
+    return requestSlot_ == target && RequestSlotUnchanged();
+}
+
 void MonitorEngine::HandleReadAnswer(const MonitorAnswer& answer) {
     switch (requestKind_) {
         case MonitorRequest::Upload:
@@ -846,7 +902,16 @@ void MonitorEngine::HandlePollAnswer(const MonitorAnswer& answer) {
             state_.LockWanted.reset();
         }
     } else if (step < kStepCalibration) {
-        hooks_->DecodeParameterBlock(state_, view_);
+        ParameterBlockAnswer block;
+        block.Step = step;
+        block.Register = requestRegister_;
+        block.WordCount = std::min(state_.AnswerWordCount, static_cast<int>(block.Words.size()));
+        std::copy_n(state_.AnswerWords.begin(), block.WordCount, block.Words.begin());
+        block.ServiceMode = state_.ServiceMode;
+        if (IsSlotIndex(state_.SelectedSlot) &&
+            hooks_->DecodeParameterBlock(block, SlotAt(state_, state_.SelectedSlot))) {
+            RevealParameterPanel(state_, view_);
+        }
     } else {
         DecodeCalibration(state_, view_);
     }
@@ -880,7 +945,7 @@ void MonitorEngine::HandleWriteAnswer(MonitorAnswer& answer, const LinkResult& r
     }
     if (answer.Verdict == MonitorVerdict::EchoMismatch) {
         state_.ErrorState = kMonitorEchoMismatch;
-        if (!forSelected) return;  // the selection moved on: its pending writes are another device's
+        if (!ForRequestTarget()) return;  // the selection moved on: its pending writes are another device's
         // The device holds something else than was written: a single write is not repeated; a transfer's
         // item is written again, but not without bound, and the transfer never goes on as if it had been.
         if (transfer_ && transfer_->ItemLoaded) {
@@ -896,11 +961,12 @@ void MonitorEngine::HandleWriteAnswer(MonitorAnswer& answer, const LinkResult& r
         state_.WantParameterRead = true;
         return;
     }
-    if (!forSelected) return;
+    if (!ForRequestTarget()) return;
     if (requestKind_ == MonitorRequest::Unlock) {
         if (!state_.UnlockPending) return;
         state_.UnlockPending = false;
         state_.Unlocked = true;
+        unlockedSlot_ = requestSlot_;
         if (writeLoaded_ && writes_.front().Write.Register == kUnlockOnly) EndWrite(RequestEnd::Done, {});
     } else if (requestKind_ == MonitorRequest::Write && state_.WritePending) {
         if (transfer_ && transfer_->ItemLoaded) {

@@ -26,7 +26,6 @@
 #include "link/clock.h"
 #include "link/com_port.h"
 #include "link/serial_link.h"
-#include "monitor/editor_hooks.h"
 #include "monitor/engine_requests.h"
 #include "monitor/monitor_state.h"
 #include "monitor/monitor_view.h"
@@ -57,9 +56,7 @@ public:
     MonitorEngine& operator=(const MonitorEngine&) = delete;
 
     // nullptr: the safe defaults of EditorHooks.
-    void SetEditorHooks(EditorHooks* hooks) { hooks_ = hooks != nullptr ? hooks : &defaultHooks_; }
-    // The hooks in use, for an editor that serves some call-backs itself and passes the others on.
-    EditorHooks& Hooks() { return *hooks_; }
+    void SetEditorHooks(EditorHooks* hooks) override { hooks_ = hooks != nullptr ? hooks : &defaultHooks_; }
     // Called after each transaction has been reported, before the next request is chosen. It may call
     // StopMonitor(); nothing is sent after that.
     void SetTransactionObserver(TransactionObserver observer) { observer_ = std::move(observer); }
@@ -77,6 +74,8 @@ public:
     bool QueueWrite(RequestOwner owner, const WriteRequest& write, RequestListener* listener) override;
     bool StartTransfer(RequestOwner owner, TransferKind kind, TransferClient& client,
                        RequestListener* listener) override;
+    bool StartTransferTo(int slot, RequestOwner owner, TransferKind kind, TransferClient& client,
+                         RequestListener* listener) override;
     void CancelRequests(RequestOwner owner, const std::string& why) override;
     std::optional<TransferKind> RunningTransfer() const override;
     bool WriteWaiting(RequestOwner owner) const override;
@@ -85,6 +84,8 @@ public:
     void ShowDecimalPoint(int places) override;
     void HoldSecurityValues(bool hold) override { state_.SecurityValuesHeld = hold; }
     void SetServiceMode(bool on) override;
+    bool ServiceModeOn() const override { return state_.ServiceMode; }
+    DeviceRoster& Devices() override { return state_; }
 
     // The engine's state, for the decoders and the editors to read (and the tests to look into).
     MonitorState& State() { return state_; }
@@ -116,9 +117,15 @@ private:
         int Items = 0;            // write transfers: the client's item count for the device
         bool ItemLoaded = false;  // the current item is in WriteRegister/WriteValue/WritePending
         int Mismatches = 0;       // echoes of the current item that differed from it, in a row
-        int SlotNumber = 0;       // 1..4, for the paused slots' text
+        int Slot = kNoSlot;       // the device it concerns: the selected one, or the slot it was aimed at
     };
     bool SelectedDeviceKnown() const;
+    bool BeginTransfer(int slot, RequestOwner owner, TransferKind kind, TransferClient& client,
+                       RequestListener* listener);
+    // Sends the next request now unless one is on the wire or the engine is inside a handler (whose own
+    // scheduling at its end picks the new request up): never two requests at once.
+    void ScheduleIfIdle();
+    bool UnlockedFor(int slot) const { return state_.Unlocked && unlockedSlot_ == slot; }
     void LoadNextRequest();
     void LoadTransferItem();
     void WriteEchoed();
@@ -130,7 +137,8 @@ private:
     void EndTransfer(RequestEnd end, const std::string& reason);
     // Ends every request of the selected device (the forgetting of its work, in one place).
     void ForgetSelectedWork(RequestEnd end, const std::string& why);
-    void ShowSlotsPaused(bool paused);
+    // The connected slots other than `busySlot` wait for the transfer (paused) or resume.
+    void ShowSlotsPaused(bool paused, int busySlot);
 
     void Send(int function, int reg, int value);
     void Schedule();
@@ -147,6 +155,8 @@ private:
     void HandleWriteAnswer(MonitorAnswer& answer, const LinkResult& result);
     bool RequestSlotUnchanged() const;
     bool ForSelectedDevice() const;
+    // The answer is for the device its request concerns: the running transfer's, or the selected one.
+    bool ForRequestTarget() const;
     void Report(const MonitorAnswer& answer);
     bool CountLateAnswer();
     void Notify(bool good, std::string text);
@@ -176,6 +186,9 @@ private:
     int requestAddress_ = 0;  // CurrentAddress when it was built
     int requestRegister_ = 0;
     int requestValue_ = 0;
+    bool requestForTransfer_ = false;  // the request is the running transfer's (an item or its unlock)
+    int unlockedSlot_ = kNoSlot;       // whose unlock write Unlocked stands for
+    int handlerDepth_ = 0;             // inside a port event or a scheduling turn
     bool answerAfterTimeout_ = false;  // the answer came for the retry of a request that timed out
     StreamIndexCheck streamIndex_;  // the index of the running upload or ramp/soak memory stream
 

@@ -11,6 +11,7 @@
 #include "core/app_config.h"
 #include "core/file_chooser.h"
 #include "core/prompter.h"
+#include "monitor/engine_requests.h"
 #include "monitor/monitor_display.h"
 
 namespace tx {
@@ -46,9 +47,10 @@ public:
     virtual void Upload() {}
     // WRITE TO SELECTED DEVICE, or with `broadcast` WRITE TO ALL CONNECTED DEVICE.
     virtual void Download(bool /*broadcast*/) {}
+    // WRITE TO EACH CONNECTED DEVICE.
+    virtual void WriteToEach() {}
 };
 
-class MonitorEngine;
 class MonitorView;
 
 // What the monitor window lends its parameter panel: its width, its view (to reach the menu items the
@@ -61,9 +63,9 @@ struct ParameterPanelServices {
     AppConfig Config = {};
 };
 
-// Builds the parameter panel (ParaPL) as a child of `parent`; it may keep the engine to set its request
-// fields.
-using ParameterPanelFactory = std::function<MonitorParameterPanel*(QWidget* parent, MonitorEngine& engine,
+// Builds the parameter panel (ParaPL) as a child of `parent`; it keeps the engine's request interface to
+// hand over its requests and read the devices.
+using ParameterPanelFactory = std::function<MonitorParameterPanel*(QWidget* parent, EngineRequests& engine,
                                                                    const ParameterPanelServices& window)>;
 
 }  // namespace tx

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "device/device_slot.h"
+#include "device/device_roster.h"
 #include "link/answer_check.h"
 #include "monitor/monitor_display.h"
 
@@ -18,8 +18,6 @@ inline constexpr int kMonitorAnswerWords = 8;
 
 // Where the poll cycle stands, and the transaction on the wire.
 struct PollPosition {
-    int ConnectedCount = 0;
-    int SelectedSlot = 0;  // kNoSlot when none
     int PolledSlot = 0;    // 0..3; 4 means past the last slot
     int PollStep = 0;      // 0..21
     int CurrentAddress = 0;
@@ -76,7 +74,6 @@ struct DisplayMemory {
     // Slot whose own security read SecurityLevelShown comes from; kNoSlot once the selection or the
     // selected slot's address changed, until that device's security is read.
     int SecurityShownSlot = kNoSlot;
-    std::array<int, 3> RememberedKeyStates{};  // Pass1..Pass3 as last shown or chosen
     CalibrationDisplay Calibration;
 };
 
@@ -88,21 +85,9 @@ struct MonitorCounters {
     int WriteErrorCount = 0;
 };
 
-// The monitor's whole state, by what it holds; its parts are reached by their field names.
-struct MonitorState : PollPosition, MonitorRequests, DisplayMemory, MonitorCounters {
-    std::array<DeviceSlot, kSlotCount> Slots{};
-};
-
-constexpr bool IsSlotIndex(int slot) { return slot >= 0 && slot < kSlotCount; }
-
-inline bool IsConnectedSlot(const MonitorState& state, int slot) {
-    return IsSlotIndex(slot) && state.Slots[static_cast<std::size_t>(slot)].Connected;
-}
-
-inline DeviceSlot& SlotAt(MonitorState& state, int slot) { return state.Slots[static_cast<std::size_t>(slot)]; }
-inline const DeviceSlot& SlotAt(const MonitorState& state, int slot) {
-    return state.Slots[static_cast<std::size_t>(slot)];
-}
+// The monitor's whole state, by what it holds (the devices under watch, the poll position, the requests,
+// the display memory, the counters); its parts are reached by their field names.
+struct MonitorState : DeviceRoster, PollPosition, MonitorRequests, DisplayMemory, MonitorCounters {};
 
 // Number of valid answer words, whatever AnswerWordCount holds.
 inline int ValidAnswerWords(const MonitorState& state) {

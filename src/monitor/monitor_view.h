@@ -19,6 +19,7 @@ enum class MonitorMenu {
     Upload,
     WriteSelected,
     WriteAll,
+    WriteEach,  // WRITE TO EACH CONNECTED DEVICE: addressed downloads, one device after another
     RampSoakProgram,
     View,
     Setting,

@@ -123,10 +123,15 @@ void TPMonitor::BuildMenus() {
     writeAll->setStatusTip(QStringLiteral("Broadcast function"));
     writeAll->setToolTip(QStringLiteral("Broadcast function"));
     itemFor(MonitorMenu::WriteAll) = writeAll;
+    QAction* writeEach = AddItem(parameters, "DOWNLOAD3", "WRITE TO EACH CONNECTED DEVICE");
+    writeEach->setStatusTip(QStringLiteral("Each connected device of the parameters' model, addressed in turn"));
+    writeEach->setToolTip(writeEach->statusTip());
+    itemFor(MonitorMenu::WriteEach) = writeEach;
     itemFor(MonitorMenu::RampSoakProgram) = AddItem(parameters, "RampSoakprogram1", "RAMP SOAK PROGRAM");
     connect(itemFor(MonitorMenu::Upload), &QAction::triggered, this, &TPMonitor::UPLOAD1Click);
     connect(itemFor(MonitorMenu::WriteSelected), &QAction::triggered, this, [this] { DOWNLOAD1Click(false); });
     connect(writeAll, &QAction::triggered, this, [this] { DOWNLOAD1Click(true); });
+    connect(writeEach, &QAction::triggered, this, &TPMonitor::WriteEachClick);
     parameters->setToolTipsVisible(true);
 
     QMenu* view = mainMenu->addMenu(QStringLiteral("VIEW"));
@@ -152,7 +157,7 @@ void TPMonitor::BuildMenus() {
     AddItem(exit, "CANCEL1", "CANCEL");
 
     for (MonitorMenu item : {MonitorMenu::File, MonitorMenu::Save, MonitorMenu::SaveAs, MonitorMenu::Parameters,
-                             MonitorMenu::Upload, MonitorMenu::WriteSelected, MonitorMenu::WriteAll,
+                             MonitorMenu::Upload, MonitorMenu::WriteSelected, MonitorMenu::WriteAll, MonitorMenu::WriteEach,
                              MonitorMenu::RampSoakProgram, MonitorMenu::View}) {
         SetMenuEnabled(item, false);
     }
@@ -336,6 +341,8 @@ void TPMonitor::SAVEAS1Click() { paraPL_->SaveFileAs(); }
 void TPMonitor::UPLOAD1Click() { paraPL_->Upload(); }
 
 void TPMonitor::DOWNLOAD1Click(bool broadcast) { paraPL_->Download(broadcast); }
+
+void TPMonitor::WriteEachClick() { paraPL_->WriteToEach(); }
 
 void TPMonitor::FWVersionDblClick() {
     fwVersion_->lower();

@@ -90,6 +90,7 @@ public:
     void SAVEAS1Click();
     void UPLOAD1Click();
     void DOWNLOAD1Click(bool broadcast);  // WRITE TO SELECTED DEVICE; with `broadcast` WRITE TO ALL CONNECTED DEVICE
+    void WriteEachClick();                // WRITE TO EACH CONNECTED DEVICE
 
     // --- MonitorView ---
     void ShowSlotOn(int slot) override;

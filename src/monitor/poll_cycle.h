@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "device/model_code.h"
+#include "monitor/engine_requests.h"
 #include "monitor/monitor_state.h"
 #include "monitor/monitor_view.h"
 
@@ -26,8 +27,6 @@ inline constexpr int kStepFeatures = 1;
 inline constexpr int kStepPassFirst = 2;
 inline constexpr int kStepProgramStatus = 8;
 inline constexpr int kStepDecide = 9;
-inline constexpr int kStepParameterFirst = 10;
-inline constexpr int kStepParameterLast = 14;
 inline constexpr int kStepCalibration = 20;
 inline constexpr int kStepCalibrationLinear = 21;
 

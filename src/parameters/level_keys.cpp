@@ -37,7 +37,7 @@ std::optional<int> KeyWord(std::string_view text) {
     return word;
 }
 
-std::optional<int> LevelKeyChange::CloseList(MonitorState& state, int level, int index) {
+std::optional<int> LevelKeyChange::CloseList(DeviceRoster& state, int level, int index) {
     if (level < 1 || level > kLevelKeyCount || (index != 0 && index != 1)) return std::nullopt;
     int& remembered = state.RememberedKeyStates[static_cast<std::size_t>(level - 1)];
     if (index == remembered) return std::nullopt;
@@ -45,13 +45,13 @@ std::optional<int> LevelKeyChange::CloseList(MonitorState& state, int level, int
     return LevelKeyRegister(level);
 }
 
-bool LevelKeyChange::DialogShown(const MonitorState& state, int keyRegister) {
+bool LevelKeyChange::DialogShown(const DeviceRoster& state, int keyRegister) {
     if (target_ || !IsConnectedSlot(state, state.SelectedSlot)) return false;
     target_ = Target{state.SelectedSlot, SlotAt(state, state.SelectedSlot).Address, keyRegister};
     return true;
 }
 
-std::optional<WriteRequest> LevelKeyChange::DialogClosed(const MonitorState& state, std::string_view text) {
+std::optional<WriteRequest> LevelKeyChange::DialogClosed(const DeviceRoster& state, std::string_view text) {
     const std::optional<Target> target = target_;
     target_.reset();
     const std::optional<int> key = KeyWord(text);

@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "monitor/engine_requests.h"
-#include "monitor/monitor_state.h"
 
 namespace tx {
 
@@ -31,14 +30,14 @@ public:
     // Pass1CloseUp of the list of `level` (1..3) with `index` chosen (0 Disable, 1 Enable). When the index
     // differs from the remembered state: that level's key register, for which the password dialog is to be
     // shown. An unchanged choice gives nothing.
-    static std::optional<int> CloseList(MonitorState& state, int level, int index);
+    static std::optional<int> CloseList(DeviceRoster& state, int level, int index);
 
     // The password dialog is shown for the selected device and `keyRegister`. False, with nothing
     // changed, when it is shown already (the first target stays) or no device is selected.
-    bool DialogShown(const MonitorState& state, int keyRegister);
+    bool DialogShown(const DeviceRoster& state, int keyRegister);
     // The dialog closed with `text` in its box: the key write to queue, for the device the dialog was shown
     // for; nothing when the text is no key or that device is no longer the selected one at its address.
-    std::optional<WriteRequest> DialogClosed(const MonitorState& state, std::string_view text);
+    std::optional<WriteRequest> DialogClosed(const DeviceRoster& state, std::string_view text);
     bool DialogOpen() const { return target_.has_value(); }
 
 private:

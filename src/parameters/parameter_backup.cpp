@@ -32,7 +32,8 @@ void ParameterBackup::OPEN1Click() {
     }
     prompter_.ShowMessage(msg::kFileContentError, msg::kFileError);
     image_.Clear();
-    for (MonitorMenu item : {MonitorMenu::Save, MonitorMenu::SaveAs, MonitorMenu::WriteSelected, MonitorMenu::WriteAll}) {
+    for (MonitorMenu item : {MonitorMenu::Save, MonitorMenu::SaveAs, MonitorMenu::WriteSelected, MonitorMenu::WriteAll,
+                             MonitorMenu::WriteEach}) {
         view_.SetMenuEnabled(item, false);
     }
 }
@@ -68,7 +69,8 @@ bool ParameterBackup::Save(const std::string& path) {
 
 void ParameterBackup::ImageReady() {
     view_.SetMenuEnabled(MonitorMenu::Save, !fileName_.empty());
-    for (MonitorMenu item : {MonitorMenu::SaveAs, MonitorMenu::WriteSelected, MonitorMenu::WriteAll}) {
+    for (MonitorMenu item : {MonitorMenu::SaveAs, MonitorMenu::WriteSelected, MonitorMenu::WriteAll,
+                             MonitorMenu::WriteEach}) {
         view_.SetMenuEnabled(item, true);
     }
 }

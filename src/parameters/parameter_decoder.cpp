@@ -7,7 +7,6 @@
 #include "device/format_fixed.h"
 #include "device/register_map.h"
 #include "device/status_texts.h"
-#include "monitor/poll_cycle.h"
 #include "parameters/panel_rules.h"
 
 namespace tx {
@@ -22,18 +21,20 @@ constexpr int kManualMethod = 2;
 // The words of the answer, addressed by register within the block that the step read.
 class Block {
 public:
-    Block(const MonitorState& state, int start, int count)
-        : state_(state), start_(start), count_(std::min(count, ValidAnswerWords(state))) {}
+    explicit Block(const ParameterBlockAnswer& answer)
+        : answer_(answer),
+          start_(answer.Register),
+          count_(std::clamp(answer.WordCount, 0, static_cast<int>(answer.Words.size()))) {}
 
     std::optional<int> At(int reg) const {
         const int i = reg - start_;
         if (i < 0 || i >= count_) return std::nullopt;
-        return state_.AnswerWords[static_cast<std::size_t>(i)] & 0xFFFF;
+        return answer_.Words[static_cast<std::size_t>(i)] & 0xFFFF;
     }
     std::optional<int> At(std::optional<int> reg) const { return reg ? At(*reg) : std::nullopt; }
 
 private:
-    const MonitorState& state_;
+    const ParameterBlockAnswer& answer_;
     int start_;
     int count_;
 };
@@ -114,13 +115,13 @@ void DecodeStep13(ParameterBuffer& buffer, ParameterPanelState& panel, DeviceSlo
     ApplyOffsetView(panel, buffer.Ti);
 }
 
-void DecodeStep14(const MonitorState& state, ParameterBuffer& buffer, ParameterPanelState& panel, DeviceSlot& slot) {
+void DecodeStep14(bool serviceMode, ParameterBuffer& buffer, ParameterPanelState& panel, DeviceSlot& slot) {
     Show(panel, {C::RangeHi, C::RangeLo, C::UpLimit1, C::DnLimit1, C::UpLimit2, C::DnLimit2, C::SV}, buffer, slot);
     if (buffer.ControlMethod == kManualMethod) {
         Show(panel, {C::OUTQ1}, buffer, slot);
         if (slot.Model != kModelA) Show(panel, {C::OUTQ2}, buffer, slot);
     }
-    ApplyVisibilityRules(panel, slot, state.ServiceMode);
+    ApplyVisibilityRules(panel, slot, serviceMode);
     ApplyEnablingRules(panel, slot);
 }
 
@@ -156,21 +157,18 @@ void ShowControlValue(ParameterPanelState& panel, Control control, const Paramet
     }
 }
 
-bool DecodeParameterStep(MonitorState& state, ParameterBuffer& buffer, ParameterPanelState& panel) {
-    if (!IsSlotIndex(state.SelectedSlot)) return false;
-    DeviceSlot& slot = SlotAt(state, state.SelectedSlot);
-    const int step = state.PollStep;
+bool DecodeParameterStep(const ParameterBlockAnswer& answer, DeviceSlot& slot, ParameterBuffer& buffer,
+                         ParameterPanelState& panel) {
+    const int step = answer.Step;
     if (step < kStepParameterFirst || step > kStepParameterLast) return false;
-    const auto read = PollRequest(step, slot.Model, slot.SecurityLevelBits);
-    if (!read) return false;
-    const Block block(state, read->Register, read->Count);
+    const Block block(answer);
     StoreMappedWords(block, slot.Model, buffer, slot);
     switch (step) {
         case 10: DecodeStep10(block, buffer, panel, slot); return false;
         case 11: DecodeStep11(block, buffer, panel, slot); return false;
         case 12: DecodeStep12(block, buffer, panel, slot); return false;
         case 13: DecodeStep13(buffer, panel, slot); return false;
-        default: DecodeStep14(state, buffer, panel, slot); return true;
+        default: DecodeStep14(answer.ServiceMode, buffer, panel, slot); return true;
     }
 }
 

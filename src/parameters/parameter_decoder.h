@@ -3,15 +3,16 @@
 // register map into the ParameterBuffer and the slot's values, the lock status, decimal point and output
 // mode rules are applied, and the panel controls that each step shows are refreshed.
 #include "device/parameter_buffer.h"
-#include "monitor/monitor_state.h"
+#include "monitor/engine_requests.h"
 #include "parameters/panel_state.h"
 
 namespace tx {
 
-// Applies the answer of state.PollStep (10..14) for state.SelectedSlot from its AnswerWords; words the answer
+// Applies the answer of one parameter block read (steps 10..14) of the selected `device`; words the answer
 // did not carry leave their fields as they were. Returns true after step 14, when the visibility and enabling
-// rules have been applied as well (the caller then refreshes the menus and reveals the panel).
-bool DecodeParameterStep(MonitorState& state, ParameterBuffer& buffer, ParameterPanelState& panel);
+// rules have been applied as well (the caller then refreshes the menus and the panel is revealed).
+bool DecodeParameterStep(const ParameterBlockAnswer& answer, DeviceSlot& device, ParameterBuffer& buffer,
+                         ParameterPanelState& panel);
 
 // Lock status list item from a model A lock code: code / 15 + (code mod 10) / 2 (4 gives Not SV).
 int ModelALockStatus(int code);

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/message_texts.h"
-#include "monitor/panel_visibility.h"
 #include "parameters/panel_rules.h"
 #include "parameters/parameter_decoder.h"
 
@@ -24,18 +23,18 @@ WriteContext ParameterEditor::SelectedDevice() const {
     return WriteContext{slot.Model, slot.ComWriteEnabled, buffer_.InputType};
 }
 
-void ParameterEditor::DecodeParameterBlock() {
-    const bool complete = DecodeParameterStep(state_, buffer_, panel_);
+bool ParameterEditor::DecodeParameterBlock(const ParameterBlockAnswer& answer, DeviceSlot& device) {
+    const bool complete = DecodeParameterStep(answer, device, buffer_, panel_);
     KeepSecurityGroupHidden();
     if (complete) ShowMenuStates();
     Publish();
-    if (complete) RevealParameterPanel(state_, view_);
+    return complete;
 }
 
 void ParameterEditor::RefreshParameterPanel() {
     if (!HasSelectedDevice()) return;
     const DeviceSlot& slot = SlotAt(state_, state_.SelectedSlot);
-    ApplyVisibilityRules(panel_, slot, state_.ServiceMode);
+    ApplyVisibilityRules(panel_, slot, requests_.ServiceModeOn());
     KeepSecurityGroupHidden();
     ApplyEnablingRules(panel_, slot);
     // The set value is polled at every level, so the SV box can show it.

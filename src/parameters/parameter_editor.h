@@ -11,7 +11,7 @@
 #include "core/app_config.h"
 #include "core/prompter.h"
 #include "device/parameter_buffer.h"
-#include "monitor/monitor_state.h"
+#include "monitor/engine_requests.h"
 #include "monitor/monitor_view.h"
 #include "parameters/level_keys.h"
 #include "parameters/panel_state.h"
@@ -30,8 +30,8 @@ public:
 
 class ParameterEditor : public RequestListener {
 public:
-    // `requests` and `state` are the monitor engine's: its requests, and what it read of the devices.
-    ParameterEditor(EngineRequests& requests, MonitorState& state, MonitorView& view)
+    // `requests` and `state` are the monitor engine's: its requests, and the devices it watches.
+    ParameterEditor(EngineRequests& requests, DeviceRoster& state, MonitorView& view)
         : requests_(requests), state_(state), view_(view) {}
 
     // The widget that paints the state; null for none.
@@ -40,8 +40,9 @@ public:
     void SetConfig(const AppConfig& config) { config_ = config; }
 
     // --- the monitor engine and its poll cycle ---
-    // Answer of parameter read step PollStep (10..14) of the selected slot, in AnswerWords.
-    void DecodeParameterBlock();
+    // Answer of a parameter block read (steps 10..14) of the selected `device`. True once the block is
+    // complete (the panel then is revealed).
+    bool DecodeParameterBlock(const ParameterBlockAnswer& answer, DeviceSlot& device);
     // Step 9 with a model C device selected that restricts reading: lay the panel out and fill it from what
     // is known (the "N/A" state).
     void RefreshParameterPanel();
@@ -86,7 +87,7 @@ private:
     void Apply(const WriteDecision& decision, Control control);
 
     EngineRequests& requests_;
-    MonitorState& state_;
+    DeviceRoster& state_;
     MonitorView& view_;
     ParameterPanelView* panelView_ = nullptr;
     ParameterBuffer buffer_;

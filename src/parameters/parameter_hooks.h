@@ -1,7 +1,7 @@
 #pragma once
 // The parameter editor's part of the monitor engine's call-backs: a good answer of a parameter read step
 // goes to the editor's decoder.
-#include "monitor/editor_hooks.h"
+#include "monitor/engine_requests.h"
 #include "parameters/parameter_editor.h"
 
 namespace tx {
@@ -10,8 +10,8 @@ class ParameterHooks : public EditorHooks {
 public:
     explicit ParameterHooks(ParameterEditor& editor) : editor_(editor) {}
 
-    void DecodeParameterBlock(MonitorState& /*state*/, MonitorView& /*view*/) override {
-        editor_.DecodeParameterBlock();
+    bool DecodeParameterBlock(const ParameterBlockAnswer& answer, DeviceSlot& device) override {
+        return editor_.DecodeParameterBlock(answer, device);
     }
 
 private:

@@ -12,7 +12,6 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include "monitor/monitor_engine.h"
 #include "parameters/key_list_widget.h"
 #include "parameters/key_password_dialog.h"
 #include "ui/radio_group.h"
@@ -41,14 +40,14 @@ QString Text(std::string_view text) { return QString::fromUtf8(text.data(), stat
 
 }  // namespace
 
-ParameterPanel::ParameterPanel(int windowWidth, MonitorEngine& engine, MonitorView& view, Prompter& prompter,
+ParameterPanel::ParameterPanel(int windowWidth, EngineRequests& engine, MonitorView& view, Prompter& prompter,
                                FileChooser& files, QWidget* parent, const AppConfig& config)
     : MonitorParameterPanel(parent),
       width_(windowWidth),
       prompter_(prompter),
-      editor_(engine, engine.State(), view),
+      editor_(engine, engine.Devices(), view),
       backup_(image_, view, prompter, files),
-      transfer_(engine, engine.State(), image_, backup_, prompter),
+      transfer_(engine, engine.Devices(), image_, backup_, prompter),
       hooks_(editor_) {
     setObjectName(QStringLiteral("ParaPL"));
     setFont(ScaledFont(kFontPoints, width_));
@@ -61,7 +60,7 @@ ParameterPanel::ParameterPanel(int windowWidth, MonitorEngine& engine, MonitorVi
 }
 
 ParameterPanelFactory ParameterPanel::Factory() {
-    return [](QWidget* parent, MonitorEngine& engine, const ParameterPanelServices& window) -> MonitorParameterPanel* {
+    return [](QWidget* parent, EngineRequests& engine, const ParameterPanelServices& window) -> MonitorParameterPanel* {
         return new ParameterPanel(window.WindowWidth, engine, window.View, window.Prompt, window.Files, parent,
                                   window.Config);
     };

@@ -36,7 +36,7 @@ public:
     // Attaches itself to the engine: parameter block answers come to its editor, and its edits become the
     // engine's request fields. `view` is the monitor window. The engine keeps the panel's call-backs, so it
     // must not outlive the panel (in the window, the engine goes first).
-    ParameterPanel(int windowWidth, MonitorEngine& engine, MonitorView& view, Prompter& prompter, FileChooser& files,
+    ParameterPanel(int windowWidth, EngineRequests& engine, MonitorView& view, Prompter& prompter, FileChooser& files,
                    QWidget* parent = nullptr, const AppConfig& config = {});
 
     // For the monitor window's parts: builds this panel as ParaPL.
@@ -75,6 +75,7 @@ public:
     void SaveFileAs() override { backup_.SAVEAS1Click(); }
     void Upload() override { transfer_.UPLOAD1Click(); }
     void Download(bool broadcast) override { transfer_.DOWNLOAD1Click(broadcast); }
+    void WriteToEach() override { transfer_.WriteToEachClick(); }
 
     // --- ParameterPanelView ---
     void ShowPanelState(const ParameterPanelState& state) override;

@@ -1,5 +1,8 @@
 #include "parameters/parameter_transfer.h"
 
+#include <utility>
+#include <vector>
+
 #include "core/message_texts.h"
 #include "device/access_registers.h"
 #include "parameters/download_plan.h"
@@ -71,6 +74,55 @@ void ParameterTransfer::DOWNLOAD1Click(bool broadcast) {
           broadcast ? kWriteAllCaption : kWriteSelectedCaption);
 }
 
+void ParameterTransfer::WriteToEachClick() {
+    if (state_.ConnectedCount == 0 || Running()) return;
+    std::vector<EachDevice> connected;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (!IsConnectedSlot(state_, slot)) continue;
+        const DeviceSlot& device = SlotAt(state_, slot);
+        connected.push_back(EachDevice{slot, device.Address, device.Model, device.FirmwareVersion, device.ComWriteEnabled});
+    }
+    WriteEachRun run(static_cast<ModelCode>(image_.Byte(kImageModelOffset)), connected);
+    if (!run.HasTargets()) {
+        prompter_.ShowMessage(run.NothingToWrite(), msg::kRefusedCaption);
+        return;
+    }
+    if (!prompter_.AskYesNo(run.Question(ParameterTitle(image_)), msg::kModelNameConfirm)) return;
+    each_ = std::move(run);
+    StartNextOfEach();
+}
+
+void ParameterTransfer::StartNextOfEach() {
+    while (std::optional<EachDevice> device = each_->Next()) {
+        model_ = device->Model;
+        firmware_ = device->Firmware;
+        deviceNumber_ = device->Slot + 1;
+        running_ = TransferKind::Download;
+        TransferProgress(0, 1);
+        if (requests_.StartTransferTo(device->Slot, RequestOwner::ParameterTransfer, TransferKind::Download, *this,
+                                      this)) {
+            return;
+        }
+        running_.reset();
+        each_->NotStarted();
+    }
+    const WriteEachRun run = std::move(*each_);
+    each_.reset();
+    ShowProgress(false, kWriteEachCaption, 0);
+    prompter_.ShowMessage(run.Summary(), run.AllWritten() ? msg::kDownloadDoneCaption : msg::kWriteEachCaption);
+    if (uploadAfter_) {
+        uploadAfter_ = false;
+        if (!run.Stopped()) Start(TransferKind::Upload, kUploadCaption);
+    }
+}
+
+void ParameterTransfer::EachEnded(const RequestEnding& ending) {
+    running_.reset();
+    lastEnding_ = ending;
+    each_->Ended(ending);
+    StartNextOfEach();
+}
+
 bool ParameterTransfer::Start(TransferKind kind, const char* caption) {
     const DeviceSlot* device = SelectedDevice();
     if (device == nullptr || running_) return false;
@@ -101,10 +153,23 @@ TransferItem ParameterTransfer::Item(int index) {
 int ParameterTransfer::NextItem(int index) { return NextDownloadIndex(model_, index, image_, firmware_); }
 
 void ParameterTransfer::TransferProgress(int done, int of) {
-    if (of > 0) ShowProgress(true, progress_.Label, done * kProgressFull / of);
+    if (of <= 0) return;
+    if (!each_) {
+        ShowProgress(true, progress_.Label, done * kProgressFull / of);
+        return;
+    }
+    // The whole run on one bar, the device being written in the label.
+    const int devices = each_->TargetCount();
+    const int bar = static_cast<int>((static_cast<long long>(each_->Current()) * of + done) * kProgressFull /
+                                     (static_cast<long long>(devices) * of));
+    ShowProgress(true, std::string(kWriteEachProgress) + msg::kDevicePrefix + std::to_string(deviceNumber_), bar);
 }
 
 void ParameterTransfer::RequestEnded(RequestOwner /*owner*/, const RequestEnding& ending) {
+    if (each_) {
+        EachEnded(ending);
+        return;
+    }
     const std::optional<TransferKind> ended = running_;
     running_.reset();
     lastEnding_ = ending;

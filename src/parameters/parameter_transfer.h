@@ -10,8 +10,8 @@
 #include "core/prompter.h"
 #include "device/parameter_image.h"
 #include "monitor/engine_requests.h"
-#include "monitor/monitor_state.h"
 #include "parameters/parameter_backup.h"
+#include "parameters/write_each.h"
 
 namespace tx {
 
@@ -31,11 +31,14 @@ public:
 inline constexpr char kUploadCaption[] = "UPLOAD";
 inline constexpr char kWriteSelectedCaption[] = "WRITE TO SELECTED DEVICE";
 inline constexpr char kWriteAllCaption[] = "WRITE TO ALL CONNECTED DEVICE";
+inline constexpr char kWriteEachCaption[] = "WRITE TO EACH CONNECTED DEVICE";
+// The progress label while it runs, + "DEVICE n": short enough for the panel's label.
+inline constexpr char kWriteEachProgress[] = "WRITE TO EACH: ";
 inline constexpr int kProgressFull = 1000;
 
 class ParameterTransfer : public TransferClient, public RequestListener {
 public:
-    ParameterTransfer(EngineRequests& requests, const MonitorState& state, ParameterImage& image,
+    ParameterTransfer(EngineRequests& requests, const DeviceRoster& state, ParameterImage& image,
                       ParameterBackup& backup, Prompter& prompter)
         : requests_(requests), state_(state), image_(image), backup_(backup), prompter_(prompter) {}
 
@@ -46,9 +49,12 @@ public:
     void UPLOAD1Click();
     // WRITE TO SELECTED DEVICE (broadcast false) and WRITE TO ALL CONNECTED DEVICE (true).
     void DOWNLOAD1Click(bool broadcast);
+    // WRITE TO EACH CONNECTED DEVICE: asks, then writes the image into each connected device of its model
+    // in turn, and closes with one summary of every device's end.
+    void WriteToEachClick();
 
     const ProgressLine& Progress() const { return progress_; }
-    bool Running() const { return running_.has_value(); }
+    bool Running() const { return running_.has_value() || each_.has_value(); }
     // How the last transfer ended; empty before the first end.
     const std::optional<RequestEnding>& LastEnding() const { return lastEnding_; }
 
@@ -63,11 +69,14 @@ public:
 private:
     const DeviceSlot* SelectedDevice() const;  // null when no device of a known model is selected
     bool Start(TransferKind kind, const char* caption);
+    // Starts the run's next device, or closes the run with its summary when none is left.
+    void StartNextOfEach();
+    void EachEnded(const RequestEnding& ending);
     void ShowProgress(bool visible, const std::string& label, int bar);
     void Publish();
 
     EngineRequests& requests_;
-    const MonitorState& state_;
+    const DeviceRoster& state_;
     ParameterImage& image_;
     ParameterBackup& backup_;
     Prompter& prompter_;
@@ -79,6 +88,7 @@ private:
     int deviceNumber_ = 0;             // its slot, 1..4
     bool uploadAfter_ = false;         // UPLOAD was chosen while a download ran: it follows it
     std::optional<RequestEnding> lastEnding_;
+    std::optional<WriteEachRun> each_;  // WRITE TO EACH CONNECTED DEVICE while it runs
 };
 
 }  // namespace tx

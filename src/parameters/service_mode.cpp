@@ -13,7 +13,7 @@ bool ModelCOrWriteEnabled(ModelCode model, int comWriteEnabled) {
 
 }  // namespace
 
-CodeOutcome EnterCode(std::string_view text, std::string_view serviceCode, const MonitorState& state,
+CodeOutcome EnterCode(std::string_view text, std::string_view serviceCode, const DeviceRoster& state,
                       EngineRequests& requests) {
     if (text == serviceCode) {
         if (!IsConnectedSlot(state, state.SelectedSlot)) return CodeOutcome::Unchanged;

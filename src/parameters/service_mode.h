@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "monitor/engine_requests.h"
-#include "monitor/monitor_state.h"
 #include "parameters/write_rules.h"
 
 namespace tx {
@@ -19,7 +18,7 @@ enum class CodeOutcome {
     ServiceModeOff,  // any other text
 };
 
-CodeOutcome EnterCode(std::string_view text, std::string_view serviceCode, const MonitorState& state,
+CodeOutcome EnterCode(std::string_view text, std::string_view serviceCode, const DeviceRoster& state,
                       EngineRequests& requests);
 
 // The restore-default and clear-PV-adjustment commands (ClearBt1, ClearBt2).

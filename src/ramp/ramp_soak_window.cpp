@@ -53,10 +53,10 @@ void SetIndex(QComboBox* list, int index) {
 
 }  // namespace
 
-TRampSoak::TRampSoak(MonitorEngine* engine, Prompter& prompter, FileChooser& files, QWidget* parent)
+TRampSoak::TRampSoak(EngineRequests* engine, Prompter& prompter, FileChooser& files, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::WindowStaysOnTopHint),
-      transfer_(engine != nullptr ? std::make_unique<RampTransfer>(*engine, engine->State()) : nullptr),
+      transfer_(engine != nullptr ? std::make_unique<RampTransfer>(*engine, engine->Devices()) : nullptr),
       editor_(transfer_.get(), prompter, files),
       curve_(kCurveWidth, kCurveHeight, QImage::Format_RGB32) {
     setObjectName(QStringLiteral("RampSoak"));

@@ -11,7 +11,7 @@
 
 #include "core/file_chooser.h"
 #include "core/prompter.h"
-#include "monitor/monitor_engine.h"
+#include "monitor/engine_requests.h"
 #include "ramp/ramp_editor.h"
 #include "ramp/ramp_transfer.h"
 
@@ -37,7 +37,7 @@ class TRampSoak : public QWidget, public RampEditorView {
 public:
     // `engine`: the monitor's, through which the program is read and written (it must outlive the window);
     // null for an editor of files only.
-    TRampSoak(MonitorEngine* engine, Prompter& prompter, FileChooser& files, QWidget* parent = nullptr);
+    TRampSoak(EngineRequests* engine, Prompter& prompter, FileChooser& files, QWidget* parent = nullptr);
     ~TRampSoak() override;
 
     RampSoakEditor& Editor() { return editor_; }

@@ -10,7 +10,6 @@
 
 #include "device/access_registers.h"
 #include "monitor/engine_requests.h"
-#include "monitor/monitor_state.h"
 #include "ramp/ramp_program.h"
 
 namespace tx {
@@ -31,7 +30,7 @@ inline constexpr int kRampProgressFull = 1000;
 class RampTransfer : public TransferClient, public RequestListener {
 public:
     // `state` is the monitor engine's, read to see which device is selected.
-    RampTransfer(EngineRequests& requests, const MonitorState& state) : requests_(requests), state_(state) {}
+    RampTransfer(EngineRequests& requests, const DeviceRoster& state) : requests_(requests), state_(state) {}
     ~RampTransfer() override;
     RampTransfer(const RampTransfer&) = delete;
     RampTransfer& operator=(const RampTransfer&) = delete;
@@ -59,7 +58,7 @@ private:
     std::string Start(Kind kind);
 
     EngineRequests& requests_;
-    const MonitorState& state_;
+    const DeviceRoster& state_;
     RampTransferListener* listener_ = nullptr;
     Kind running_ = Kind::None;
     std::array<std::uint8_t, kImageMemoryBytes> parameterMemory_{};  // as the read's upload brought it

@@ -19,6 +19,7 @@ public:
     std::vector<Write> Writes;
     std::vector<std::pair<RequestOwner, TransferKind>> Transfers;
     std::vector<std::pair<RequestOwner, std::string>> Cancels;
+    std::vector<int> Targets;  // the slots of the transfers started with StartTransferTo
     bool Accept = true;
     std::optional<TransferKind> Running;
     int Rereads = 0;
@@ -36,6 +37,12 @@ public:
         Running = kind;
         return true;
     }
+    bool StartTransferTo(int slot, RequestOwner owner, TransferKind kind, TransferClient& client,
+                         RequestListener* listener) override {
+        if (!StartTransfer(owner, kind, client, listener)) return false;
+        Targets.push_back(slot);
+        return true;
+    }
     void CancelRequests(RequestOwner owner, const std::string& why) override { Cancels.emplace_back(owner, why); }
     std::optional<TransferKind> RunningTransfer() const override { return Running; }
     bool WriteWaiting(RequestOwner owner) const override {
@@ -48,6 +55,11 @@ public:
     void ShowDecimalPoint(int places) override { DecimalPoint = places; }
     void HoldSecurityValues(bool hold) override { Held = hold; }
     void SetServiceMode(bool on) override { ServiceMode = on; }
+    bool ServiceModeOn() const override { return ServiceMode.value_or(false); }
+    DeviceRoster& Devices() override { return Roster; }
+    void SetEditorHooks(EditorHooks* hooks) override { Hooks = hooks; }
+    DeviceRoster Roster;
+    EditorHooks* Hooks = nullptr;
 };
 
 }  // namespace tx::testing

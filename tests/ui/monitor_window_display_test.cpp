@@ -52,7 +52,7 @@ protected:
         this->port = port.get();
         return std::make_unique<TPMonitor>(MonitorWindowParts{
             app, prompter, clock, std::move(port), width,
-            [this](QWidget* parent, MonitorEngine&, const ParameterPanelServices&) { return panel = new RecordingParameterPanel(parent); }});
+            [this](QWidget* parent, EngineRequests&, const ParameterPanelServices&) { return panel = new RecordingParameterPanel(parent); }});
     }
 
     template <typename T>

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include <memory>
@@ -41,10 +42,14 @@ public:
 class ParameterTransferWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        sim::DeviceSpec spec;
+        std::vector<sim::DeviceSpec> specs;
         std::string error;
-        ASSERT_TRUE(sim::ParseDeviceSpec("addr=1,model=B,framing=rtu", spec, error)) << error;
-        server_ = std::make_unique<sim::PtyServer>(std::vector<sim::DeviceSpec>{spec}, app_.Config.UnlockCode);
+        for (const char* text : devices_) {
+            sim::DeviceSpec spec;
+            ASSERT_TRUE(sim::ParseDeviceSpec(text, spec, error)) << error;
+            specs.push_back(spec);
+        }
+        server_ = std::make_unique<sim::PtyServer>(specs, app_.Config.UnlockCode);
         ASSERT_TRUE(server_->Start(error)) << error;
         app_.Ports[kComNumber].DevicePath = server_->SlavePath();
         app_.PortPresent[kComNumber] = true;
@@ -67,6 +72,7 @@ protected:
         return QTest::qWaitFor([&] { return prompter_.Messages.size() >= count; }, kWaitMs);
     }
 
+    std::vector<const char*> devices_ = {"addr=1,model=B,framing=rtu"};
     test::ScratchDir dir_;
     AppState app_;
     test::RecordingPrompter prompter_;
@@ -110,6 +116,41 @@ TEST_F(ParameterTransferWindowTest, UploadSaveAndWriteThroughTheMenus) {
     window_->hide();
     window_->show();
     for (const char* name : {"SAVE1", "SAVEAS1", "DOWNLOAD1", "DOWNLOAD2"}) EXPECT_FALSE(Item(name)->isEnabled()) << name;
+}
+
+class WriteEachWindowTest : public ParameterTransferWindowTest {
+protected:
+    void SetUp() override {
+        devices_ = {"addr=1,model=B,framing=rtu", "addr=2,model=B,framing=rtu"};
+        ParameterTransferWindowTest::SetUp();
+    }
+};
+
+// WRITE TO EACH CONNECTED DEVICE from the menu: the question names the devices, both take the set, and one
+// summary closes the run.
+TEST_F(WriteEachWindowTest, WritesEachConnectedDeviceAndSummarises) {
+    EXPECT_FALSE(Item("DOWNLOAD3")->isEnabled());
+    window_->findChild<QSpinBox*>(QStringLiteral("ComAddr1"))->setValue(2);
+    window_->findChild<QPushButton*>(QStringLiteral("RunBt0"))->click();
+    window_->findChild<QPushButton*>(QStringLiteral("RunBt1"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().isVisible() && Item("UPLOAD1")->isEnabled(); }, kWaitMs));
+    Item("UPLOAD1")->trigger();
+    ASSERT_TRUE(WaitForMessage(1));
+    ASSERT_TRUE(Item("DOWNLOAD3")->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return SlotAt(window_->Engine().State(), 1).ComWriteEnabled == 1; }, kWaitMs));
+
+    server_->Bus().Poke(1, 0x4701, 777);
+    prompter_.Answer = true;
+    Item("DOWNLOAD3")->trigger();
+    ASSERT_EQ(prompter_.Questions.size(), 1u);
+    EXPECT_NE(prompter_.Questions[0].find("DEVICE 1 address 1\n  DEVICE 2 address 2"), std::string::npos)
+        << prompter_.Questions[0];
+    EXPECT_TRUE(Panel().ProgressBar()->isVisible());
+    EXPECT_EQ(Panel().ProgressLb()->text(), QStringLiteral("WRITE TO EACH: DEVICE 1"));
+    ASSERT_TRUE(WaitForMessage(2));
+    EXPECT_EQ(prompter_.Messages[1], "2 written: DEVICE 1 address 1; DEVICE 2 address 2");
+    EXPECT_FALSE(Panel().ProgressBar()->isVisible());
+    EXPECT_EQ(server_->Bus().Peek(1, 0x4701), 1000) << "the set value of DEVICE 1 reached DEVICE 2";
 }
 
 TEST(DialogFileChooserTest, FilterTakesBothSpellingsOfTheExtensionAndATypedNameGetsIt) {

@@ -13,7 +13,8 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-enum class Kind { Write, Upload, Download, RampWrite };
+// AimedDownload: a download aimed at slot 0 (address 1) while slot 1 is the selected one.
+enum class Kind { Write, Upload, Download, RampWrite, AimedDownload };
 enum class Event { Answers, Exceptions, Timeouts, Selection, Address, SwitchOff, Closed, PortLost, OtherOwner };
 
 struct EndCase {
@@ -38,6 +39,10 @@ protected:
         Transact(8);
         ASSERT_EQ(Slot(0).Model, kModelB);
         ASSERT_EQ(Slot(1).Model, kModelB);
+        if (GetParam().What == Kind::AimedDownload) {
+            engine_->SelectSlot(1);
+            Transact(2);
+        }
     }
     // Starts the request and runs until its first frame is on the wire; returns that frame.
     std::string Request(Kind kind) {
@@ -54,6 +59,12 @@ protected:
             case Kind::Download:
                 hooks_.DownloadItems = {{0x4701, 450}, {0x4702, 20}};
                 EXPECT_TRUE(StartTransfer(TransferKind::Download));
+                first = "@1 w4701=450";
+                break;
+            case Kind::AimedDownload:
+                hooks_.DownloadItems = {{0x4701, 450}, {0x4702, 20}};
+                EXPECT_TRUE(engine_->StartTransferTo(0, RequestOwner::ParameterTransfer, TransferKind::Download,
+                                                     hooks_, &hooks_));
                 first = "@1 w4701=450";
                 break;
             case Kind::RampWrite:
@@ -105,7 +116,7 @@ TEST_P(RequestEnds, ExactlyOnceAndNothingOfItAfterItsEnd) {
         case Event::Answers:
         case Event::Exceptions:
         case Event::Timeouts: break;
-        case Event::Selection: engine_->SelectSlot(1); break;
+        case Event::Selection: engine_->SelectSlot(c.What == Kind::AimedDownload ? 0 : 1); break;
         case Event::Address:
             view_.Addresses[0] = 9;
             engine_->AddressChanged(0);
@@ -190,7 +201,16 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"RampWriteSelection", Kind::RampWrite, Event::Selection, RequestEnd::Cancelled, msg::kEndSelection},
         EndCase{"RampWriteSwitchOff", Kind::RampWrite, Event::SwitchOff, RequestEnd::Cancelled, msg::kEndSwitchedOff},
         EndCase{"RampWriteClosed", Kind::RampWrite, Event::Closed, RequestEnd::Cancelled, msg::kEndMonitorClosed},
-        EndCase{"RampWriteOtherOwner", Kind::RampWrite, Event::OtherOwner, RequestEnd::Done, ""}),
+        EndCase{"RampWriteOtherOwner", Kind::RampWrite, Event::OtherOwner, RequestEnd::Done, ""},
+        EndCase{"AimedAnswered", Kind::AimedDownload, Event::Answers, RequestEnd::Done, ""},
+        EndCase{"AimedRefused", Kind::AimedDownload, Event::Exceptions, RequestEnd::Refused, kRefusedData},
+        EndCase{"AimedUnanswered", Kind::AimedDownload, Event::Timeouts, RequestEnd::NoAnswer, msg::kEndNoAnswer},
+        EndCase{"AimedSelection", Kind::AimedDownload, Event::Selection, RequestEnd::Cancelled, msg::kEndSelection},
+        EndCase{"AimedAddress", Kind::AimedDownload, Event::Address, RequestEnd::Cancelled, msg::kEndAddress},
+        EndCase{"AimedSwitchOff", Kind::AimedDownload, Event::SwitchOff, RequestEnd::Cancelled, msg::kEndSwitchedOff},
+        EndCase{"AimedClosed", Kind::AimedDownload, Event::Closed, RequestEnd::Cancelled, msg::kEndMonitorClosed},
+        EndCase{"AimedPortLost", Kind::AimedDownload, Event::PortLost, RequestEnd::Cancelled, msg::kEndPortLost},
+        EndCase{"AimedOtherOwner", Kind::AimedDownload, Event::OtherOwner, RequestEnd::Done, ""}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // As seen: an SV typed and entered, then a level key list changed and the password dialog cancelled. The
@@ -230,6 +250,30 @@ TEST_F(EngineTest, SlotsWaitingForATransferSaySoAndResume) {
     const Strings after = Transact(12);
     EXPECT_NE(std::find_if(after.begin(), after.end(), [](const std::string& r) { return r.rfind("@2 ", 0) == 0; }),
               after.end()) << "slot 1 is polled again";
+}
+
+// A request handed over from inside an end's call-back goes out as the next request of that transaction:
+// never two requests on the wire at once.
+TEST_F(EngineTest, ARequestQueuedFromAnEndFollowsAsTheOneNextRequest) {
+    Start(false, {"addr=1,model=B"});
+    Connect(0, 1);
+    Transact(4);
+    struct Chain : RequestListener {
+        EngineRequests* Engine = nullptr;
+        int Ends = 0;
+        void RequestEnded(RequestOwner, const RequestEnding&) override {
+            if (++Ends == 1) Engine->QueueWrite(RequestOwner::Panel, WriteRequest{0x4702, 20, false, false}, this);
+        }
+    } chain;
+    chain.Engine = engine_.get();
+    ASSERT_TRUE(engine_->QueueWrite(RequestOwner::Panel, WriteRequest{0x4701, 500, false, false}, &chain));
+    for (int i = 0; i < 10 && LastSent() != "@1 w4701=500"; ++i) Transact(1);
+    ASSERT_EQ(LastSent(), "@1 w4701=500");
+    const std::size_t sent = port_.SentBlocks().size();
+    Transact(1);  // its echo ends it, and the call-back queues the next write
+    EXPECT_EQ(chain.Ends, 1);
+    EXPECT_EQ(port_.SentBlocks().size(), sent + 1);
+    EXPECT_EQ(LastSent(), "@1 w4702=20");
 }
 
 // The service mode off hides the calibration controls at once.

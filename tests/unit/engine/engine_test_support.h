@@ -111,7 +111,10 @@ public:
         return index + 1;
     }
     void RequestEnded(RequestOwner owner, const RequestEnding& ending) override { Ends.emplace_back(owner, ending); }
-    void DecodeParameterBlock(MonitorState&, MonitorView&) override { ++ParameterBlocks; }
+    bool DecodeParameterBlock(const ParameterBlockAnswer&, DeviceSlot&) override {
+        ++ParameterBlocks;
+        return false;
+    }
 };
 
 class EngineTest : public ::testing::Test {

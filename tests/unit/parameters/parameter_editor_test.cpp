@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "core/message_texts.h"
+#include "monitor/panel_visibility.h"
 #include "monitor/poll_cycle.h"
+#include "parameter_test_support.h"
 #include "monitor/recording_monitor_view.h"
 #include "support/recording_requests.h"
 #include "parameters/parameter_editor.h"
@@ -50,7 +52,10 @@ protected:
         state.PollStep = step;
         state.AnswerWordCount = static_cast<int>(words.size());
         for (std::size_t i = 0; i < words.size(); ++i) state.AnswerWords[i] = words[i];
-        editor.DecodeParameterBlock();
+        // As the engine does: the panel is revealed once the editor says the block is complete.
+        if (editor.DecodeParameterBlock(BlockAnswerOf(state), SlotAt(state, state.SelectedSlot))) {
+            RevealParameterPanel(state, view);
+        }
     }
 
     // A model B device: alarm modes 1, 0, 0; running; unit C; 1 decimal; write enabled.

@@ -1,5 +1,6 @@
 #pragma once
 // A monitor state with one selected device and helpers that hand it parameter-block answers.
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
@@ -10,6 +11,20 @@
 #include "parameters/parameter_decoder.h"
 
 namespace tx {
+
+// The parameter block answer that the engine hands over for the read of state.PollStep of the selected
+// slot, with the words in state.AnswerWords.
+inline ParameterBlockAnswer BlockAnswerOf(const MonitorState& state) {
+    ParameterBlockAnswer answer;
+    answer.Step = state.PollStep;
+    const DeviceSlot& slot = SlotAt(state, state.SelectedSlot);
+    const auto read = PollRequest(state.PollStep, slot.Model, slot.SecurityLevelBits);
+    answer.Register = read ? read->Register : 0;
+    answer.WordCount = read ? std::min(ValidAnswerWords(state), read->Count) : 0;
+    std::copy_n(state.AnswerWords.begin(), answer.WordCount, answer.Words.begin());
+    answer.ServiceMode = state.ServiceMode;
+    return answer;
+}
 
 struct SelectedDevice {
     MonitorState State;
@@ -39,7 +54,9 @@ struct SelectedDevice {
             State.AnswerWords[static_cast<std::size_t>(i++)] = w;
         }
         State.AnswerWordCount = i;
-        return DecodeParameterStep(State, Buffer, Panel);
+        // The engine hands a block over only for a selected device.
+        if (!IsSlotIndex(State.SelectedSlot)) return false;
+        return DecodeParameterStep(BlockAnswerOf(State), SlotAt(State, State.SelectedSlot), Buffer, Panel);
     }
 };
 

@@ -193,5 +193,80 @@ TEST_F(TransferEngine, ABroadcastIsRefusedWithControllersOfOtherModelsConnected)
     }
 }
 
+// WRITE TO EACH CONNECTED DEVICE: the image of DEVICE 1 written by addressed downloads into each connected
+// device of its model, one after another, whatever happens to one of them; one summary names every end.
+enum class EachEvent { None, Refuses, Silent, SelectionMidway };
+
+struct EachCase {
+    const char* Name;
+    const char* Device2;  // the controller at address 2; addresses 1 and 3 hold model B
+    EachEvent Event;
+    std::array<bool, 3> Written;  // whose memory equals the image afterwards
+    const char* Summary;
+};
+
+class WriteEach : public TransferEngine, public ::testing::WithParamInterface<EachCase> {};
+
+TEST_P(WriteEach, EveryDeviceOfTheModelInTurnAndOneSummary) {
+    const EachCase& c = GetParam();
+    Start(false, {"addr=1,model=B", c.Device2, "addr=3,model=B"});
+    Attach();
+    for (int i : {124, 130, 200}) SetMemoryByte(0, i, i ^ 0x5A);
+    ConnectAndRead(1);
+    Connect(1, 2);
+    Connect(2, 3);
+    RunUntil([&] { return Slot(1).ComWriteEnabled != kUnknownCode && Slot(2).ComWriteEnabled == 1; }, 200);
+    Upload();
+    std::array<std::array<std::uint8_t, 256>, 3> before{};
+    for (int device = 0; device < 3; ++device) before[static_cast<std::size_t>(device)] = Memory(device);
+    if (c.Event == EachEvent::Refuses || c.Event == EachEvent::Silent) {
+        const bool refuse = c.Event == EachEvent::Refuses;
+        override_ = [refuse](const Bytes& request) -> std::optional<Bytes> {
+            if (Describe(request, false).rfind(refuse ? "@2 w4718=" : "@2 w", 0) != 0) return std::nullopt;
+            return refuse ? AnswerFrame(false, 2, {0x86, 0x03}) : Bytes{};
+        };
+    }
+
+    prompter_.Answer = true;
+    transfer_->WriteToEachClick();
+    ASSERT_EQ(prompter_.Questions.size(), 1u);
+    EXPECT_NE(prompter_.Questions[0].find("\n  DEVICE 3 address 3"), std::string::npos) << prompter_.Questions[0];
+    if (c.Event == EachEvent::SelectionMidway) {
+        RunUntil([&] { return LastSent().rfind("@2 w", 0) == 0; });
+        engine_->SelectSlot(2);  // the operator: the rest is not written
+    }
+    const Strings sent = RunUntil([&] { return !transfer_->Running(); });
+    EXPECT_FALSE(transfer_->Running());
+    EXPECT_EQ(prompter_.Messages.back(), c.Summary);
+    EXPECT_FALSE(transfer_->Progress().Visible);
+    for (const std::string& frame : sent) EXPECT_EQ(frame.rfind("@0 ", 0), std::string::npos) << "no broadcast";
+    for (int device = 0; device < 3; ++device) {
+        const auto d = static_cast<std::size_t>(device);
+        if (c.Written[d]) {
+            EXPECT_EQ(Memory(device), ImageMemory()) << "device " << device;
+        } else if (device == 2 || c.Event != EachEvent::SelectionMidway) {
+            EXPECT_EQ(Memory(device), before[d]) << "device " << device;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WriteEach,
+    ::testing::Values(
+        EachCase{"AllWritten", "addr=2,model=B", EachEvent::None, {true, true, true},
+                 "3 written: DEVICE 1 address 1; DEVICE 2 address 2; DEVICE 3 address 3"},
+        EachCase{"OtherModelPassedOver", "addr=2,model=C", EachEvent::None, {true, false, true},
+                 "2 written: DEVICE 1 address 1; DEVICE 3 address 3\n"
+                 "1 passed over, another model: DEVICE 2 address 2 (model C)"},
+        EachCase{"OneRefused", "addr=2,model=B", EachEvent::Refuses, {true, false, true},
+                 "2 written: DEVICE 1 address 1; DEVICE 3 address 3\n"
+                 "1 refused: DEVICE 2 address 2, illegal data at item 2 of 99"},
+        EachCase{"OneNotAnswering", "addr=2,model=B", EachEvent::Silent, {true, false, true},
+                 "2 written: DEVICE 1 address 1; DEVICE 3 address 3\n1 not answering: DEVICE 2 address 2"},
+        EachCase{"CancelledMidway", "addr=2,model=B", EachEvent::SelectionMidway, {true, false, false},
+                 "1 written: DEVICE 1 address 1\n2 not written, another device was selected: DEVICE 2 address 2 "
+                 "(stopped at item 1 of 99); DEVICE 3 address 3 (not begun)"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 }  // namespace
 }  // namespace tx::testing

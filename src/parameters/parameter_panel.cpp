@@ -288,6 +288,7 @@ void ParameterPanel::ShowSecurity(const SecurityDisplay& display) {
         const QSignalBlocker quiet(passLists_[i]);
         passLists_[i]->setCurrentIndex(display.KeyStates[i]);
     }
+    editor_.SecurityShown(display);
 }
 
 void ParameterPanel::ShowPasswordDialog(int keyRegister) {
@@ -303,8 +304,13 @@ void ParameterPanel::SelectionChanged() {
 
 void ParameterPanel::ClearBt1Click(DeviceCommand command) { editor_.RunCommand(command, prompter_); }
 
-void ParameterPanel::ShowEntryNote(Control control, const std::string& note) {
-    QWidget* box = At(control).Input;
+void ParameterPanel::ShowEntryNote(Control control, const std::string& note) { ShowNoteBeside(At(control).Input, note); }
+
+void ParameterPanel::ShowKeyNote(int level, const std::string& note) {
+    if (KeyListWidget* list = KeyList(level)) ShowNoteBeside(list, note);
+}
+
+void ParameterPanel::ShowNoteBeside(QWidget* box, const std::string& note) {
     if (!entryNote_) {
         entryNote_ = new QLabel(this);
         entryNote_->setObjectName(QStringLiteral("EntryNote"));
@@ -320,7 +326,7 @@ void ParameterPanel::ShowEntryNote(Control control, const std::string& note) {
     // Right of the box where the panel has room, otherwise left of it; over whatever is there meanwhile.
     const QRect where(box->mapTo(this, QPoint(0, 0)), box->size());
     int x = where.right() + 2;
-    if (x + entryNote_->width() > width()) x = where.left() - 2 - entryNote_->width();
+    if (x + entryNote_->width() > width()) x = std::max(0, where.left() - 2 - entryNote_->width());
     entryNote_->move(x, where.top() + (where.height() - entryNote_->height()) / 2);
     entryNote_->show();
     entryNote_->raise();

@@ -263,15 +263,8 @@ void TPRecord::Build() {
 void TPRecord::ScaleToWidth(int windowWidth) {
     scaledWidth_ = windowWidth;
     placedInWidth_ = width();
+    // A window wider than its height lets the design be (a widescreen display) has it in the middle.
     fit_->Apply();
-    // A window wider than its height lets the design be (a widescreen display) has it in the middle, not
-    // an empty band at its right.
-    const int margin = std::max(0, (width() - windowWidth) / 2);
-    if (margin > 0) {
-        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            child->move(child->x() + margin, child->y());
-        }
-    }
     const int swatch = std::max(1, ScaleByWidth(kColourSwatchDesign, windowWidth));
     bgColor_->setIconSize(QSize(swatch, swatch));
     // The pictures grow with their buttons.

@@ -110,8 +110,10 @@ TEST_F(MonitorWindowDisplayTest, LaidOutAndScaledForItsWidth) {
     EXPECT_EQ(wide->DrawIme().Trend().Geometry().PlotWidth, 1440);
 }
 
-// W fits the available area in both directions: a widescreen display is limited by its height, and the
-// window sets no minimum size that would keep a window manager from making it smaller.
+// The window opens within the available area in both directions, at the design size or larger; maximised
+// there it is laid out for W, which fits the area in both directions (a widescreen display is limited by
+// its height), and its trend chart is made for W. The window sets no minimum size that would keep a window
+// manager from making it smaller.
 TEST_F(MonitorWindowDisplayTest, FitsEveryCommonScreenInBothDirections) {
     constexpr int kTitleBar = 30;  // what a window manager's title bar takes beside the area given
     struct Screen {
@@ -123,7 +125,10 @@ TEST_F(MonitorWindowDisplayTest, FitsEveryCommonScreenInBothDirections) {
         const std::string name = std::to_string(screen.Area.width()) + "x" + std::to_string(screen.Area.height());
         auto port = std::make_unique<ScriptedComPort>();
         TPMonitor fitted(MonitorWindowParts{app, prompter, clock, std::move(port), 0, {}, nullptr, screen.Area});
-        EXPECT_EQ(fitted.DesignWidth(), screen.W) << name;
+        EXPECT_EQ(MonitorWidthFor(screen.Area), screen.W) << name;
+        EXPECT_EQ(fitted.DrawIme().Trend().Geometry().PlotWidth, TrendGeometryForWidth(screen.W).PlotWidth) << name;
+        EXPECT_GE(fitted.DesignWidth(), 808) << name;
+        EXPECT_LE(fitted.DesignWidth(), screen.W) << name;
         const QWidget* client = fitted.findChild<QWidget*>(QStringLiteral("ClientArea"));
         ASSERT_NE(client, nullptr);
         EXPECT_LE(client->width(), screen.Area.width()) << name;

@@ -46,6 +46,8 @@ public:
     virtual void Upload() {}
     // WRITE TO SELECTED DEVICE, or with `broadcast` WRITE TO ALL CONNECTED DEVICE.
     virtual void Download(bool /*broadcast*/) {}
+    // The monitor was laid out again for a width W (its controls and fonts are placed by the monitor).
+    virtual void SetLayoutWidth(int /*windowWidth*/) {}
 };
 
 class MonitorEngine;

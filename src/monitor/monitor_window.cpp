@@ -93,6 +93,7 @@ void TPMonitor::LaidOut(int layoutWidth) {
     width_ = layoutWidth;
     txa1_->SetLayoutWidth(layoutWidth);
     for (DevicePanelWidget* panel : panels_) panel->SetLayoutWidth(layoutWidth);
+    paraPL_->SetLayoutWidth(layoutWidth);
 }
 
 TPMonitor::~TPMonitor() {

@@ -262,18 +262,23 @@ void ParameterPanel::BuildSecurityGroup() {
                              2, securityPL_);
     sLevel_->setObjectName(QStringLiteral("SLevel"));
     PlaceScaled(sLevel_, 2, 38, 176, 39, width_);
-    // Two rows of levels under a title in 39 design pixels: the indicators shrink with the text, so the rows
-    // stay apart at every scale.
-    const int indicator = std::max(7, ScaleByWidth(8, width_));
-    sLevel_->setStyleSheet(QStringLiteral("QRadioButton { spacing: 2px; } QRadioButton::indicator { width: %1px; "
-                                          "height: %1px; }")
-                               .arg(indicator));
+    SetLayoutWidth(width_);
     // It shows the device's level; only a key changes it.
     for (int i = 0; i < sLevel_->Count(); ++i) {
         sLevel_->Button(i)->setAttribute(Qt::WA_TransparentForMouseEvents);
         sLevel_->Button(i)->setFocusPolicy(Qt::NoFocus);
     }
     sLevel_->setEnabled(false);
+}
+
+// Two rows of levels under a title in 39 design pixels: the indicators follow the text, so the rows stay
+// apart at every scale. Set again at every layout: a styled group keeps the font it was polished with.
+void ParameterPanel::SetLayoutWidth(int windowWidth) {
+    width_ = windowWidth;
+    const int indicator = std::max(7, ScaleByWidth(8, width_));
+    sLevel_->setStyleSheet(QStringLiteral("QRadioButton { spacing: 2px; } QRadioButton::indicator { width: %1px; "
+                                          "height: %1px; }")
+                               .arg(indicator));
 }
 
 KeyListWidget* ParameterPanel::KeyList(int level) const {

@@ -75,6 +75,7 @@ public:
     void SaveFileAs() override { backup_.SAVEAS1Click(); }
     void Upload() override { transfer_.UPLOAD1Click(); }
     void Download(bool broadcast) override { transfer_.DOWNLOAD1Click(broadcast); }
+    void SetLayoutWidth(int windowWidth) override;
 
     // --- ParameterPanelView ---
     void ShowPanelState(const ParameterPanelState& state) override;

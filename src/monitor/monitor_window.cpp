@@ -28,6 +28,8 @@ namespace {
 constexpr int kDesignClientHeight = 530;
 constexpr int kDesignWindowHeight = 584;
 constexpr int kFontPoints = 8;
+// The left and right edges a window manager adds to the window.
+constexpr int kFrameAllowanceWidth = 12;
 constexpr char kProbeIn[] = "probe in";
 constexpr char kProbeOut[] = "probe out";
 constexpr char kNoErrorInitial[] = "NO Error !!!";
@@ -45,7 +47,9 @@ QRect AvailableArea() {
 
 }  // namespace
 
-int MonitorWidthFor(QSize area) { return FittingWidth(area.width(), area.height(), kDesignWindowHeight); }
+int MonitorWidthFor(QSize area) {
+    return FittingWidth(area.width() - kFrameAllowanceWidth, area.height(), kDesignWindowHeight);
+}
 
 TPMonitor::TPMonitor(MonitorWindowParts parts, QWidget* parent)
     : QMainWindow(parent),
@@ -64,8 +68,9 @@ TPMonitor::TPMonitor(MonitorWindowParts parts, QWidget* parent)
     connect(&timer1_, &QTimer::timeout, this, &TPMonitor::Timer1Timer);
 
     const QRect area = parts.Area.isEmpty() ? AvailableArea() : QRect(QPoint(0, 0), parts.Area);
+    const int openingWidth = parts.Width > 0 ? parts.Width : MonitorWidthFor(area.size());
     BuildMenus();
-    BuildClientArea(parts.MakeParameterPanel, parts.Width > 0 ? parts.Width : MonitorWidthFor(area.size()));
+    BuildClientArea(parts.MakeParameterPanel, openingWidth);
     BuildCodeBox();
     drawIme_->SetState(&engine_->State());
 
@@ -73,15 +78,14 @@ TPMonitor::TPMonitor(MonitorWindowParts parts, QWidget* parent)
     fit_ = new FitLayout(client_, QSize(kDesignWidth, kDesignClientHeight));
     fit_->Capture();
     fit_->SetApplied([this](int layoutWidth) { LaidOut(layoutWidth); });
+    // It opens as large as the screen's free area allows (the size it has maximised there): its lists and
+    // level names need the room, and a smaller window shows them cut.
     const QSize extra(0, menuBar()->sizeHint().height());
-    if (parts.Width > 0) {
-        resize(QSize(ScaleByWidth(kDesignWidth, parts.Width), ScaleByWidth(kDesignClientHeight, parts.Width)) + extra);
-        move(area.center() - rect().center());
-    } else {
-        fit_->OpenOn(area);
-    }
-    // A window manager may make it smaller still: the controls shrink with it.
-    setMinimumSize(0, 0);
+    // The height rounded up, so that the rule lays the client out for W, not for a pixel less.
+    const int clientHeight = static_cast<int>((static_cast<long long>(kDesignClientHeight) * openingWidth + kDesignWidth - 1) /
+                                              kDesignWidth);
+    resize(QSize(ScaleByWidth(kDesignWidth, openingWidth), clientHeight) + extra);
+    move(area.center() - rect().center());
     // Laid out now, not only once shown: the client gets its share of the window as the layout will give it.
     client_->resize(size() - extra);
     fit_->Apply();

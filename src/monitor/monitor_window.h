@@ -9,8 +9,8 @@
 //
 // Built on the 808-pixel design and laid out by the windows' rule (ui/fit_layout.h): every position, size
 // and font is scaled by W / 808, W the width that keeps the design's proportions inside the window, again
-// at every resize; it opens on the screen's available area and is then maximised. The PV trend's chart is
-// made for the width the window has maximised on that area and is shown to scale in its box.
+// at every resize. It opens as large as the screen's available area allows and is then maximised; its PV
+// trend's chart is made for that width and is shown to scale in a box of another size.
 #include <QMainWindow>
 #include <QTimer>
 
@@ -48,13 +48,13 @@ struct MonitorWindowParts {
     Prompter& Prompt;
     Clock& LinkClock;
     std::unique_ptr<ComPort> Port;  // the monitor's own serial port
-    int Width = 0;                  // W to open with; 0: the opening size on Area
+    int Width = 0;                  // W to open with; 0: the width that fits Area
     ParameterPanelFactory MakeParameterPanel;  // empty: a placeholder panel
     FileChooser* Files = nullptr;              // the file dialogs of the FILE menu; null: every choice cancelled
     QSize Area = {};                // the screen area to fit; empty: the primary screen's available area
 };
 
-// W of a monitor window maximised on an area of the screen, title bar and menu included.
+// W of a monitor window as large as an area of the screen allows, frame, title bar and menu included.
 int MonitorWidthFor(QSize area);
 
 inline constexpr int kTrendTimerMs = 1000;

@@ -178,6 +178,9 @@ TEST_P(ControllerWindowsTest, MonitorParameterPanelAndPasswordDialog) {
     code->setText(QStringLiteral("probe in"));
     QTest::keyClick(code, Qt::Key_Return);
     ExpectReadable(*monitor, "monitor with its diagnostics strip");
+    monitor->showNormal();
+    ExpectReadable(*monitor, "monitor at its opening size");
+    monitor->showMaximized();
     TKeyPassword* password = Panel().KeyPassword();
     password->Open(monitor.get());
     ExpectReadable(*password, "password dialog");

@@ -19,6 +19,7 @@
 #include "protocol/protocol_dialog.h"
 #include "ui/app_icons.h"
 #include "ui/dialog_runner.h"
+#include "ui/fit_layout.h"
 #include "ui/window_scale.h"
 
 namespace tx {
@@ -91,6 +92,15 @@ TMainForm::TMainForm(MainFormParts parts, QWidget* parent)
     BuildToolBar();
     BuildMenu();
     BuildClientArea();
+    // The logos follow the window by the windows' rule, measured on the whole window (the tool bar grows
+    // with it too), from the design values each time, so repeated showings never compound.
+    fit_ = new FitLayout(clientArea_, QSize(kDesignWidth, kDesignHeight));
+    fit_->SetMeasured(this);
+    fit_->Capture();
+    fit_->SetApplied([this](int w) {
+        if (w != scaledWidth_) ScaleToolBar(w);
+        scaledWidth_ = w;
+    });
 }
 
 TMainForm::~TMainForm() = default;
@@ -183,25 +193,7 @@ void TMainForm::BuildClientArea() {
     setCentralWidget(clientArea_);
 }
 
-// Contents, tool bar and font follow the window's size, from the design values each time, so repeated
-// showings never compound: by W / 808 where the height allows it, otherwise by what the height allows.
-void TMainForm::ScaleToWidth() {
-    const int w = FittingWidth(width(), height(), kDesignHeight);
-    if (w != scaledWidth_) ScaleToolBar(w);
-    scaledWidth_ = w;
-    for (std::size_t i = 0; i < images_.size(); ++i) {
-        const QRect design = LogoDesignRect(static_cast<int>(i));
-        images_[i]->setGeometry(ScaleByWidth(design.x(), w), ScaleByWidth(design.y(), w),
-                                ScaleByWidth(design.width(), w), ScaleByWidth(design.height(), w));
-    }
-    QFont font = clientArea_->font();
-    font.setPointSize(std::max(1, ScaleByWidth(kDesignFontPoints, w)));
-    clientArea_->setFont(font);
-}
-
-void TMainForm::FormShow() {
-    ScaleToWidth();
-}
+void TMainForm::FormShow() { fit_->Apply(); }
 
 void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
@@ -221,7 +213,7 @@ void TMainForm::ShowAtStart() {
 // A maximised window reaches its final width only after it was shown.
 void TMainForm::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    if (isVisible()) ScaleToWidth();
+    if (isVisible()) fit_->Apply();
 }
 
 void TMainForm::changeEvent(QEvent* event) {

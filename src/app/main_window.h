@@ -26,6 +26,7 @@ class QToolButton;
 namespace tx {
 
 class DialogRunner;
+class FitLayout;
 class Prompter;
 
 struct MainFormParts {
@@ -98,7 +99,6 @@ private:
     void BuildToolBar();
     void BuildMenu();
     void BuildClientArea();
-    void ScaleToWidth();
     void ScaleToolBar(int w);
     void RunProtocolDialog();
     void ApplyEchoMode();
@@ -126,6 +126,7 @@ private:
     QWidget* toolButton5_ = nullptr;              // the separator
     int scaledWidth_ = kDesignWidth;              // W the contents were last laid out for
     QWidget* clientArea_ = nullptr;
+    FitLayout* fit_ = nullptr;
     std::array<QLabel*, 10> images_{};
 
     QWidget* monitorWindow_ = nullptr;

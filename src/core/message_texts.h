@@ -192,6 +192,13 @@ inline constexpr char kEndWriteCompareFail[] = "the controller's echo differs fr
 // The end of a device command of the PV tuning group, told to the operator.
 inline constexpr char kCommandDone[] = "Done: the controller confirmed the command";
 inline constexpr char kCommandNotDonePrefix[] = "Not done: ";  // + why
+// The end of a level key change, told beside the key lists.
+inline constexpr char kKeyNotSent[] = "Nothing sent: a key has 4 digits";
+inline constexpr char kKeyNotChangedPrefix[] = "Key not changed: ";  // + why
+inline constexpr char kKeyWrongPrefix[] = "Wrong key: the controller kept Level ";  // + n + kKeyWrongSuffix
+inline constexpr char kKeyWrongSuffix[] = " Key as it was";
+inline constexpr char kKeyChangedPrefix[] = "Done: the controller changed Level ";  // + n + kKeyChangedSuffix
+inline constexpr char kKeyChangedSuffix[] = " Key";
 // The end of a parameter transfer, told to the operator.
 inline constexpr char kDownloadDonePrefix[] = "Every parameter was written to ";  // + "DEVICE n"
 inline constexpr char kBroadcastDone[] = "Every parameter was sent to all controllers on the line";

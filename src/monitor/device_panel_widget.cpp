@@ -46,7 +46,7 @@ QLineEdit* MakeValueEdit(QWidget* parent, const QString& name, Rgb text, int win
 }  // namespace
 
 DevicePanelWidget::DevicePanelWidget(int slot, int windowWidth, QWidget* parent)
-    : QWidget(parent), slot_(slot), width_(windowWidth) {
+    : QWidget(parent), slot_(slot), width_(windowWidth), pvFontFactor_(kValueFontPoints) {
     setObjectName(Name("DevicePanel"));
     setFont(ScaledFont(kCaptionFontPoints, width_));
     BuildHeader();
@@ -250,9 +250,15 @@ void DevicePanelWidget::ShowModel(ModelCode model) {
 }
 
 void DevicePanelWidget::ShowPvSv(const PvSvDisplay& display) {
-    pv_->setFont(ScaledFont(display.PvFontFactor, width_, true));
+    pvFontFactor_ = display.PvFontFactor;
+    pv_->setFont(ScaledFont(pvFontFactor_, width_, true));
     pv_->setText(QString::fromStdString(display.PvText));
     if (display.SvTextShown) sv_->setText(QString::fromStdString(display.SvText));
+}
+
+void DevicePanelWidget::SetLayoutWidth(int windowWidth) {
+    width_ = windowWidth;
+    pv_->setFont(ScaledFont(pvFontFactor_, width_, true));
 }
 
 void DevicePanelWidget::ShowSvText(const std::string& text) { sv_->setText(QString::fromStdString(text)); }

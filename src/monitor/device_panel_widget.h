@@ -45,6 +45,8 @@ public:
     void ShowSvText(const std::string& text);  // program status in place of the SV
     void ShowOutputs(const OutputsDisplay& display);
     void ShowLamps(const LampsDisplay& display);
+    // The window was laid out again for a width W: the PV's font follows.
+    void SetLayoutWidth(int windowWidth);
 
 signals:
     void RunClicked(int slot);
@@ -60,6 +62,7 @@ private:
 
     int slot_;
     int width_;  // of the window, for scaling
+    int pvFontFactor_;
 
     ShapeWidget* selPanel_ = nullptr;
     ClickPanel* adrLb_ = nullptr;

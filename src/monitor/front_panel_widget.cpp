@@ -79,7 +79,8 @@ void DrawControllerFront(QPainter& p) {
 
 }  // namespace
 
-FrontPanelWidget::FrontPanelWidget(int windowWidth, QWidget* parent) : QWidget(parent), width_(windowWidth) {
+FrontPanelWidget::FrontPanelWidget(int windowWidth, QWidget* parent)
+    : QWidget(parent), width_(windowWidth), pvFontFactor_(kDisplayFontPoints), svFontFactor_(kDisplayFontPoints) {
     setObjectName(QStringLiteral("TXA1"));
     pvDisp_ = MakeDisplay(this, "PVDisp", colour::kRed, width_);
     PlaceScaled(pvDisp_, 28, 24, 136, 45, width_);
@@ -108,6 +109,7 @@ void FrontPanelWidget::Clear() {
 
 void FrontPanelWidget::ShowPv(const std::string& text, bool centred, int fontFactor) {
     pvDisp_->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter);
+    pvFontFactor_ = fontFactor;
     pvDisp_->setFont(ScaledFont(fontFactor, width_, true, kDisplayFamily));
     pvDisp_->setText(QString::fromStdString(text));
 }
@@ -115,7 +117,14 @@ void FrontPanelWidget::ShowPv(const std::string& text, bool centred, int fontFac
 void FrontPanelWidget::ShowSv(const std::string& text) { svDisp_->setText(QString::fromStdString(text)); }
 
 void FrontPanelWidget::SetSvFontFactor(int fontFactor) {
+    svFontFactor_ = fontFactor;
     svDisp_->setFont(ScaledFont(fontFactor, width_, true, kDisplayFamily));
+}
+
+void FrontPanelWidget::SetLayoutWidth(int windowWidth) {
+    width_ = windowWidth;
+    pvDisp_->setFont(ScaledFont(pvFontFactor_, width_, true, kDisplayFamily));
+    svDisp_->setFont(ScaledFont(svFontFactor_, width_, true, kDisplayFamily));
 }
 
 void FrontPanelWidget::ShowLamps(const LampsDisplay& display) {

@@ -27,6 +27,8 @@ public:
     void ShowPv(const std::string& text, bool centred, int fontFactor);
     void ShowSv(const std::string& text);
     void SetSvFontFactor(int fontFactor);
+    // The window was laid out again for a width W: the displays' fonts follow.
+    void SetLayoutWidth(int windowWidth);
     void ShowLamps(const LampsDisplay& display);
 
 protected:
@@ -36,6 +38,8 @@ private:
     ShapeWidget* MakeLamp(const char* name, int x, int y, int size);
 
     int width_;
+    int pvFontFactor_;
+    int svFontFactor_;
     QLabel* pvDisp_ = nullptr;
     QLabel* svDisp_ = nullptr;
     ShapeWidget* atLed_ = nullptr;

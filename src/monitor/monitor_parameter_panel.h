@@ -49,6 +49,8 @@ public:
     virtual void Download(bool /*broadcast*/) {}
     // WRITE TO EACH CONNECTED DEVICE.
     virtual void WriteToEach() {}
+    // The monitor was laid out again for a width W (its controls and fonts are placed by the monitor).
+    virtual void SetLayoutWidth(int /*windowWidth*/) {}
 };
 
 class MonitorView;

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
-#include <QScrollArea>
 #include <QShowEvent>
 
 #include <algorithm>
@@ -19,16 +18,18 @@
 #include "monitor/monitor_controls_widget.h"
 #include "monitor/placeholder_parameter_panel.h"
 #include "monitor/trend_view_widget.h"
+#include "ui/fit_layout.h"
 #include "ui/window_scale.h"
 
 namespace tx {
 
 namespace {
 
-constexpr int kDesignClientWidth = 803;
 constexpr int kDesignClientHeight = 530;
 constexpr int kDesignWindowHeight = 584;
 constexpr int kFontPoints = 8;
+// The left and right edges a window manager adds to the window.
+constexpr int kFrameAllowanceWidth = 12;
 constexpr char kProbeIn[] = "probe in";
 constexpr char kProbeOut[] = "probe out";
 constexpr char kNoErrorInitial[] = "NO Error !!!";
@@ -39,21 +40,23 @@ constexpr std::array<std::array<int, 2>, kSlotCount> kPanelPlaces{{{259, 32}, {2
 // A window made without file dialogs (in a test that does not need them).
 NoFileChooser gNoFiles;
 
-QSize AvailableArea() {
+QRect AvailableArea() {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->availableGeometry().size() : QSize(kDesignWidth, kDesignWindowHeight);
+    return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, kDesignWidth, kDesignWindowHeight);
 }
 
 }  // namespace
 
-int MonitorWidthFor(QSize area) { return FittingWidth(area.width(), area.height(), kDesignWindowHeight); }
+int MonitorWidthFor(QSize area) {
+    return FittingWidth(area.width() - kFrameAllowanceWidth, area.height(), kDesignWindowHeight);
+}
 
 TPMonitor::TPMonitor(MonitorWindowParts parts, QWidget* parent)
     : QMainWindow(parent),
       app_(parts.State),
       prompter_(parts.Prompt),
       files_(parts.Files != nullptr ? parts.Files : &gNoFiles),
-      width_(parts.Width > 0 ? parts.Width : MonitorWidthFor(parts.Area.isEmpty() ? AvailableArea() : parts.Area)),
+      width_(kDesignWidth),
       port_(std::move(parts.Port)) {
     setObjectName(QStringLiteral("PMonitor"));
     setWindowTitle(QStringLiteral("Monitor"));
@@ -64,18 +67,37 @@ TPMonitor::TPMonitor(MonitorWindowParts parts, QWidget* parent)
     timer1_.setInterval(kTrendTimerMs);
     connect(&timer1_, &QTimer::timeout, this, &TPMonitor::Timer1Timer);
 
+    const QRect area = parts.Area.isEmpty() ? AvailableArea() : QRect(QPoint(0, 0), parts.Area);
+    const int openingWidth = parts.Width > 0 ? parts.Width : MonitorWidthFor(area.size());
     BuildMenus();
-    BuildClientArea(parts.MakeParameterPanel);
+    BuildClientArea(parts.MakeParameterPanel, openingWidth);
     BuildCodeBox();
     drawIme_->SetState(&engine_->State());
 
-    // Opened maximised; the normal size is the design size, centred on the screen.
-    resize(ScaleByWidth(kDesignClientWidth, width_),
-           ScaleByWidth(kDesignClientHeight, width_) + menuBar()->sizeHint().height());
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - rect().center());
-    }
+    // Built on the design; from here on every control and font follows the window's size.
+    fit_ = new FitLayout(client_, QSize(kDesignWidth, kDesignClientHeight));
+    fit_->Capture();
+    fit_->SetApplied([this](int layoutWidth) { LaidOut(layoutWidth); });
+    // It opens as large as the screen's free area allows (the size it has maximised there): its lists and
+    // level names need the room, and a smaller window shows them cut.
+    const QSize extra(0, menuBar()->sizeHint().height());
+    // The height rounded up, so that the rule lays the client out for W, not for a pixel less.
+    const int clientHeight = static_cast<int>((static_cast<long long>(kDesignClientHeight) * openingWidth + kDesignWidth - 1) /
+                                              kDesignWidth);
+    resize(QSize(ScaleByWidth(kDesignWidth, openingWidth), clientHeight) + extra);
+    move(area.center() - rect().center());
+    // Laid out now, not only once shown: the client gets its share of the window as the layout will give it.
+    client_->resize(size() - extra);
+    fit_->Apply();
+    // Opened maximised; the normal size is the opening size, centred on the screen.
     setWindowState(Qt::WindowMaximized);
+}
+
+void TPMonitor::LaidOut(int layoutWidth) {
+    width_ = layoutWidth;
+    txa1_->SetLayoutWidth(layoutWidth);
+    for (DevicePanelWidget* panel : panels_) panel->SetLayoutWidth(layoutWidth);
+    paraPL_->SetLayoutWidth(layoutWidth);
 }
 
 TPMonitor::~TPMonitor() {
@@ -163,18 +185,12 @@ void TPMonitor::BuildMenus() {
     }
 }
 
-void TPMonitor::BuildClientArea(const ParameterPanelFactory& makeParameterPanel) {
-    // The laid-out contents keep their size; a window manager may still make the window smaller, and then
-    // they scroll instead of holding the window at their size.
-    auto* scroller = new QScrollArea(this);
-    scroller->setObjectName(QStringLiteral("ClientScroller"));
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    auto* client = new QWidget(scroller);
+void TPMonitor::BuildClientArea(const ParameterPanelFactory& makeParameterPanel, int chartWidth) {
+    auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
-    client->resize(ScaleByWidth(kDesignClientWidth, width_), ScaleByWidth(kDesignClientHeight, width_));
-    scroller->setWidget(client);
-    setCentralWidget(scroller);
+    client->resize(kDesignWidth, kDesignClientHeight);
+    setCentralWidget(client);
+    client_ = client;
 
     debugPL_ = new DiagnosticsStripWidget(width_, client);
     PlaceScaled(debugPL_, 8, 3, kDiagnosticsWidth, kDiagnosticsHeight, width_);
@@ -216,7 +232,7 @@ void TPMonitor::BuildClientArea(const ParameterPanelFactory& makeParameterPanel)
     errMessage_->hide();
 
     // The lower area: the trend and the parameter panel in the same place, one of them visible.
-    drawIme_ = new TrendViewWidget(width_, client);
+    drawIme_ = new TrendViewWidget(chartWidth, client);
     PlaceScaled(drawIme_, 8, 273, 785, 250, width_);
     drawIme_->hide();
     const ParameterPanelServices services{width_, *this, prompter_, *files_, app_.Config};

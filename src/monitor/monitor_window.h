@@ -7,9 +7,10 @@
 // MonitorView calls of the engine and the decoders are painted onto the controls. The window lives for the
 // whole run; every showing resets the engine, closing it stops the engine and frees the port.
 //
-// Laid out once, at creation, for a width W: every position, size and font of the 808-pixel design is
-// scaled by W / 808. W is the one that fits the screen's available area in both directions, so that a
-// widescreen display shows the whole window; a window made smaller than that scrolls its contents.
+// Built on the 808-pixel design and laid out by the windows' rule (ui/fit_layout.h): every position, size
+// and font is scaled by W / 808, W the width that keeps the design's proportions inside the window, again
+// at every resize. It opens as large as the screen's available area allows and is then maximised; its PV
+// trend's chart is made for that width and is shown to scale in a box of another size.
 #include <QMainWindow>
 #include <QTimer>
 
@@ -36,6 +37,7 @@ namespace tx {
 
 class DevicePanelWidget;
 class DiagnosticsStripWidget;
+class FitLayout;
 class FrontPanelWidget;
 class GaugeWidget;
 class TPMonitor;
@@ -46,13 +48,13 @@ struct MonitorWindowParts {
     Prompter& Prompt;
     Clock& LinkClock;
     std::unique_ptr<ComPort> Port;  // the monitor's own serial port
-    int Width = 0;                  // W; 0: the width that fits Area
+    int Width = 0;                  // W to open with; 0: the width that fits Area
     ParameterPanelFactory MakeParameterPanel;  // empty: a placeholder panel
     FileChooser* Files = nullptr;              // the file dialogs of the FILE menu; null: every choice cancelled
     QSize Area = {};                // the screen area to fit; empty: the primary screen's available area
 };
 
-// W for a monitor window that is to fit an area of the screen, title bar and menu included.
+// W of a monitor window as large as an area of the screen allows, frame, title bar and menu included.
 int MonitorWidthFor(QSize area);
 
 inline constexpr int kTrendTimerMs = 1000;
@@ -65,7 +67,7 @@ public:
     ~TPMonitor() override;
 
     MonitorEngine& Engine() { return *engine_; }
-    int DesignWidth() const { return width_; }  // W, fixed at creation
+    int DesignWidth() const { return width_; }  // W the window is laid out for now
     QAction* MenuItem(MonitorMenu item) const { return menuItems_[static_cast<std::size_t>(item)]; }
     TrendViewWidget& DrawIme() { return *drawIme_; }
     MonitorParameterPanel& ParaPL() { return *paraPL_; }
@@ -130,7 +132,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildClientArea(const ParameterPanelFactory& makeParameterPanel);
+    void BuildClientArea(const ParameterPanelFactory& makeParameterPanel, int chartWidth);
+    void LaidOut(int layoutWidth);
     void BuildCodeBox();
     void BuildMenus();
     QAction* AddItem(QMenu* menu, const char* name, const char* caption);
@@ -140,10 +143,12 @@ private:
     AppState& app_;
     Prompter& prompter_;
     FileChooser* files_;
-    int width_;
+    int width_;  // W: the design while the controls are built, then the layout's
     std::unique_ptr<ComPort> port_;  // outlives the engine that drives it
     std::unique_ptr<MonitorEngine> engine_;
 
+    QWidget* client_ = nullptr;
+    FitLayout* fit_ = nullptr;
     DiagnosticsStripWidget* debugPL_ = nullptr;
     FrontPanelWidget* txa1_ = nullptr;
     QLabel* o1Lb_ = nullptr;

@@ -53,7 +53,13 @@ void TrendViewWidget::paintEvent(QPaintEvent* /*event*/) {
     ownUpdatePending_ = false;
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
-    if (Active()) painter.drawImage(0, 0, image_);
+    if (!Active()) return;
+    if (size() == image_.size()) {
+        painter.drawImage(0, 0, image_);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), image_);
+    }
 }
 
 }  // namespace tx

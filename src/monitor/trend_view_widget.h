@@ -2,7 +2,8 @@
 // DrawIme: the black paint box of the PV RECORD view. It keeps the chart in an image that the trend draws
 // on, and shows that image. Drawing asks for a repaint with update(), so however many drawings happen in
 // one turn of the event loop, the box is repainted once. A paint that this widget did not ask for (the box
-// shown or uncovered) draws the whole chart anew while the trend view is active.
+// shown or uncovered) draws the whole chart anew while the trend view is active. The chart keeps the
+// geometry it was made for (its rings run over that plot width); a box of another size shows it to scale.
 #include <QImage>
 #include <QWidget>
 

@@ -39,6 +39,10 @@ public:
     // for; nothing when the text is no key or that device is no longer the selected one at its address.
     std::optional<WriteRequest> DialogClosed(const DeviceRoster& state, std::string_view text);
     bool DialogOpen() const { return target_.has_value(); }
+    // The key register the open dialog asks for.
+    std::optional<int> DialogRegister() const {
+        return target_ ? std::optional<int>(target_->Register) : std::nullopt;
+    }
 
 private:
     struct Target {

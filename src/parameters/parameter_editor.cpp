@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/message_texts.h"
+#include "device/register_map.h"
 #include "parameters/panel_rules.h"
 #include "parameters/parameter_decoder.h"
 
@@ -61,6 +62,13 @@ void ParameterEditor::Apply(const WriteDecision& decision, Control control) {
 void ParameterEditor::RequestEnded(RequestOwner owner, const RequestEnding& ending) {
     if (owner == RequestOwner::LevelKey) {
         requests_.HoldSecurityValues(false);
+        if (!keyAsked_) return;
+        if (ending.End == RequestEnd::Done) {
+            keyAsked_->Written = true;
+            return;
+        }
+        if (panelView_ != nullptr) panelView_->ShowKeyNote(keyAsked_->Level, msg::kKeyNotChangedPrefix + ending.Reason);
+        keyAsked_.reset();
         return;
     }
     if (owner == RequestOwner::Command) {
@@ -123,9 +131,34 @@ bool ParameterEditor::PasswordDialogShown(int keyRegister) {
 }
 
 void ParameterEditor::PasswordDialogClosed(std::string_view text) {
+    const std::optional<int> keyRegister = keyChange_.DialogRegister();
+    const int level = keyRegister ? *keyRegister - LevelKeyRegister(1) + 1 : 0;
     const std::optional<WriteRequest> key = keyChange_.DialogClosed(state_, text);
+    keyAsked_.reset();
     // Held until the key's write has ended, so the list does not flip back while it is on its way.
-    if (!key || !requests_.QueueWrite(RequestOwner::LevelKey, *key, this)) requests_.HoldSecurityValues(false);
+    if (!key || !requests_.QueueWrite(RequestOwner::LevelKey, *key, this)) {
+        requests_.HoldSecurityValues(false);
+        // Cancelled with an empty box is no key change; a key too short is said.
+        if (!key && !text.empty() && level >= 1 && level <= kLevelKeyCount && panelView_ != nullptr) {
+            panelView_->ShowKeyNote(level, msg::kKeyNotSent);
+        }
+        return;
+    }
+    if (level >= 1 && level <= kLevelKeyCount) {
+        keyAsked_ = KeyAsked{level, state_.RememberedKeyStates[static_cast<std::size_t>(level - 1)]};
+    }
+}
+
+// The device takes any key without a refusal; only its state read back tells whether the key was right.
+void ParameterEditor::SecurityShown(const SecurityDisplay& display) {
+    if (!keyAsked_ || !keyAsked_->Written || !display.ValuesShown) return;
+    const KeyAsked asked = *keyAsked_;
+    keyAsked_.reset();
+    if (panelView_ == nullptr) return;
+    const std::string level = std::to_string(asked.Level);
+    const bool changed = display.KeyStates[static_cast<std::size_t>(asked.Level - 1)] == asked.Wanted;
+    panelView_->ShowKeyNote(asked.Level, changed ? msg::kKeyChangedPrefix + level + msg::kKeyChangedSuffix
+                                                 : msg::kKeyWrongPrefix + level + msg::kKeyWrongSuffix);
 }
 
 void ParameterEditor::KeepSecurityGroupHidden() {

@@ -3,6 +3,7 @@
 // selected device, decodes the parameter block when the monitor engine hands it over, applies the layout
 // rules, and turns the operator's changes into requests on the engine. No Qt: the panel widget paints the
 // state it is given and reports the operator's changes here.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +27,8 @@ public:
     virtual void ShowPanelState(const ParameterPanelState& state) = 0;
     // The panel refused the entry of `control`: `note` says why, briefly, beside the box.
     virtual void ShowEntryNote(Control control, const std::string& note) = 0;
+    // How a change of the key of `level` (1..3) ended, beside its list.
+    virtual void ShowKeyNote(int level, const std::string& note) = 0;
 };
 
 class ParameterEditor : public RequestListener {
@@ -64,6 +67,8 @@ public:
     // The dialog closed with `text` in its box: queues the key write for the device it was shown for.
     void PasswordDialogClosed(std::string_view text);
     bool PasswordDialogOpen() const { return keyChange_.DialogOpen(); }
+    // The security group was painted from a read of the device: a key write it confirmed is judged by it.
+    void SecurityShown(const SecurityDisplay& display);
 
     // --- parts of the panel that the monitor's decoders drive ---
     void ShowCalibrationControls(bool on, bool withModelBcControls);
@@ -97,6 +102,12 @@ private:
     bool serviceCodeHeld_ = false;  // the code box holds the service code: the security group stays hidden
     std::vector<std::pair<int, Control>> askedBy_;  // the control each waiting write of the panel came from
     Prompter* commandPrompter_ = nullptr;           // where the last device command was confirmed
+    struct KeyAsked {
+        int Level = 0;
+        int Wanted = 0;          // the list's state the operator chose: 0 Disable, 1 Enable
+        bool Written = false;    // the device confirmed the write; its state read next tells the outcome
+    };
+    std::optional<KeyAsked> keyAsked_;
 };
 
 }  // namespace tx

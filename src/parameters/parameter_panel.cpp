@@ -261,18 +261,23 @@ void ParameterPanel::BuildSecurityGroup() {
                              2, securityPL_);
     sLevel_->setObjectName(QStringLiteral("SLevel"));
     PlaceScaled(sLevel_, 2, 38, 176, 39, width_);
-    // Two rows of levels under a title in 39 design pixels: the indicators shrink with the text, so the rows
-    // stay apart at every scale.
-    const int indicator = std::max(7, ScaleByWidth(8, width_));
-    sLevel_->setStyleSheet(QStringLiteral("QRadioButton { spacing: 2px; } QRadioButton::indicator { width: %1px; "
-                                          "height: %1px; }")
-                               .arg(indicator));
+    SetLayoutWidth(width_);
     // It shows the device's level; only a key changes it.
     for (int i = 0; i < sLevel_->Count(); ++i) {
         sLevel_->Button(i)->setAttribute(Qt::WA_TransparentForMouseEvents);
         sLevel_->Button(i)->setFocusPolicy(Qt::NoFocus);
     }
     sLevel_->setEnabled(false);
+}
+
+// Two rows of levels under a title in 39 design pixels: the indicators follow the text, so the rows stay
+// apart at every scale. Set again at every layout: a styled group keeps the font it was polished with.
+void ParameterPanel::SetLayoutWidth(int windowWidth) {
+    width_ = windowWidth;
+    const int indicator = std::max(7, ScaleByWidth(8, width_));
+    sLevel_->setStyleSheet(QStringLiteral("QRadioButton { spacing: 2px; } QRadioButton::indicator { width: %1px; "
+                                          "height: %1px; }")
+                               .arg(indicator));
 }
 
 KeyListWidget* ParameterPanel::KeyList(int level) const {
@@ -287,6 +292,7 @@ void ParameterPanel::ShowSecurity(const SecurityDisplay& display) {
         const QSignalBlocker quiet(passLists_[i]);
         passLists_[i]->setCurrentIndex(display.KeyStates[i]);
     }
+    editor_.SecurityShown(display);
 }
 
 void ParameterPanel::ShowPasswordDialog(int keyRegister) {
@@ -302,8 +308,13 @@ void ParameterPanel::SelectionChanged() {
 
 void ParameterPanel::ClearBt1Click(DeviceCommand command) { editor_.RunCommand(command, prompter_); }
 
-void ParameterPanel::ShowEntryNote(Control control, const std::string& note) {
-    QWidget* box = At(control).Input;
+void ParameterPanel::ShowEntryNote(Control control, const std::string& note) { ShowNoteBeside(At(control).Input, note); }
+
+void ParameterPanel::ShowKeyNote(int level, const std::string& note) {
+    if (KeyListWidget* list = KeyList(level)) ShowNoteBeside(list, note);
+}
+
+void ParameterPanel::ShowNoteBeside(QWidget* box, const std::string& note) {
     if (!entryNote_) {
         entryNote_ = new QLabel(this);
         entryNote_->setObjectName(QStringLiteral("EntryNote"));
@@ -319,7 +330,7 @@ void ParameterPanel::ShowEntryNote(Control control, const std::string& note) {
     // Right of the box where the panel has room, otherwise left of it; over whatever is there meanwhile.
     const QRect where(box->mapTo(this, QPoint(0, 0)), box->size());
     int x = where.right() + 2;
-    if (x + entryNote_->width() > width()) x = where.left() - 2 - entryNote_->width();
+    if (x + entryNote_->width() > width()) x = std::max(0, where.left() - 2 - entryNote_->width());
     entryNote_->move(x, where.top() + (where.height() - entryNote_->height()) / 2);
     entryNote_->show();
     entryNote_->raise();

@@ -76,12 +76,15 @@ public:
     void Upload() override { transfer_.UPLOAD1Click(); }
     void Download(bool broadcast) override { transfer_.DOWNLOAD1Click(broadcast); }
     void WriteToEach() override { transfer_.WriteToEachClick(); }
+    void SetLayoutWidth(int windowWidth) override;
 
     // --- ParameterPanelView ---
     void ShowPanelState(const ParameterPanelState& state) override;
     void ShowEntryNote(Control control, const std::string& note) override;
+    void ShowKeyNote(int level, const std::string& note) override;
 
-    QLabel* EntryNote() const { return entryNote_; }  // beside the box of a refused entry, for a while
+    // Beside the box of a refused entry, or the key list of a key change, for a while.
+    QLabel* EntryNote() const { return entryNote_; }
 
     // --- ProgressLineView ---
     void ShowProgressLine(const ProgressLine& line) override;
@@ -99,6 +102,7 @@ private:
     void AddControl(Control control, QWidget* parent, int x, int y, int captionWidth, int inputWidth,
                     bool withCaption = true);
     void PaintControl(Control control, const ControlState& state, bool placeShown);
+    void ShowNoteBeside(QWidget* box, const std::string& note);
     ControlWidgets& At(Control control) { return controls_[static_cast<std::size_t>(ControlIndex(control))]; }
 
     int width_;

@@ -20,15 +20,19 @@ std::optional<std::string> ChooseExportFile(const std::string& filter, Prompter&
     return path;
 }
 
-void ExportCsvClick(const std::string& source, Prompter& prompter, FileChooser& files) {
+std::string ExportCsvClick(const std::string& source, Prompter& prompter, FileChooser& files) {
     if (source.empty()) {
         prompter.ShowMessage(kNothingToExport);
-        return;
+        return {};
     }
     const std::optional<std::string> path = ChooseExportFile(kCsvFileFilter, prompter, files);
-    if (!path) return;
+    if (!path) return {};
     std::string error;
-    if (!ExportRecordCsv(source, *path, error)) prompter.ShowMessage(kCsvExportFailedPrefix + error);
+    if (!ExportRecordCsv(source, *path, error)) {
+        prompter.ShowMessage(kCsvExportFailedPrefix + error);
+        return {};
+    }
+    return kCsvExportedPrefix + FileNameOf(*path);
 }
 
 }  // namespace tx

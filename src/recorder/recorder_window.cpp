@@ -24,6 +24,7 @@
 #include "ui/scaled_layout.h"
 #include "recorder/recorder_chart_box_widget.h"
 #include "recorder/recorder_exports.h"
+#include "device/parameter_file.h"
 #include "ui/window_scale.h"
 
 namespace tx {
@@ -33,6 +34,7 @@ namespace {
 constexpr int kColourSwatchDesign = 16;
 constexpr int kToolIconDesign = 20;  // on the 28-pixel tool buttons and the 30 x 24 play buttons
 constexpr int kPanelStep = 80;  // design width of one channel column
+constexpr int kExportNoteMs = 8000;  // how long an export's outcome stays beside the buttons
 
 const char* const kStartHint = "Start to getting data";
 const char* const kStopHint = "End of acquire data";
@@ -125,6 +127,14 @@ void TPRecord::Build() {
     fileErrMess_ = Add<QLabel>(this, "FileErrMess", 134, 4, 630, 24);
     SetTextColour(fileErrMess_, colour::kRed);
     fileErrMess_->hide();
+    // An export's outcome beside the buttons; a record file's error under it shows again when it goes.
+    exportNote_ = Add<QLabel>(this, "ExportNote", 134, 4, 630, 24);
+    SetTextColour(exportNote_, colour::kGreen);
+    exportNote_->setAutoFillBackground(true);
+    exportNote_->hide();
+    exportNoteTimer_.setSingleShot(true);
+    exportNoteTimer_.setInterval(kExportNoteMs);
+    connect(&exportNoteTimer_, &QTimer::timeout, exportNote_, &QLabel::hide);
 
     comAddrPL_ = Add<QWidget>(this, "ComAddrPL", 0, 54, 808, 22);
     for (int c = 0; c < kRecorderChannels; ++c) {
@@ -253,15 +263,8 @@ void TPRecord::Build() {
 void TPRecord::ScaleToWidth(int windowWidth) {
     scaledWidth_ = windowWidth;
     placedInWidth_ = width();
+    // A window wider than its height lets the design be (a widescreen display) has it in the middle.
     fit_->Apply();
-    // A window wider than its height lets the design be (a widescreen display) has it in the middle, not
-    // an empty band at its right.
-    const int margin = std::max(0, (width() - windowWidth) / 2);
-    if (margin > 0) {
-        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            child->move(child->x() + margin, child->y());
-        }
-    }
     const int swatch = std::max(1, ScaleByWidth(kColourSwatchDesign, windowWidth));
     bgColor_->setIconSize(QSize(swatch, swatch));
     // The pictures grow with their buttons.
@@ -361,12 +364,25 @@ void TPRecord::PlayBtClick(PlayButton button) { replay_.PlayBtClick(button); }
 
 void TPRecord::ExportCsvBtClick() {
     const std::string replayed = replay_.FileName();
-    ExportCsvClick(replayed.empty() ? saving_.WrittenFile() : replayed, prompter_, files_);
+    ShowExportNote(ExportCsvClick(replayed.empty() ? saving_.WrittenFile() : replayed, prompter_, files_));
 }
 
 void TPRecord::ChartPngBtClick() {
     const std::optional<std::string> path = ChooseExportFile(kPngFileFilter, prompter_, files_);
-    if (path && !SavePngFile(recdIme_->Image(), *path)) prompter_.ShowMessage(kPictureNotSaved);
+    if (!path) return;
+    if (!SavePngFile(recdIme_->Image(), *path)) {
+        prompter_.ShowMessage(kPictureNotSaved);
+        return;
+    }
+    ShowExportNote(kPictureSavedPrefix + FileNameOf(*path));
+}
+
+void TPRecord::ShowExportNote(const std::string& text) {
+    if (text.empty()) return;
+    exportNote_->setText(Qs(text));
+    exportNote_->show();
+    exportNote_->raise();
+    exportNoteTimer_.start();
 }
 
 void TPRecord::ShowToolBar() {

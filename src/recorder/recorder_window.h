@@ -127,6 +127,7 @@ private:
     int LayoutWidth() const;  // the width the design is laid out for (FitLayout's rule)
     void FlushValueBoxes();
     void ShowToolBar();  // the tool bar's buttons for the acquisition's and the replay's state
+    void ShowExportNote(const std::string& text);
 
     Prompter& prompter_;
     FileChooser& files_;
@@ -148,6 +149,8 @@ private:
     QToolButton* exportCsvBt_ = nullptr;
     QToolButton* chartPngBt_ = nullptr;
     QLabel* fileErrMess_ = nullptr;
+    QLabel* exportNote_ = nullptr;  // what an export wrote, for a while, over the line of FileErrMess
+    QTimer exportNoteTimer_;
     QWidget* playPL_ = nullptr;
     QToolButton* playBt_ = nullptr;
     QToolButton* pauseBt_ = nullptr;

@@ -45,7 +45,7 @@ bool KeepsItsInside(const QWidget* widget) {
 }  // namespace
 
 FitLayout::FitLayout(QWidget* client, QSize design)
-    : QObject(client), client_(client), design_(design), layoutWidth_(design.width()) {
+    : QObject(client), client_(client), measured_(client), design_(design), layoutWidth_(design.width()) {
     client_->installEventFilter(this);
 }
 
@@ -84,7 +84,7 @@ void FitLayout::Place(QWidget* widget, const QRect& design) {
     const auto known = std::find_if(controls_.begin(), controls_.end(),
                                     [widget](const Control& control) { return control.Widget == widget; });
     if (known != controls_.end()) known->Design = design;
-    widget->setGeometry(Scale(design));
+    widget->setGeometry(Scale(design).translated(widget->parentWidget() == client_ ? margin_ : 0, 0));
 }
 
 int FitLayout::Scale(int designValue) const { return ScaleTo(designValue, layoutWidth_, design_.width()); }
@@ -95,7 +95,8 @@ QRect FitLayout::Scale(const QRect& design) const {
 }
 
 void FitLayout::Apply() {
-    layoutWidth_ = tx::LayoutWidth(client_->width(), client_->height(), design_.width(), design_.height());
+    layoutWidth_ = tx::LayoutWidth(measured_->width(), measured_->height(), design_.width(), design_.height());
+    margin_ = std::max(0, (client_->width() - Scale(design_.width())) / 2);
     const auto scaledFont = [this](const QWidget* widget, int pixels) {
         QFont font = widget->font();
         font.setPixelSize(std::max(1, Scale(pixels)));
@@ -104,7 +105,8 @@ void FitLayout::Apply() {
     if (clientFontPixels_ > 0) client_->setFont(scaledFont(client_, clientFontPixels_));
     for (const Control& control : controls_) {
         if (control.Widget.isNull()) continue;
-        control.Widget->setGeometry(Scale(control.Design));
+        control.Widget->setGeometry(
+            Scale(control.Design).translated(control.Widget->parentWidget() == client_ ? margin_ : 0, 0));
         if (control.FontPixels > 0) control.Widget->setFont(scaledFont(control.Widget, control.FontPixels));
     }
     for (const Grid& grid : grids_) {
@@ -124,6 +126,7 @@ void FitLayout::Apply() {
             edge += grid.Rows[r];
         }
     }
+    if (applied_) applied_(layoutWidth_);
 }
 
 void FitLayout::OpenOn(const QRect& available) {

@@ -2,7 +2,8 @@
 // The one way every window scales. A window builds its controls in design pixels at its design size and
 // then hands its client widget to a FitLayout, which remembers the places, fonts, table columns and rows
 // of everything in it. From then on the client is laid out again whenever it is resized, by the rule of
-// window_scale.h, and OpenOn gives the window its first size on the screen it opens on.
+// window_scale.h, with the design in the middle of a client wider than its proportions (a widescreen
+// window), and OpenOn gives the window its first size on the screen it opens on.
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -10,6 +11,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 class QAbstractItemView;
@@ -35,6 +38,12 @@ public:
 
     // Lays the client out for its current size (also done on every resize).
     void Apply();
+    // Called after every Apply with the layout width, for what the window scales itself (fonts that change
+    // while it is open, pictures).
+    void SetApplied(std::function<void(int layoutWidth)> applied) { applied_ = std::move(applied); }
+    // The widget whose size gives the layout width, by default the client: a main window whose tool bar
+    // grows with it measures itself whole, tool bar and menu included, against the design.
+    void SetMeasured(QWidget* measured) { measured_ = measured; }
     // Gives the client's window its opening size on `available` (a screen's free area) and centres it there.
     void OpenOn(const QRect& available);
 
@@ -58,9 +67,12 @@ private:
     void Remember(QWidget* widget);
 
     QWidget* client_;
+    QWidget* measured_;
     QSize design_;
     int layoutWidth_;
+    int margin_ = 0;  // of the design's left edge in a client wider than the design's proportions
     int clientFontPixels_ = 0;
+    std::function<void(int)> applied_;
     std::vector<Control> controls_;
     std::vector<Grid> grids_;
 };

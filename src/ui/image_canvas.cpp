@@ -1,7 +1,9 @@
 #include "ui/image_canvas.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "ui/scaled_layout.h"
 
@@ -58,10 +60,75 @@ void ImageCanvas::WideLine(CanvasPoint from, CanvasPoint to, Rgb colour, int wid
     painter.drawLine(from.X, from.Y, to.X, to.Y);
 }
 
-// A two-pixel trace as one-pixel lines, which Qt draws far faster than a wide pen: the polyline itself,
-// and in one more call each segment's neighbour across its main direction (as Canvas::Polyline draws it).
+namespace {
+
+bool DirectPixels(const QImage& image) {
+    const QImage::Format format = image.format();
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+           format == QImage::Format_ARGB32_Premultiplied;
+}
+
+// floor(n / d) for d > 0.
+constexpr long long FloorDiv(long long n, long long d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
+
+// A one-pixel line with both end points, and with `wide` also each pixel's neighbour across the main
+// direction, written straight into a 32-bit image: one pixel per step along the main direction, at the
+// ideal line's other coordinate rounded half up (the same pixels whichever end it starts from). Only the
+// steps within the image are walked, whatever the end points.
+void PlotSegment(QImage& image, CanvasPoint from, CanvasPoint to, QRgb pixel, bool wide) {
+    const bool steep = std::llabs(static_cast<long long>(to.Y) - from.Y) > std::llabs(static_cast<long long>(to.X) - from.X);
+    // Walk along u (x, or y when steep) with v the other coordinate.
+    long long u0 = steep ? from.Y : from.X;
+    long long v0 = steep ? from.X : from.Y;
+    long long u1 = steep ? to.Y : to.X;
+    long long v1 = steep ? to.X : to.Y;
+    if (u1 < u0) {
+        std::swap(u0, u1);
+        std::swap(v0, v1);
+    }
+    const long long uLimit = steep ? image.height() - 1 : image.width() - 1;
+    const long long vLimit = steep ? image.width() - 1 : image.height() - 1;
+    const long long first = std::max(u0, 0LL);
+    const long long last = std::min(u1, uLimit);
+    if (first > last) return;
+    const long long du = u1 - u0;
+    const long long dv = v1 - v0;
+    const long long twoDu = 2 * std::max(du, 1LL);
+    // v(u) = v0 + floor(((u - u0) * 2 dv + du) / (2 du)), kept as a quotient and a remainder in [0, 2 du).
+    const long long numerator = 2 * (first - u0) * dv + du;
+    long long v = v0 + FloorDiv(numerator, twoDu);
+    long long rest = numerator - FloorDiv(numerator, twoDu) * twoDu;
+    const auto put = [&image, pixel, steep](long long u, long long vv) {
+        const int x = static_cast<int>(steep ? vv : u);
+        const int y = static_cast<int>(steep ? u : vv);
+        reinterpret_cast<QRgb*>(image.scanLine(y))[x] = pixel;
+    };
+    for (long long u = first; u <= last; ++u) {
+        if (v >= 0 && v <= vLimit) put(u, v);
+        if (wide && v + 1 >= 0 && v + 1 <= vLimit) put(u, v + 1);
+        rest += 2 * dv;
+        if (rest >= twoDu) {
+            rest -= twoDu;
+            ++v;
+        } else if (rest < 0) {
+            rest += twoDu;
+            --v;
+        }
+    }
+}
+
+}  // namespace
+
+// A chart's traces are thousands of short segments, for which a painter's line set-up costs far more than
+// the few pixels each covers: on a 32-bit image they are written straight into it. A two-pixel segment is
+// the one-pixel segment and its neighbour across its main direction (as Canvas::Polyline draws it).
 void ImageCanvas::Polyline(const std::vector<CanvasPoint>& points, Rgb colour, int width) {
     if (points.size() < 2) return;
+    if (DirectPixels(image_)) {
+        const QRgb pixel = ToQColor(colour).rgba();
+        for (std::size_t i = 1; i < points.size(); ++i) PlotSegment(image_, points[i - 1], points[i], pixel, width >= 2);
+        return;
+    }
     QPainter& painter = Painter();
     if (!linePen_ || linePen_->Colour != colour || linePen_->Style != LineStyle::Solid) {
         painter.setPen(QPen(ToQColor(colour), 0, Qt::SolidLine));

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -168,6 +169,18 @@ TEST_P(ControllerWindowsTest, MonitorParameterPanelAndPasswordDialog) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().isVisible() && monitor->Engine().State().ParameterPanelShown; },
                                 kWaitMs));
     ExpectReadable(*monitor, "monitor with its parameter panel");
+    monitor->MenuItem(MonitorMenu::PvRecord)->trigger();
+    ExpectReadable(*monitor, "monitor with its PV trend");
+    monitor->MenuItem(MonitorMenu::Setting)->trigger();
+    // The diagnostics strip and the error line over the front panel.
+    QTest::mouseDClick(Panel().FirmwareVersionPanel(), Qt::LeftButton);
+    auto* code = monitor->findChild<QLineEdit*>(QStringLiteral("PassEdit"));
+    code->setText(QStringLiteral("probe in"));
+    QTest::keyClick(code, Qt::Key_Return);
+    ExpectReadable(*monitor, "monitor with its diagnostics strip");
+    monitor->showNormal();
+    ExpectReadable(*monitor, "monitor at its opening size");
+    monitor->showMaximized();
     TKeyPassword* password = Panel().KeyPassword();
     password->Open(monitor.get());
     ExpectReadable(*password, "password dialog");

@@ -108,25 +108,46 @@ TEST_F(MonitorWindowDisplayTest, LaidOutAndScaledForItsWidth) {
     EXPECT_EQ(Find<QLabel>(QStringLiteral("PVDisp"))->font().pixelSize(), 42);
     EXPECT_EQ(wide->findChild<QLabel*>(QStringLiteral("PVDisp"))->font().pixelSize(), 85);
     EXPECT_EQ(wide->DrawIme().Trend().Geometry().PlotWidth, 1440);
+
+    // Made as wide by a resize, the window is laid out again just so, fonts included; and back again.
+    const QSize designSize = window->size();
+    window->setWindowState(Qt::WindowNoState);
+    window->show();
+    window->resize(wide->size());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->DesignWidth() == 1616; }, 2000));
+    for (const Place& place : places) {
+        const QRect& r = place.At808;
+        EXPECT_EQ(Find<QWidget>(QString::fromLatin1(place.Name))->geometry(),
+                  QRect(r.x() * 2, r.y() * 2, r.width() * 2, r.height() * 2))
+            << "resized " << place.Name;
+    }
+    EXPECT_EQ(Find<QLabel>(QStringLiteral("PVDisp"))->font().pixelSize(), 85);
+    window->resize(designSize);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->DesignWidth() == 808; }, 2000));
+    EXPECT_EQ(Find<QWidget>(QStringLiteral("DevicePanel3"))->geometry(), QRect(523, 144, 249, 110));
+    EXPECT_EQ(Find<QLabel>(QStringLiteral("PVDisp"))->font().pixelSize(), 42);
 }
 
-// W fits the available area in both directions: a widescreen display is limited by its height, and the
-// window sets no minimum size that would keep a window manager from making it smaller.
+// W fits the available area in both directions, frame included: a widescreen display is limited by its
+// height; the trend
+// chart is made for W, and the window sets no minimum size that would keep a window manager from making it
+// smaller.
 TEST_F(MonitorWindowDisplayTest, FitsEveryCommonScreenInBothDirections) {
     constexpr int kTitleBar = 30;  // what a window manager's title bar takes beside the area given
     struct Screen {
         QSize Area;
         int W;
     };
-    const Screen screens[] = {{{1600, 1000}, 1383}, {{1920, 1080}, 1494}, {{1366, 768}, 1062}, {{1280, 1024}, 1280}};
+    const Screen screens[] = {{{1600, 1000}, 1383}, {{1920, 1080}, 1494}, {{1366, 768}, 1062}, {{1280, 1024}, 1268}};
     for (const Screen& screen : screens) {
         const std::string name = std::to_string(screen.Area.width()) + "x" + std::to_string(screen.Area.height());
         auto port = std::make_unique<ScriptedComPort>();
         TPMonitor fitted(MonitorWindowParts{app, prompter, clock, std::move(port), 0, {}, nullptr, screen.Area});
         EXPECT_EQ(fitted.DesignWidth(), screen.W) << name;
+        EXPECT_EQ(fitted.DrawIme().Trend().Geometry().PlotWidth, TrendGeometryForWidth(screen.W).PlotWidth) << name;
         const QWidget* client = fitted.findChild<QWidget*>(QStringLiteral("ClientArea"));
         ASSERT_NE(client, nullptr);
-        EXPECT_LE(client->width(), screen.Area.width()) << name;
+        EXPECT_LE(client->width() + 2 * 4, screen.Area.width()) << name << ": room for the frame";
         EXPECT_LE(fitted.menuBar()->sizeHint().height() + client->height() + kTitleBar, screen.Area.height()) << name;
         for (const char* lowest : {"DrawIme", "ParaPL", "DevicePanel1", "DevicePanel3"}) {
             const QWidget* control = fitted.findChild<QWidget*>(QString::fromLatin1(lowest));

@@ -111,6 +111,8 @@ TEST_F(ParameterTransferWindowTest, UploadSaveAndWriteThroughTheMenus) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window_->Engine().State().DownloadRunning; }, kWaitMs));
     EXPECT_FALSE(Panel().ProgressBar()->isVisible());
     EXPECT_EQ(server_->Bus().Peek(0, 0x4701), 1000) << "the uploaded set value is back";
+    ASSERT_TRUE(WaitForMessage(3));
+    EXPECT_EQ(prompter_.Messages.back(), std::string(msg::kDownloadDonePrefix) + "DEVICE 1");
 
     // Shown again, the window keeps the image but not the write entries.
     window_->hide();

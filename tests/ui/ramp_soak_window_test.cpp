@@ -131,6 +131,12 @@ TEST_F(RampSoakWindowTest, ReadFromTheDeviceAndAReadThatStopsGivesTheButtonsBack
     EXPECT_TRUE(Find<QLabel>("ProgCurve")->isVisible());
     EXPECT_TRUE(prompter_.Messages.empty());
 
+    // Written back, the editor says the controller confirmed it.
+    Button("WrBt")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Button("ReadSBt")->isEnabled(); }, kWaitMs));
+    EXPECT_TRUE(Find<QLabel>("OutcomeLb")->isVisible());
+    EXPECT_EQ(Find<QLabel>("OutcomeLb")->text().toStdString(), msg::kRampWritten);
+
     // A second read, stopped by switching the device off while it runs.
     Button("ReadSBt")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Find<QProgressBar>("UpLoadBarP")->value() > 100; }, kWaitMs));

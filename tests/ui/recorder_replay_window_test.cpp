@@ -21,6 +21,7 @@
 #include "link/scripted_com_port.h"
 #include "link/steady_clock.h"
 #include "recorder/record_file.h"
+#include "recorder/recorder_exports.h"
 #include "recorder/recorder_window.h"
 #include "support/recording_prompter.h"
 #include "core/save_target.h"
@@ -129,7 +130,11 @@ TEST_F(RecorderReplayWindowTest, ReplaysJumpsAndExports) {
         EXPECT_EQ(Find<QSlider>(dialog, "TrackBar")->value(), 25);
 
         Find<QToolButton>(dialog, "ExportCsvBt")->click();
+        auto* note = Find<QLabel>(dialog, "ExportNote");
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(note->text().toStdString(), kCsvExportedPrefix + std::string("out.csv"));
         Find<QToolButton>(dialog, "ChartPngBt")->click();
+        EXPECT_EQ(note->text().toStdString(), kPictureSavedPrefix + std::string("chart.png"));
         rePlay->click();  // leave replay mode
         EXPECT_FALSE(Find<QWidget>(dialog, "PlayPL")->isVisible());
         EXPECT_TRUE(Find<QToolButton>(dialog, "SaveBt")->isEnabled());

@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -224,6 +225,8 @@ TEST_F(SecurityPanelTest, ModelCServiceCodeShowsTheCalibrationAndTheCommands) {
     EXPECT_EQ(prompter_.Questions.back(), msg::kClearFactoryQuestion);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return Bus().Peek(0, 0x4732) == 0 && rtd->text() == QStringLiteral("0.0"); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter_.Messages.empty(); }, kWaitMs));
+    EXPECT_EQ(prompter_.Messages.back(), msg::kCommandDone);
 
     // Any other text ends the service mode and hides the calibration at once.
     EnterCode(QStringLiteral("x"));
@@ -258,7 +261,7 @@ TEST_F(SecurityPanelTest, ARightKeyChangesTheDeviceAndThePanelShowsIt) {
     ChooseKey(2, 1);
     EXPECT_FALSE(Panel().KeyPassword()->isVisible());
 
-    // A wrong key: sent, refused without a word, and the group shows the device's state again.
+    // A wrong key: sent, the group shows the device's state again, and a note beside the list says why.
     ChooseKey(2, 0);
     ASSERT_TRUE(Panel().KeyPassword()->isVisible());
     QTest::keyClicks(Panel().KeyPassword()->PassEdit1(), QStringLiteral("abce"));
@@ -267,6 +270,17 @@ TEST_F(SecurityPanelTest, ARightKeyChangesTheDeviceAndThePanelShowsIt) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !State().LevelKeyWrite && !State().WritePending; }, kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().KeyList(2)->currentIndex() == 1; }, kWaitMs));
     EXPECT_EQ(Bus().Peek(0, 0x4751), (8 << 3) | 2);
+    const auto noteBesideList = [&](const char* text) {
+        return QTest::qWaitFor(
+            [&] {
+                const QLabel* note = Panel().EntryNote();
+                return note != nullptr && note->isVisible() && note->text() == QLatin1String(text) &&
+                       std::abs(note->mapTo(&Panel(), QPoint(0, note->height() / 2)).y() -
+                                Panel().KeyList(2)->mapTo(&Panel(), QPoint(0, Panel().KeyList(2)->height() / 2)).y()) <= 2;
+            },
+            kWaitMs);
+    };
+    EXPECT_TRUE(noteBesideList("Wrong key: the controller kept Level 2 Key as it was"));
 
     // The right one: the device switches the key off, is identified again, and the group follows.
     ChooseKey(2, 0);
@@ -278,6 +292,7 @@ TEST_F(SecurityPanelTest, ARightKeyChangesTheDeviceAndThePanelShowsIt) {
             return !State().LevelKeyWrite && !Panel().SLevel()->isEnabled() && Panel().KeyList(2)->currentIndex() == 0;
         },
         kWaitMs));
+    EXPECT_TRUE(noteBesideList("Done: the controller changed Level 2 Key"));
 
     // A dialog open across a change of selection closes and sends the key to nobody.
     Connect(1);

@@ -1,10 +1,14 @@
 // The parameter editor between the monitor engine, the panel and the operator.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/message_texts.h"
 #include "monitor/panel_visibility.h"
+#include "device/register_map.h"
 #include "monitor/poll_cycle.h"
 #include "parameter_test_support.h"
 #include "monitor/recording_monitor_view.h"
@@ -26,6 +30,8 @@ public:
     }
     std::vector<std::pair<Control, std::string>> Notes;
     void ShowEntryNote(Control control, const std::string& note) override { Notes.emplace_back(control, note); }
+    std::vector<std::pair<int, std::string>> KeyNotes;
+    void ShowKeyNote(int level, const std::string& note) override { KeyNotes.emplace_back(level, note); }
 };
 
 class Editor : public ::testing::Test {
@@ -126,6 +132,56 @@ TEST_F(Editor, ARefusedWriteIsSaidBesideItsControl) {
     listener->RequestEnded(RequestOwner::Panel, RequestEnding{RequestEnd::Done, {}, 0, 0, 0x4701});
     EXPECT_EQ(panel.Notes.size(), 1u) << "told once; a later end of the same register is another write's";
 }
+
+// How a key change of level 2 (from Enable to Disable) ends, beside its list.
+struct KeyEndCase {
+    const char* Name;
+    const char* Key;
+    std::optional<RequestEnding> Ending;  // none: nothing was queued
+    int ReadBack;                         // the key's state the device shows afterwards
+    const char* Note;                     // empty: no note
+};
+
+class KeyChangeEnd : public Editor, public ::testing::WithParamInterface<KeyEndCase> {};
+
+TEST_P(KeyChangeEnd, IsSaidBesideTheList) {
+    const KeyEndCase& c = GetParam();
+    Select(kModelC);
+    state.RememberedKeyStates = {0, 1, 0};
+    editor.OpenKeyList();
+    editor.CloseKeyList(2, 0);
+    ASSERT_TRUE(editor.PasswordDialogShown(LevelKeyRegister(2)));
+    editor.PasswordDialogClosed(c.Key);
+    ASSERT_EQ(requests.Writes.size(), c.Ending ? 1u : 0u);
+    if (c.Ending) requests.Writes[0].Listener->RequestEnded(RequestOwner::LevelKey, *c.Ending);
+    SecurityDisplay held;
+    held.ValuesShown = false;  // a display during another key change judges nothing
+    editor.SecurityShown(held);
+    SecurityDisplay read;
+    read.KeyStates = {0, c.ReadBack, 0};
+    editor.SecurityShown(read);
+    editor.SecurityShown(read);  // said once
+    if (std::string(c.Note).empty()) {
+        EXPECT_TRUE(panel.KeyNotes.empty());
+    } else {
+        ASSERT_EQ(panel.KeyNotes.size(), 1u);
+        EXPECT_EQ(panel.KeyNotes[0], (std::pair<int, std::string>{2, c.Note}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, KeyChangeEnd,
+    ::testing::Values(
+        KeyEndCase{"RightKey", "ABCD", RequestEnding{RequestEnd::Done, {}, 0, 0, 0}, 0, "Done: the controller changed Level 2 Key"},
+        KeyEndCase{"WrongKey", "ABCE", RequestEnding{RequestEnd::Done, {}, 0, 0, 0}, 1,
+                   "Wrong key: the controller kept Level 2 Key as it was"},
+        KeyEndCase{"Refused", "ABCD", RequestEnding{RequestEnd::Refused, "the controller refused it (illegal data)", 0, 0, 0}, 1,
+                   "Key not changed: the controller refused it (illegal data)"},
+        KeyEndCase{"Cancelled", "ABCD", RequestEnding{RequestEnd::Cancelled, "another device was selected", 0, 0, 0}, 1,
+                   "Key not changed: another device was selected"},
+        KeyEndCase{"TooShort", "ABC", std::nullopt, 1, "Nothing sent: a key has 4 digits"},
+        KeyEndCase{"CancelledDialog", "", std::nullopt, 1, ""}),
+    [](const ::testing::TestParamInfo<KeyEndCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(Editor, LinearInputTakesWholeTemperatures) {
     Select(kModelB);

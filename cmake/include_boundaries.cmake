@@ -25,6 +25,7 @@ set(LOWER_sim core link device sim)
 set(TOOL_ALLOWED core link device ui)
 set(MONITOR_INTERFACE
     monitor/engine_requests.h
+    monitor/monitor_answer.h
     monitor/monitor_engine.h
     monitor/monitor_state.h
     monitor/monitor_display.h

@@ -14,6 +14,7 @@
 #include "link/qt/device_port.h"
 #include "link/serial_link.h"
 #include "link/steady_clock.h"
+#include "monitor/monitor_link.h"
 
 namespace tx::cli {
 namespace {
@@ -56,7 +57,7 @@ CliLink::CliLink(const PortOptions& options) : settings_(options.Settings), addr
     clock_ = std::make_unique<SystemClock>();
     port_ = std::make_unique<DevicePort>(nullptr);
     port_->SetDevicePath(options.Path);
-    link_ = std::make_unique<SerialLink>(*port_, *clock_, LinkTool::Monitor);
+    link_ = std::make_unique<SerialLink>(*port_, *clock_, MonitorLinkPolicy());
     link_->SetTrafficSink(TraceSink());
     link_->SetEchoMode(options.Echo);
     if (!link_->Open(settings_)) throw VerbFailure(link_->ErrorText());
@@ -77,8 +78,8 @@ TransactionOutcome CliLink::Run(int function, int reg, int value) {
     const bool isRtu = settings_.IsRtu;
     const int length = BuildRequest(isRtu, address_, function, reg, value, request.data());
     SendOptions send;
-    send.TimeoutTicks = AnswerTimeoutTicks(LinkTool::Monitor, isRtu, settings_.BaudRate,
-                                           IsWrite(function) ? RequestKind::Write : RequestKind::Read);
+    send.TimeoutTicks = MonitorTimeoutTicks(isRtu, settings_.BaudRate,
+                                            IsWrite(function) ? MonitorRequestKind::Write : MonitorRequestKind::Read);
     send.ExpectedLength = MonitorExpectedLength(isRtu, function, value);
     send.RtuGapSince = lastEndMs_;
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "cli/port_options.h"
-#include "link/answer_check.h"
 #include "link/echo_filter.h"
+#include "monitor/monitor_answer.h"
 
 class QCoreApplication;
 

@@ -1,5 +1,6 @@
 #include "cli/protocol_session.h"
 #include "cli/trace_option.h"
+#include "protocol/protocol_link.h"
 
 #include <QCoreApplication>
 
@@ -24,7 +25,7 @@ ProtocolSession::ProtocolSession(const std::string& path, EchoMode echo) {
     watchdog_ = std::make_unique<QTimer>();
     port_ = std::make_unique<DevicePort>(nullptr);
     port_->SetDevicePath(path);
-    link_ = std::make_unique<SerialLink>(*port_, clock_, LinkTool::ProtocolDialog, &State.PortOwner);
+    link_ = std::make_unique<SerialLink>(*port_, clock_, ProtocolLinkPolicy(), &State.PortOwner);
     link_->SetTrafficSink(TraceSink());
     link_->SetEchoMode(echo);
     State.Config.Echo = echo;

@@ -6,7 +6,8 @@
 #include "cli/verb_registry.h"
 #include "core/conversions.h"
 #include "core/message_texts.h"
-#include "link/answer_check.h"
+#include "monitor/monitor_answer.h"
+#include "recorder/recorder_answer.h"
 
 namespace tx::cli {
 namespace {

@@ -17,6 +17,7 @@
 #include "link/serial_link.h"
 #include "link/steady_clock.h"
 #include "recorder/recorder_engine.h"
+#include "recorder/recorder_link.h"
 
 namespace tx::cli {
 namespace {
@@ -108,7 +109,7 @@ int RunRecord(const std::vector<std::string>& arguments, std::ostream& out) {
     SystemClock clock;
     DevicePort port(nullptr);
     port.SetDevicePath(args.Port.Path);
-    SerialLink link(port, clock, LinkTool::Recorder);
+    SerialLink link(port, clock, RecorderLinkPolicy());
     link.SetTrafficSink(TraceSink());
     link.SetEchoMode(args.Port.Echo);
     auto data = std::make_unique<RecorderData>();

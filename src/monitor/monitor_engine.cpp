@@ -5,6 +5,7 @@
 
 #include "core/message_texts.h"
 #include "device/access_registers.h"
+#include "monitor/monitor_link.h"
 #include "monitor/panel_visibility.h"
 #include "monitor/poll_cycle.h"
 #include "monitor/status_decoders.h"
@@ -39,7 +40,7 @@ int ExceptionCodeOf(const LinkResult& result, bool isRtu) {
 }  // namespace
 
 MonitorEngine::MonitorEngine(ComPort& port, Clock& clock, AppState& app, MonitorView& view)
-    : clock_(clock), app_(app), view_(view), link_(port, clock, LinkTool::Monitor, &app.PortOwner) {
+    : clock_(clock), app_(app), view_(view), link_(port, clock, MonitorLinkPolicy(), &app.PortOwner) {
     link_.SetAnswerHandler([this](const LinkResult& result) { OnLinkResult(result); });
 }
 
@@ -542,10 +543,10 @@ void MonitorEngine::Send(int function, int reg, int value) {
     requestRegister_ = reg;
     requestValue_ = value;
 
-    const RequestKind kind = requestBroadcast_                                 ? RequestKind::Broadcast
-                             : (state_.UnlockPending || state_.WritePending) ? RequestKind::Write
-                                                                             : RequestKind::Read;
-    state_.TimeoutTicks = AnswerTimeoutTicks(LinkTool::Monitor, isRtu, openSettings_.BaudRate, kind);
+    const MonitorRequestKind kind = requestBroadcast_                                 ? MonitorRequestKind::Broadcast
+                                    : (state_.UnlockPending || state_.WritePending) ? MonitorRequestKind::Write
+                                                                                    : MonitorRequestKind::Read;
+    state_.TimeoutTicks = MonitorTimeoutTicks(isRtu, openSettings_.BaudRate, kind);
     state_.ExpectedLength = MonitorExpectedLength(isRtu, function, value);
 
     SendOptions options;

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "device/device_slot.h"
-#include "link/answer_check.h"
+#include "monitor/monitor_answer.h"
 #include "monitor/monitor_display.h"
 
 namespace tx {

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "device/format_fixed.h"
-#include "link/answer_check.h"
+#include "recorder/recorder_answer.h"
+#include "recorder/recorder_link.h"
 
 namespace tx {
 
@@ -155,7 +156,7 @@ void RecorderEngine::SendRequest() {
     state_.RequestBuffer.fill(0);
     state_.RequestLength = BuildRequest(isRtu, Channel(channel).Address, kFunctionRead, kRecorderValueRegister,
                                         kRecorderRegisterCount, state_.RequestBuffer.data());
-    state_.AnswerTimeout = AnswerTimeoutTicks(LinkTool::Recorder, isRtu, settings_.BaudRate, RequestKind::Read);
+    state_.AnswerTimeout = RecorderTimeoutTicks(isRtu, settings_.BaudRate);
     SendOptions options;
     options.TimeoutTicks = state_.AnswerTimeout;
     // After a gap timer that fired a little early the link waits out the rest (well under a millisecond).

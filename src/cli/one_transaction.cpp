@@ -1,12 +1,9 @@
 #include "cli/one_transaction.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
-
 #include <array>
 #include <cstdio>
 
+#include "cli/event_loop.h"
 #include "cli/trace_option.h"
 #include "cli/verb_registry.h"
 #include "core/message_texts.h"
@@ -18,15 +15,6 @@
 
 namespace tx::cli {
 namespace {
-
-// A line that keeps sending (noise, a babbling device) restarts the time-out with every burst; a
-// command-line run must still end.
-constexpr int kLongestTransactionMs = 10000;
-
-// QCoreApplication keeps a reference to its argument count, so both live as long as the program.
-int gAppArgc = 1;
-char gAppName[] = "txcli";
-char* gAppArgv[] = {gAppName, nullptr};
 
 bool IsWrite(int function) { return function == kFunctionWrite || function == kFunctionWriteAlt; }
 
@@ -53,7 +41,7 @@ std::string TransactionOutcome::Text() const {
 }
 
 CliLink::CliLink(const PortOptions& options) : settings_(options.Settings), address_(options.RequireAddress()) {
-    if (QCoreApplication::instance() == nullptr) app_ = std::make_unique<QCoreApplication>(gAppArgc, gAppArgv);
+    loop_ = std::make_unique<EventLoop>();
     clock_ = std::make_unique<SystemClock>();
     port_ = std::make_unique<DevicePort>(nullptr);
     port_->SetDevicePath(options.Path);
@@ -84,18 +72,14 @@ TransactionOutcome CliLink::Run(int function, int reg, int value) {
     send.RtuGapSince = lastEndMs_;
 
     std::optional<LinkResult> result;
-    QEventLoop loop;
     link_->SetAnswerHandler([&](const LinkResult& ended) {
         result = ended;
-        loop.quit();
+        loop_->Quit();
     });
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    if (link_->Send(request.data(), length, send)) {
-        limit.start(kLongestTransactionMs);
-        loop.exec();  // the port raises its events from the loop only, so nothing has ended before this
-    }
+    // A line that keeps sending (noise, a babbling device) restarts the time-out with every burst: the
+    // loop's watchdog still ends the run. The port raises its events from the loop only, so nothing has
+    // ended before it runs.
+    if (link_->Send(request.data(), length, send)) loop_->Run();
     link_->SetAnswerHandler(nullptr);
     lastEndMs_ = clock_->NowMs();
     if (link_->PortLost()) throw VerbFailure(link_->ErrorText());

@@ -11,8 +11,6 @@
 #include "link/echo_filter.h"
 #include "monitor/monitor_answer.h"
 
-class QCoreApplication;
-
 namespace tx {
 class DevicePort;
 class SerialLink;
@@ -20,6 +18,8 @@ class SystemClock;
 }  // namespace tx
 
 namespace tx::cli {
+
+class EventLoop;
 
 struct TransactionOutcome {
     bool TimedOut = false;  // nothing usable arrived (the monitor's outcome 83)
@@ -45,7 +45,7 @@ public:
     MonitorAnswer Require(int function, int reg, int value);
 
 private:
-    std::unique_ptr<QCoreApplication> app_;  // only when this link had to make it
+    std::unique_ptr<EventLoop> loop_;  // first made, last gone: it holds the application object
     std::unique_ptr<SystemClock> clock_;
     std::unique_ptr<DevicePort> port_;
     std::unique_ptr<SerialLink> link_;

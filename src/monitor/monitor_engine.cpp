@@ -5,6 +5,7 @@
 
 #include "core/message_texts.h"
 #include "device/access_registers.h"
+#include "device/bus_address.h"
 #include "monitor/monitor_link.h"
 #include "monitor/panel_visibility.h"
 #include "monitor/poll_cycle.h"
@@ -14,8 +15,6 @@ namespace tx {
 
 namespace {
 
-constexpr int kMinAddress = 1;
-constexpr int kMaxAddress = 247;
 // Limit of the read-skipping loop of one scheduling turn; the cycle finds a read within a handful.
 constexpr int kMaxPollSkips = 32;
 constexpr int kMaxConsecutiveFailures = 3;  // one more stops the operation (exceptions) or the slot (time-outs)
@@ -212,7 +211,7 @@ bool MonitorEngine::OpenPort() {
 
 void MonitorEngine::ReadAddresses() {
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        SlotAt(state_, slot).Address = std::clamp(view_.SlotAddress(slot), kMinAddress, kMaxAddress);
+        SlotAt(state_, slot).Address = std::clamp(view_.SlotAddress(slot), kLowestAddress, kHighestAddress);
     }
 }
 

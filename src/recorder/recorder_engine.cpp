@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "device/bus_address.h"
 #include "device/format_fixed.h"
 #include "recorder/recorder_answer.h"
 #include "recorder/recorder_link.h"
@@ -41,7 +42,7 @@ void RecorderEngine::TakeAddressBoxes(bool failedToo) {
     for (int c = 0; c < kRecorderChannels; ++c) {
         RecorderChannel& channel = Channel(c);
         if (!failedToo && channel.FailedAt != -1) continue;
-        channel.Address = static_cast<std::uint8_t>(std::clamp(view_.AddressBoxValue(c), 0, 247));
+        channel.Address = static_cast<std::uint8_t>(std::clamp(view_.AddressBoxValue(c), 0, kHighestAddress));
     }
 }
 

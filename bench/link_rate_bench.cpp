@@ -32,6 +32,7 @@
 #include "link/qt/qt_com_port.h"
 #include "link/serial_link.h"
 #include "link/steady_clock.h"
+#include "monitor/monitor_link.h"
 
 #ifdef TX_HAVE_LIBMODBUS
 #include "libmodbus_loop.h"
@@ -90,7 +91,7 @@ Measure QtLoop(const std::string& path, const Request& request, int n) {
     tx::QtComPort port(nullptr);
     port.SetDevicePath(path);
     tx::SystemClock clock;
-    tx::SerialLink link(port, clock, tx::LinkTool::Monitor);
+    tx::SerialLink link(port, clock, tx::MonitorLinkPolicy());
     tx::CommSettings settings;
     settings.IsRtu = request.IsRtu;
     settings.DataBits = request.IsRtu ? 8 : 7;
@@ -100,7 +101,7 @@ Measure QtLoop(const std::string& path, const Request& request, int n) {
         return {};
     }
     tx::SendOptions options;
-    options.TimeoutTicks = tx::AnswerTimeoutTicks(tx::LinkTool::Monitor, request.IsRtu, 9600, tx::RequestKind::Read);
+    options.TimeoutTicks = tx::MonitorTimeoutTicks(request.IsRtu, 9600, tx::MonitorRequestKind::Read);
     options.ExpectedLength = request.AnswerLength;
     return Timed(n, "Qt", [&] {
         int done = 0;

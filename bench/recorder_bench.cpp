@@ -30,6 +30,7 @@
 #include "link/serial_link.h"
 #include "link/steady_clock.h"
 #include "recorder/recorder_engine.h"
+#include "recorder/recorder_link.h"
 #include "ui/image_canvas.h"
 
 namespace {
@@ -176,7 +177,7 @@ int BenchSweep(int sweeps) {
     tx::QtComPort port(nullptr);
     port.SetDevicePath(sim.DevicePath());
     tx::SystemClock clock;
-    tx::SerialLink link(port, clock, tx::LinkTool::Recorder);
+    tx::SerialLink link(port, clock, tx::RecorderLinkPolicy());
     tx::CommSettings settings;
     settings.IsRtu = true;
     settings.DataBits = 8;

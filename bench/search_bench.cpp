@@ -17,6 +17,7 @@
 #include "link/qt/qt_com_port.h"
 #include "link/steady_clock.h"
 #include "protocol/auto_detect.h"
+#include "protocol/protocol_link.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ Run Search(const std::string& path, int addresses) {
     tx::SystemClock clock;
     tx::QtComPort port(nullptr);
     port.SetDevicePath(path);
-    tx::SerialLink link(port, clock, tx::LinkTool::ProtocolDialog, &state.PortOwner);
+    tx::SerialLink link(port, clock, tx::ProtocolLinkPolicy(), &state.PortOwner);
     tx::ProtocolLine line(link);
     link.SetAnswerHandler([&](const tx::LinkResult& result) { tx::DeliverProtocolAnswer(state, line, result); });
     QEventLoop loop;

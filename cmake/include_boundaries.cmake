@@ -26,6 +26,7 @@ set(LOWER_sim core link device sim)
 set(TOOL_ALLOWED core link device ui)
 set(MONITOR_INTERFACE
     monitor/engine_requests.h
+    monitor/monitor_answer.h
     monitor/monitor_view.h
     monitor/monitor_display.h
     monitor/monitor_parameter_panel.h)

@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "link/answer_check.h"
 #include "link/manual_clock.h"
 #include "link/scripted_com_port.h"
 #include "link/serial_link.h"
+#include "monitor/monitor_answer.h"
+#include "monitor/monitor_link.h"
+#include "protocol/protocol_link.h"
+#include "recorder/recorder_answer.h"
+#include "recorder/recorder_link.h"
 #include "sim/sim_bus.h"
 
 namespace {
@@ -51,6 +55,26 @@ bool CheckFieldHolds(bool isRtu, const tx::LinkResult& result, int frame = 0) {
     return length >= 1 && (sum & 0xFF) == 0;
 }
 
+enum class Tool { Monitor, Recorder, ProtocolDialog };
+
+tx::LinkPolicy PolicyOf(Tool tool) {
+    switch (tool) {
+        case Tool::Monitor: return tx::MonitorLinkPolicy();
+        case Tool::Recorder: return tx::RecorderLinkPolicy();
+        case Tool::ProtocolDialog: break;
+    }
+    return tx::ProtocolLinkPolicy();
+}
+
+int TimeoutTicksOf(Tool tool, bool isRtu, int baud) {
+    switch (tool) {
+        case Tool::Monitor: return tx::MonitorTimeoutTicks(isRtu, baud, tx::MonitorRequestKind::Read);
+        case Tool::Recorder: return tx::RecorderTimeoutTicks(isRtu, baud);
+        case Tool::ProtocolDialog: break;
+    }
+    return tx::ProtocolTimeoutTicks(tx::ProtocolRequestKind::Probe);
+}
+
 constexpr int kFunctions[] = {tx::kFunctionRead, tx::kFunctionWrite, tx::kFunctionIdentify, tx::kFunctionWriteAlt};
 constexpr int kBauds[] = {2400, 9600, 19200, 115200};
 
@@ -59,7 +83,7 @@ constexpr int kBauds[] = {2400, 9600, 19200, 115200};
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Input in(data, size);
     const std::uint8_t mode = in.Next();
-    const auto tool = static_cast<tx::LinkTool>(mode % 3);
+    const auto tool = static_cast<Tool>(mode % 3);
     const bool isRtu = (mode & 0x04) != 0;
     const int baud = kBauds[(mode >> 3) & 3];
     const int address = 1 + in.Next() % 247;
@@ -67,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tx::ScriptedComPort port;
     tx::ManualClock clock(1000);
     int owner = 0;
-    tx::SerialLink link(port, clock, tool, &owner);
+    tx::SerialLink link(port, clock, PolicyOf(tool), &owner);
     tx::CommSettings settings;
     settings.BaudRate = baud;
     settings.IsRtu = isRtu;
@@ -83,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++ended;
         if (result.Count < 0 || result.Count > tx::kReceiveBufferSize) std::abort();
         switch (tool) {
-            case tx::LinkTool::Monitor: {
+            case Tool::Monitor: {
                 const bool identifying = function == tx::kFunctionIdentify;
                 const tx::MonitorAnswer answer = tx::CheckMonitorAnswer(isRtu, address, identifying, request,
                                                                         requestLength, result.Bytes.data(), result.Count);
@@ -94,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 (void)tx::MonitorOutcomeText(answer);
                 break;
             }
-            case tx::LinkTool::Recorder: {
+            case Tool::Recorder: {
                 const tx::RecorderAnswer answer = tx::CheckRecorderAnswer(isRtu, address, result.Bytes.data(), result.Count);
                 // Address, function, byte count, two registers and the check field.
                 const int frame = isRtu ? 9 : 1 + 2 * 8 + 2;
@@ -103,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 (void)tx::RecorderFailureLine(1 + address % 10, answer.StatusCode);
                 break;
             }
-            case tx::LinkTool::ProtocolDialog: {
+            case Tool::ProtocolDialog: {
                 const std::string text = tx::PortAnswerTextOf(result, isRtu);
                 if (!text.empty() && !tx::ProbeAnswerMatches(text, address, isRtu)) link.RejectAnswer();
                 (void)tx::DeviceSettingEchoMatches(text, request, requestLength, isRtu);
@@ -119,9 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                                                               : in.Next() << 8 | in.Next();
         requestLength = tx::BuildRequest(isRtu, address, function, reg, value, request);
         tx::SendOptions options;
-        const auto kind = tool == tx::LinkTool::ProtocolDialog ? tx::RequestKind::Probe : tx::RequestKind::Read;
-        options.TimeoutTicks = tx::AnswerTimeoutTicks(tool, isRtu, baud, kind);
-        if (tool == tx::LinkTool::Monitor) options.ExpectedLength = tx::MonitorExpectedLength(isRtu, function, value);
+        options.TimeoutTicks = TimeoutTicksOf(tool, isRtu, baud);
+        if (tool == Tool::Monitor) options.ExpectedLength = tx::MonitorExpectedLength(isRtu, function, value);
         if (isRtu) options.RtuGapSince = clock.NowMs();
         if (!link.Send(request, requestLength, options)) std::abort();
         ++sent;

@@ -17,6 +17,8 @@
 #include "core/message_texts.h"
 #include "core/prompter.h"
 #include "protocol/protocol_dialog.h"
+#include "protocol/protocol_link.h"
+#include "recorder/recorder_link.h"
 #include "ui/app_icons.h"
 #include "ui/dialog_runner.h"
 #include "ui/fit_layout.h"
@@ -65,8 +67,8 @@ TMainForm::TMainForm(MainFormParts parts, QWidget* parent)
     setAutoFillBackground(true);
 
     comPortMainLink_ =
-        std::make_unique<SerialLink>(*comPortMain_, parts.LinkClock, LinkTool::ProtocolDialog, &state_.PortOwner);
-    comPort1Link_ = std::make_unique<SerialLink>(*comPort1_, parts.LinkClock, LinkTool::Recorder, &state_.PortOwner);
+        std::make_unique<SerialLink>(*comPortMain_, parts.LinkClock, ProtocolLinkPolicy(), &state_.PortOwner);
+    comPort1Link_ = std::make_unique<SerialLink>(*comPort1_, parts.LinkClock, RecorderLinkPolicy(), &state_.PortOwner);
     comPortMainLine_ = std::make_unique<ProtocolLine>(*comPortMainLink_);
     comPortMainLink_->SetAnswerHandler([this](const LinkResult& result) { ComPortMainTrigger(result); });
     comPort1Link_->SetAnswerHandler([this](const LinkResult& result) { ComPort1Trigger(result); });

@@ -1,12 +1,9 @@
 #include "cli/one_transaction.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
-
 #include <array>
 #include <cstdio>
 
+#include "cli/event_loop.h"
 #include "cli/trace_option.h"
 #include "cli/verb_registry.h"
 #include "core/message_texts.h"
@@ -14,18 +11,10 @@
 #include "link/qt/device_port.h"
 #include "link/serial_link.h"
 #include "link/steady_clock.h"
+#include "monitor/monitor_link.h"
 
 namespace tx::cli {
 namespace {
-
-// A line that keeps sending (noise, a babbling device) restarts the time-out with every burst; a
-// command-line run must still end.
-constexpr int kLongestTransactionMs = 10000;
-
-// QCoreApplication keeps a reference to its argument count, so both live as long as the program.
-int gAppArgc = 1;
-char gAppName[] = "txcli";
-char* gAppArgv[] = {gAppName, nullptr};
 
 bool IsWrite(int function) { return function == kFunctionWrite || function == kFunctionWriteAlt; }
 
@@ -52,11 +41,11 @@ std::string TransactionOutcome::Text() const {
 }
 
 CliLink::CliLink(const PortOptions& options) : settings_(options.Settings), address_(options.RequireAddress()) {
-    if (QCoreApplication::instance() == nullptr) app_ = std::make_unique<QCoreApplication>(gAppArgc, gAppArgv);
+    loop_ = std::make_unique<EventLoop>();
     clock_ = std::make_unique<SystemClock>();
     port_ = std::make_unique<DevicePort>(nullptr);
     port_->SetDevicePath(options.Path);
-    link_ = std::make_unique<SerialLink>(*port_, *clock_, LinkTool::Monitor);
+    link_ = std::make_unique<SerialLink>(*port_, *clock_, MonitorLinkPolicy());
     link_->SetTrafficSink(TraceSink());
     link_->SetEchoMode(options.Echo);
     if (!link_->Open(settings_)) throw VerbFailure(link_->ErrorText());
@@ -77,24 +66,20 @@ TransactionOutcome CliLink::Run(int function, int reg, int value) {
     const bool isRtu = settings_.IsRtu;
     const int length = BuildRequest(isRtu, address_, function, reg, value, request.data());
     SendOptions send;
-    send.TimeoutTicks = AnswerTimeoutTicks(LinkTool::Monitor, isRtu, settings_.BaudRate,
-                                           IsWrite(function) ? RequestKind::Write : RequestKind::Read);
+    send.TimeoutTicks = MonitorTimeoutTicks(isRtu, settings_.BaudRate,
+                                            IsWrite(function) ? MonitorRequestKind::Write : MonitorRequestKind::Read);
     send.ExpectedLength = MonitorExpectedLength(isRtu, function, value);
     send.RtuGapSince = lastEndMs_;
 
     std::optional<LinkResult> result;
-    QEventLoop loop;
     link_->SetAnswerHandler([&](const LinkResult& ended) {
         result = ended;
-        loop.quit();
+        loop_->Quit();
     });
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    if (link_->Send(request.data(), length, send)) {
-        limit.start(kLongestTransactionMs);
-        loop.exec();  // the port raises its events from the loop only, so nothing has ended before this
-    }
+    // A line that keeps sending (noise, a babbling device) restarts the time-out with every burst: the
+    // loop's watchdog still ends the run. The port raises its events from the loop only, so nothing has
+    // ended before it runs.
+    if (link_->Send(request.data(), length, send)) loop_->Run();
     link_->SetAnswerHandler(nullptr);
     lastEndMs_ = clock_->NowMs();
     if (link_->PortLost()) throw VerbFailure(link_->ErrorText());

@@ -8,10 +8,8 @@
 #include <string>
 
 #include "cli/port_options.h"
-#include "link/answer_check.h"
 #include "link/echo_filter.h"
-
-class QCoreApplication;
+#include "monitor/monitor_answer.h"
 
 namespace tx {
 class DevicePort;
@@ -20,6 +18,8 @@ class SystemClock;
 }  // namespace tx
 
 namespace tx::cli {
+
+class EventLoop;
 
 struct TransactionOutcome {
     bool TimedOut = false;  // nothing usable arrived (the monitor's outcome 83)
@@ -45,7 +45,7 @@ public:
     MonitorAnswer Require(int function, int reg, int value);
 
 private:
-    std::unique_ptr<QCoreApplication> app_;  // only when this link had to make it
+    std::unique_ptr<EventLoop> loop_;  // first made, last gone: it holds the application object
     std::unique_ptr<SystemClock> clock_;
     std::unique_ptr<DevicePort> port_;
     std::unique_ptr<SerialLink> link_;

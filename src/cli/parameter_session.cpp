@@ -1,12 +1,9 @@
 #include "cli/parameter_session.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
-
 #include <iostream>
 #include <memory>
 
+#include "cli/event_loop.h"
 #include "cli/monitor_console.h"
 #include "cli/trace_option.h"
 #include "cli/verb_registry.h"
@@ -27,15 +24,8 @@
 namespace tx::cli {
 namespace {
 
-// Every transaction ends by its time-out at the latest; a line that never ends a frame must still not
-// hold the command forever.
-constexpr int kLongestTransactionMs = 10000;
 // A device whose parameter block is never read (a model C at a restricting security level) is given up.
 constexpr int kMaxTransactionsBeforeBlock = 200;
-
-int gSessionArgc = 1;
-char gSessionName[] = "txcli";
-char* gSessionArgv[] = {gSessionName, nullptr};
 
 // The progress line as one line per tenth on standard error.
 class ConsoleProgress : public ProgressLineView {
@@ -122,8 +112,7 @@ void RunParameterSession(const PortOptions& port, int address, SessionTransfer t
 
 void RunMonitorSession(const PortOptions& port, int address, ParameterImage& image, Prompter& prompter,
                        MonitorSessionTask& task) {
-    std::unique_ptr<QCoreApplication> app;
-    if (QCoreApplication::instance() == nullptr) app = std::make_unique<QCoreApplication>(gSessionArgc, gSessionArgv);
+    EventLoop loop;
     AppState state;
     state.CommSettings = port.Settings;
     state.Config.Echo = port.Echo;
@@ -153,18 +142,14 @@ void RunMonitorSession(const PortOptions& port, int address, ParameterImage& ima
     int waited = 0;
     MonitorState& s = engine.State();
 
-    QEventLoop loop;
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, &loop, &QEventLoop::quit);
     auto finish = [&](Phase end, std::string why = {}) {
         phase = end;
         failure = std::move(why);
         engine.StopMonitor();
-        loop.quit();
+        loop.Quit();
     };
     engine.SetTransactionObserver([&](const TransactionReport&) {
-        watchdog.start(kLongestTransactionMs);
+        loop.Alive();
         if (s.ConnectedCount == 0) return finish(Phase::Failed, "the controller at address " +
                                                                     std::to_string(address) + " stopped answering");
         if (phase == Phase::Waiting && !s.ParameterPanelShown && ++waited > kMaxTransactionsBeforeBlock) {
@@ -187,8 +172,7 @@ void RunMonitorSession(const PortOptions& port, int address, ParameterImage& ima
     engine.ResetMonitor();
     engine.ToggleSlot(0);
     if (!view.PortError().empty()) throw VerbFailure(view.PortError());
-    watchdog.start(kLongestTransactionMs);
-    loop.exec();
+    loop.Run();
     engine.StopMonitor();
     if (!view.PortError().empty()) throw VerbFailure(view.PortError());
     if (phase == Phase::Done) return;

@@ -109,7 +109,7 @@ PortOptions TakePortOptions(std::vector<std::string>& args, LineRules rules) {
     if (const std::string* data = options.Value("--data")) port.Settings.DataBits = ParseChoice(*data, 7, 8, "--data");
     if (const std::string* stop = options.Value("--stop")) port.Settings.StopBits = ParseChoice(*stop, 1, 2, "--stop");
     if (const std::string* address = options.Value("--address")) {
-        port.Address = static_cast<int>(ParseNumber(*address, 1, 247, "--address"));
+        port.Address = ParseAddress(*address, "--address");
     }
     if (const std::string* echo = options.Value("--echo")) {
         const std::optional<EchoMode> mode = ParseEchoMode(*echo);
@@ -123,6 +123,10 @@ PortOptions TakePortOptions(std::vector<std::string>& args, LineRules rules) {
     }
     args = std::move(rest);
     return port;
+}
+
+int ParseAddress(const std::string& text, const std::string& what, bool broadcastAllowed) {
+    return static_cast<int>(ParseNumber(text, broadcastAllowed ? kBroadcastAddress : kLowestAddress, kHighestAddress, what));
 }
 
 }  // namespace tx::cli

@@ -12,6 +12,7 @@
 
 #include "core/comm_settings.h"
 #include "core/echo_mode.h"
+#include "device/bus_address.h"
 
 namespace tx::cli {
 
@@ -39,6 +40,10 @@ PortOptions TakePortOptions(std::vector<std::string>& args, LineRules rules = Li
 // settings that break a rule are a UsageError.
 std::vector<std::string> ApplyLineRules(CommSettings& settings, bool dataGiven, bool stopGiven,
                                         const std::string& prefix);
+
+// A controller address given to an option: 1 to kHighestAddress, or also 0 (the broadcast) where allowed.
+// Throws UsageError naming `what` otherwise.
+int ParseAddress(const std::string& text, const std::string& what, bool broadcastAllowed = false);
 
 // Usage lines for a verb's help text.
 inline constexpr char kPortOptionsHelp[] =

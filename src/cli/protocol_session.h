@@ -2,20 +2,16 @@
 // The protocol dialog's port for txcli's scan and set-protocol: a Qt serial port on a device path under the
 // dialog's transaction (answers gathered as PortAnswerText), and an event loop that runs until the work
 // ends or the line has been busy for too long without a transaction ending.
-#include <QEventLoop>
-#include <QTimer>
-
 #include <memory>
 #include <string>
 
+#include "cli/event_loop.h"
 #include "core/app_state.h"
 #include "link/qt/device_port.h"
 #include "link/serial_link.h"
 #include "link/steady_clock.h"
 #include "protocol/protocol_line.h"
 #include "protocol/search_plan.h"
-
-class QCoreApplication;
 
 namespace tx::cli {
 
@@ -29,7 +25,7 @@ public:
     // Runs the event loop until Quit(), or until no transaction has ended for a while (a line that keeps
     // sending restarts every time-out); returns false in that case.
     bool Run();
-    void Quit() { loop_->quit(); }
+    void Quit() { loop_->Quit(); }
     // Why the port went away during a transaction (an adapter unplugged); empty while it has not.
     const std::string& LostPort() const { return lostPort_; }
 
@@ -37,14 +33,11 @@ public:
     ProtocolLine& Line() { return *line_; }
 
 private:
-    std::unique_ptr<QCoreApplication> app_;  // only when the program has none yet
+    std::unique_ptr<EventLoop> loop_;  // first made, last gone: it holds the application object
     SystemClock clock_;
     std::unique_ptr<DevicePort> port_;
     std::unique_ptr<SerialLink> link_;
     std::unique_ptr<ProtocolLine> line_;
-    std::unique_ptr<QEventLoop> loop_;  // made once the application object exists
-    std::unique_ptr<QTimer> watchdog_;
-    bool stalled_ = false;
     std::string lostPort_;
 };
 

@@ -3,10 +3,12 @@
 #include <vector>
 
 #include "cli/cli_args.h"
+#include "cli/port_options.h"
 #include "cli/verb_registry.h"
 #include "core/conversions.h"
 #include "core/message_texts.h"
-#include "link/answer_check.h"
+#include "monitor/monitor_answer.h"
+#include "recorder/recorder_answer.h"
 
 namespace tx::cli {
 namespace {
@@ -99,7 +101,7 @@ int RunCheck(const std::vector<std::string>& args, std::ostream& out) {
 
     int address = RequestField(request, isRtu, 0);
     if (const std::string* given = options.Value("--address")) {
-        address = static_cast<int>(ParseNumber(*given, 0, 247, "--address"));
+        address = ParseAddress(*given, "--address", true);
     } else if (address < 0) {
         throw UsageError("the request names no address; give --address");
     }

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "cli/cli_args.h"
+#include "cli/port_options.h"
 #include "cli/verb_registry.h"
 #include "link/frame_codec.h"
 
@@ -23,7 +24,7 @@ int RunFrame(const std::vector<std::string>& args, std::ostream& out) {
     const bool isRtu = options.Choose("--rtu", "--ascii");
     const auto& fields = options.Positional();
     if (fields.size() != 4) throw UsageError("needs ADDRESS FUNCTION REGISTER VALUE");
-    const auto address = static_cast<int>(ParseNumber(fields[0], 0, 247, "ADDRESS"));
+    const int address = ParseAddress(fields[0], "ADDRESS", true);
     const auto function = static_cast<int>(ParseNumber(fields[1], 0, 255, "FUNCTION"));
     const auto reg = static_cast<int>(ParseNumber(fields[2], 0, 0xFFFF, "REGISTER"));
     const auto value = static_cast<int>(ParseNumber(fields[3], -32768, 0xFFFF, "VALUE"));

@@ -1,8 +1,4 @@
 // txcli monitor: runs the monitor engine on a serial port without windows and prints one line per pass.
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
-
 #include <array>
 #include <memory>
 #include <ostream>
@@ -10,6 +6,7 @@
 #include <vector>
 
 #include "cli/cli_args.h"
+#include "cli/event_loop.h"
 #include "cli/monitor_console.h"
 #include "cli/port_options.h"
 #include "cli/trace_option.h"
@@ -23,9 +20,6 @@ namespace tx::cli {
 namespace {
 
 constexpr int kMaxPasses = 1000000;
-// Every transaction ends by its time-out at the latest; a line that keeps sending without ever ending a
-// frame must still not hold the command forever.
-constexpr int kLongestTransactionMs = 10000;
 
 constexpr char kMonitorHelp[] =
     "usage: txcli monitor --port PATH [line options] --address A [--address B ...] --passes N\n"
@@ -39,11 +33,6 @@ constexpr char kMonitorHelp[] =
     "Exit code 0 when every pass had only good answers from every controller; 1 otherwise or when the\n"
     "port cannot be opened; 2 for bad arguments.\n"
     "line options:\n";
-
-// QCoreApplication keeps a reference to its argument count, so both live as long as the program.
-int gMonitorArgc = 1;
-char gMonitorName[] = "txcli";
-char* gMonitorArgv[] = {gMonitorName, nullptr};
 
 struct MonitorArgs {
     std::vector<int> Addresses;
@@ -64,7 +53,7 @@ MonitorArgs ParseMonitorArgs(const std::vector<std::string>& arguments) {
         if (i + 1 >= arguments.size()) throw UsageError(arg + " needs a value");
         const std::string& value = arguments[++i];
         if (arg == "--address") {
-            parsed.Addresses.push_back(static_cast<int>(ParseNumber(value, 1, 247, "--address")));
+            parsed.Addresses.push_back(ParseAddress(value, "--address"));
         } else {
             if (passesGiven) throw UsageError("--passes is given twice");
             parsed.Passes = static_cast<int>(ParseNumber(value, 1, kMaxPasses, "--passes"));
@@ -86,10 +75,7 @@ int RunMonitor(const std::vector<std::string>& arguments, std::ostream& out) {
     const MonitorArgs args = ParseMonitorArgs(arguments);
     const int slotCount = static_cast<int>(args.Addresses.size());
 
-    std::unique_ptr<QCoreApplication> app;
-    if (QCoreApplication::instance() == nullptr) {
-        app = std::make_unique<QCoreApplication>(gMonitorArgc, gMonitorArgv);
-    }
+    EventLoop loop;
     AppState state;
     state.CommSettings = args.Port.Settings;
     state.Config.Echo = args.Port.Echo;
@@ -105,22 +91,18 @@ int RunMonitor(const std::vector<std::string>& arguments, std::ostream& out) {
     PassCounter passes(view, slotCount);
     bool allGood = true;
 
-    QEventLoop loop;
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, &loop, &QEventLoop::quit);
     auto printPass = [&] {
         out << passes.Line() << '\n' << std::flush;
         allGood = allGood && passes.Good();
     };
     engine.SetTransactionObserver([&](const TransactionReport& report) {
-        watchdog.start(kLongestTransactionMs);
+        loop.Alive();
         if (passes.Take(report, engine.State())) printPass();
         if (passes.Passes() >= args.Passes) {
             engine.StopMonitor();  // nothing more is sent
-            loop.quit();
+            loop.Quit();
         } else if (engine.State().ConnectedCount == 0) {
-            loop.quit();  // every controller stopped answering
+            loop.Quit();  // every controller stopped answering
         }
     });
 
@@ -129,8 +111,7 @@ int RunMonitor(const std::vector<std::string>& arguments, std::ostream& out) {
         engine.ToggleSlot(slot);
         if (!view.PortError().empty()) throw VerbFailure(view.PortError());
     }
-    watchdog.start(kLongestTransactionMs);
-    loop.exec();
+    loop.Run();
     engine.StopMonitor();
     if (!view.PortError().empty()) throw VerbFailure(view.PortError());
 

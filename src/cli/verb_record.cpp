@@ -1,6 +1,4 @@
 // txcli record: the recorder's acquisition on a serial port without windows, one line per completed sample.
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QTimer>
 
 #include <memory>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "cli/cli_args.h"
+#include "cli/event_loop.h"
 #include "cli/port_options.h"
 #include "cli/record_console.h"
 #include "cli/trace_option.h"
@@ -17,15 +16,13 @@
 #include "link/serial_link.h"
 #include "link/steady_clock.h"
 #include "recorder/recorder_engine.h"
+#include "recorder/recorder_link.h"
 
 namespace tx::cli {
 namespace {
 
 constexpr int kMaxSamples = 1000000;
 constexpr int kRecordChartWidth = 808;
-// Every transaction ends by its time-out at the latest; a line that keeps sending without ever ending a
-// frame must still not hold the command forever.
-constexpr int kLongestTransactionMs = 10000;
 // Nothing is sent between samples, so a port lost there would be noticed only by the next sample's request;
 // a look at the port this often ends a long interval soon after.
 constexpr int kPortLookMs = 250;
@@ -45,11 +42,6 @@ constexpr char kRecordHelp[] =
     "controller was dropped before N samples, when the port cannot be opened or the record file cannot\n"
     "be written; 2 for bad arguments.\n"
     "line options:\n";
-
-// QCoreApplication keeps a reference to its argument count, so both live as long as the program.
-int gRecordArgc = 1;
-char gRecordName[] = "txcli";
-char* gRecordArgv[] = {gRecordName, nullptr};
 
 struct RecordArgs {
     std::vector<int> Addresses;
@@ -71,7 +63,7 @@ RecordArgs ParseRecordArgs(const std::vector<std::string>& arguments) {
         if (i + 1 >= arguments.size()) throw UsageError(arg + " needs a value");
         const std::string& value = arguments[++i];
         if (arg == "--address") {
-            parsed.Addresses.push_back(static_cast<int>(ParseNumber(value, 1, 247, "--address")));
+            parsed.Addresses.push_back(ParseAddress(value, "--address"));
         } else if (arg == "--out") {
             if (!parsed.Out.empty()) throw UsageError("--out is given twice");
             if (value.empty()) throw UsageError("--out needs a file name");
@@ -101,14 +93,12 @@ int RunRecord(const std::vector<std::string>& arguments, std::ostream& out) {
     if (!args.Out.empty()) RequireSaveTarget(args.Out);
     const int channels = static_cast<int>(args.Addresses.size());
 
-    std::unique_ptr<QCoreApplication> app;
-    if (QCoreApplication::instance() == nullptr) {
-        app = std::make_unique<QCoreApplication>(gRecordArgc, gRecordArgv);
-    }
+    // A sample's transactions follow each other within its interval.
+    EventLoop loop(SamplingIntervalOf(args.Interval) + kLongestTransactionMs);
     SystemClock clock;
     DevicePort port(nullptr);
     port.SetDevicePath(args.Port.Path);
-    SerialLink link(port, clock, LinkTool::Recorder);
+    SerialLink link(port, clock, RecorderLinkPolicy());
     link.SetTrafficSink(TraceSink());
     link.SetEchoMode(args.Port.Echo);
     auto data = std::make_unique<RecorderData>();
@@ -117,13 +107,8 @@ int RunRecord(const std::vector<std::string>& arguments, std::ostream& out) {
     ConsoleRecordSink sink(args.Out);
     engine.SetRecordSink(&sink);
 
-    QEventLoop loop;
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    const int watchdogMs = SamplingIntervalOf(args.Interval) + kLongestTransactionMs;
-    QObject::connect(&watchdog, &QTimer::timeout, &loop, &QEventLoop::quit);
     link.SetAnswerHandler([&](const LinkResult& result) {
-        watchdog.start(watchdogMs);
+        loop.Alive();
         engine.AnswerHandler(result);
     });
     view.SetTimerHandlers([&] { engine.Timer1Timer(); }, [&] { engine.GapElapsed(); });
@@ -134,13 +119,13 @@ int RunRecord(const std::vector<std::string>& arguments, std::ostream& out) {
         allGood = allGood && SampleComplete(sink.LastRecord(), channels);
         if (++samples >= args.Samples || !sink.Error().empty()) {
             engine.StartBtClick();  // Stop: nothing more is sent
-            loop.quit();
+            loop.Quit();
         }
     });
-    view.SetIdleHandler([&] { loop.quit(); });
+    view.SetIdleHandler([&] { loop.Quit(); });
     QTimer portLook;
-    QObject::connect(&portLook, &QTimer::timeout, &loop, [&] {
-        if (link.PortLost()) loop.quit();
+    QObject::connect(&portLook, &QTimer::timeout, loop.Context(), [&] {
+        if (link.PortLost()) loop.Quit();
     });
 
     engine.FormShow(kRecordChartWidth);
@@ -151,9 +136,8 @@ int RunRecord(const std::vector<std::string>& arguments, std::ostream& out) {
         throw VerbFailure(sink.Error());
     }
     if (data->State.Acquiring) {
-        watchdog.start(watchdogMs);
         portLook.start(kPortLookMs);
-        loop.exec();
+        loop.Run();
     }
     const std::string lost = link.PortLost() ? link.ErrorText() : view.PortError();
     engine.FormClose();

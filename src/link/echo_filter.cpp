@@ -27,19 +27,6 @@ bool AnswerMayRepeat(const std::uint8_t* request, int length) {
     return address != 0 && (function == kFunctionWrite || function == kFunctionWriteAlt);
 }
 
-bool IntactFrame(bool isRtu, const std::uint8_t* bytes, int count) {
-    if (isRtu) {
-        if (count < 4) return false;
-        const std::uint16_t crc = Crc16(bytes, count - 2);
-        return bytes[count - 2] == (crc & 0xFF) && bytes[count - 1] == (crc >> 8);
-    }
-    // ':' + at least address, function and LRC + CR LF
-    if (count < 9 || bytes[0] != ':' || bytes[count - 2] != 0x0D || bytes[count - 1] != 0x0A) return false;
-    const int body = count - 2;
-    return LrcOfHexText(bytes, body - 2) ==
-           HexPairValue(static_cast<char>(bytes[body - 2]), static_cast<char>(bytes[body - 1]));
-}
-
 }  // namespace
 
 const char* EchoFaultText(EchoFault fault) {
@@ -130,7 +117,7 @@ int EchoFilter::Silence(Released& out) {
 }
 
 void EchoFilter::AnswerEnded(bool isRtu, const std::uint8_t* bytes, int count) {
-    if (mode_ == EchoMode::Auto && !echoDropped_ && fault_ == EchoFault::None && IntactFrame(isRtu, bytes, count)) {
+    if (mode_ == EchoMode::Auto && !echoDropped_ && fault_ == EchoFault::None && FrameIntact(isRtu, bytes, count)) {
         adapter_ = Adapter::Plain;
     }
 }

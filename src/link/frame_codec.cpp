@@ -64,6 +64,25 @@ std::uint8_t LrcOfHexText(const std::uint8_t* text, int length) {
     return static_cast<std::uint8_t>((0x10000u - sum) & 0xFF);
 }
 
+bool RtuCrcHolds(const std::uint8_t* frame, int count) {
+    if (count < 3) return false;
+    const std::uint16_t crc = Crc16(frame, count - 2);
+    return frame[count - 2] == (crc & 0xFF) && frame[count - 1] == (crc >> 8);
+}
+
+bool AsciiLrcHolds(const std::uint8_t* text, int length) {
+    if (length < 3) return false;
+    const int check = HexPairValue(static_cast<char>(text[length - 2]), static_cast<char>(text[length - 1])) & 0xFF;
+    return LrcOfHexText(text, length - 2) == check;
+}
+
+bool FrameIntact(bool isRtu, const std::uint8_t* frame, int count) {
+    if (isRtu) return count >= 4 && RtuCrcHolds(frame, count);
+    // ':' + at least address, function and LRC + CR LF
+    if (count < 9 || frame[0] != ':' || frame[count - 2] != 0x0D || frame[count - 1] != 0x0A) return false;
+    return AsciiLrcHolds(frame, count - 2);
+}
+
 int DecodeAsciiAnswer(const std::uint8_t* text, int count, std::uint8_t* out, int outSize) {
     const int n = std::min(count < 3 ? 0 : (count - 3) / 2, outSize);
     for (int i = 0; i < n; ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 // Modbus ASCII/RTU frames of the controllers: building requests, LRC and CRC-16, answer decoding and the
-// echo and probe tests. The answer checks of the monitor and the recorder are in link/answer_check.h.
+// echo and probe tests, and the one test of a frame's check field that every reader of frames uses. The
+// tools judge their answers themselves (monitor/monitor_answer.h, recorder/recorder_answer.h).
 // Everything works on caller-owned fixed buffers, without allocation, and never reads past the
 // given counts.
 #include <cstdint>
@@ -29,6 +30,18 @@ std::uint16_t Crc16(const std::uint8_t* bytes, int count);
 
 // LRC of the bytes spelled by text[1..length-1] (text[0] is the ':').
 std::uint8_t LrcOfHexText(const std::uint8_t* text, int length);
+
+// The check field of an RTU frame holds: its last two bytes are the CRC-16 of the bytes before them, low
+// byte first. False for fewer than 3 bytes.
+bool RtuCrcHolds(const std::uint8_t* frame, int count);
+
+// The check field of an ASCII text holds: text is ':' and hexadecimal pairs (no CR LF), and the value of
+// the last pair (its low 8 bits) is the LRC of the pairs before it. False for fewer than 3 characters.
+bool AsciiLrcHolds(const std::uint8_t* text, int length);
+
+// A whole frame as it arrives is intact: RTU, address, function and a CRC that holds (4 bytes at least);
+// ASCII, ':' + address, function and LRC at least + CR LF, with an LRC that holds.
+bool FrameIntact(bool isRtu, const std::uint8_t* frame, int count);
 
 // Decodes an ASCII frame of `count` received characters (':' + 2n hexadecimal characters + CR LF) into
 // n = (count - 3) / 2 bytes, at most outSize; returns the number written (0 when count < 5). Only whole

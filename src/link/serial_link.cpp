@@ -3,62 +3,16 @@
 #include <algorithm>
 
 #include "core/app_state.h"
-#include "core/conversions.h"
 
 namespace tx {
 
 namespace {
 
-constexpr std::uint8_t kCr = 0x0D;
 constexpr std::uint8_t kLf = 0x0A;
-
-int RtuTimeoutTicks(int baudRate) { return baudRate >= 9600 ? 2 : 3; }
 
 }  // namespace
 
-int PortOwnerOf(LinkTool tool) {
-    switch (tool) {
-        case LinkTool::Monitor: return kPortMonitor;
-        case LinkTool::Recorder: return kPortRecorder;
-        case LinkTool::ProtocolDialog: return kPortProtocol;
-    }
-    return kPortFree;
-}
-
-int AnswerTimeoutTicks(LinkTool tool, bool isRtu, int baudRate, RequestKind kind) {
-    switch (tool) {
-        case LinkTool::Monitor:
-            if (isRtu) return RtuTimeoutTicks(baudRate);
-            if (kind == RequestKind::Broadcast) return 5;
-            if (kind == RequestKind::Write) return 50;
-            return 18;
-        case LinkTool::Recorder:
-            return isRtu ? RtuTimeoutTicks(baudRate) : 15;
-        case LinkTool::ProtocolDialog:
-            return kind == RequestKind::DeviceSetting ? 18 : 2;
-    }
-    return 2;
-}
-
-int MonitorExpectedLength(bool isRtu, int function, int value) {
-    const bool read = function == kFunctionRead || function == kFunctionIdentify;
-    const bool write = function == kFunctionWrite || function == kFunctionWriteAlt;
-    if (isRtu) return read ? 2 * value + 5 : write ? 8 : 3;
-    return read ? 4 * value + 11 : write ? 17 : 5;
-}
-
-std::string PortAnswerTextOf(const LinkResult& result, bool isRtu) {
-    std::string text;
-    for (int i = 0; i < result.Count; ++i) {
-        const std::uint8_t byte = result.Bytes[static_cast<std::size_t>(i)];
-        if (isRtu) {
-            text += ByteToHex(byte);
-        } else if (byte != kCr && byte != kLf) {
-            text += static_cast<char>(byte);
-        }
-    }
-    return text;
-}
+int RtuAnswerTimeoutTicks(int baudRate) { return baudRate >= 9600 ? 2 : 3; }
 
 LineSettings LineSettingsOf(const CommSettings& settings) {
     LineSettings line;
@@ -80,8 +34,8 @@ void WaitRtuGap(Clock& clock, std::int64_t sinceMs) {
     }
 }
 
-SerialLink::SerialLink(ComPort& port, Clock& clock, LinkTool tool, int* portOwner)
-    : port_(port), clock_(clock), tool_(tool), portOwner_(portOwner) {
+SerialLink::SerialLink(ComPort& port, Clock& clock, const LinkPolicy& policy, int* portOwner)
+    : port_(port), clock_(clock), policy_(policy), portOwner_(portOwner) {
     port_.SetTriggerHandler([this](TriggerKind kind, int handle, int data) { OnTrigger(kind, handle, data); });
 }
 
@@ -100,7 +54,7 @@ bool SerialLink::Open(const CommSettings& settings) {
     open_ = true;
     isRtu_ = settings.IsRtu;
     echo_.ForgetAdapter();  // the port may now lead to another adapter
-    if (portOwner_ != nullptr) *portOwner_ = PortOwnerOf(tool_);
+    if (portOwner_ != nullptr) *portOwner_ = policy_.PortOwner;
     handle_ = port_.AddTimerTrigger();
     Stop();
     waiting_ = false;
@@ -168,12 +122,12 @@ void SerialLink::Transmit(const std::uint8_t* frame, int length, const SendOptio
     echo_.Start(frame, length);
 
     if (sink_ != nullptr) Report(TrafficDirection::Sent, TrafficEnd::None, frame, length);
-    if (tool_ == LinkTool::ProtocolDialog) {
-        port_.SendBlock(frame, length);
+    if (policy_.ArmThenSend) {
         Arm(timeoutTicks_);
+        port_.SendBlock(frame, length);
     } else {
-        Arm(timeoutTicks_);
         port_.SendBlock(frame, length);
+        Arm(timeoutTicks_);
     }
     waiting_ = true;
 }
@@ -260,8 +214,7 @@ void SerialLink::StoreByte(std::uint8_t byte) {
 
 bool SerialLink::FrameComplete() const {
     if (!isRtu_) return lastByte_ == kLf;
-    // The protocol dialog's RTU answers end only by silence.
-    return tool_ != LinkTool::ProtocolDialog && count_ == lengthGoal_;
+    return policy_.RtuEndsByLength && count_ == lengthGoal_;
 }
 
 void SerialLink::StoreReleased(int released) {
@@ -291,7 +244,7 @@ void SerialLink::OnData(int reported) {
     }
     // Only echo so far: the answer's time-out starts again from the echo's end.
     const bool echoOnly = toRead > 0 && count_ == 0;
-    Arm(tool_ == LinkTool::ProtocolDialog && !echoOnly ? kDialogRearmTicks : timeoutTicks_);
+    Arm(policy_.RearmTicks > 0 && !echoOnly ? policy_.RearmTicks : timeoutTicks_);
 }
 
 void SerialLink::OnTimeout() {
@@ -309,28 +262,18 @@ void SerialLink::OnTimeout() {
         Finish(LinkEnd::NoAnswer);
         return;
     }
-    switch (tool_) {
-        case LinkTool::ProtocolDialog:
-            Finish(LinkEnd::Silence);
-            return;
-        case LinkTool::Recorder:
-            Finish(isRtu_ ? LinkEnd::Silence : LinkEnd::NoAnswer);
-            return;
-        case LinkTool::Monitor:
-            if (!isRtu_) {
-                Finish(LinkEnd::NoAnswer);
-                return;
-            }
-            if (count_ < expectedLength_ && !partialSeen_) {
-                // A short RTU answer may be the start of a slow long one: one more period of silence.
-                partialSeen_ = true;
-                Arm(timeoutTicks_);
-                return;
-            }
-            partialSeen_ = false;
-            Finish(LinkEnd::Silence);
-            return;
+    if (!isRtu_) {
+        Finish(policy_.AsciiSilenceAnswers ? LinkEnd::Silence : LinkEnd::NoAnswer);
+        return;
     }
+    if (policy_.ShortRtuGrace && count_ < expectedLength_ && !partialSeen_) {
+        // A short RTU answer may be the start of a slow long one: one more period of silence.
+        partialSeen_ = true;
+        Arm(timeoutTicks_);
+        return;
+    }
+    partialSeen_ = false;
+    Finish(LinkEnd::Silence);
 }
 
 void SerialLink::Arm(int ticks) { port_.SetTimerTrigger(handle_, ticks, true); }
@@ -363,7 +306,7 @@ void SerialLink::Finish(LinkEnd end) {
         } else if (end == LinkEnd::EchoFault) {
             BeginSettle(timeoutTicks_);
         }
-    } else if (answerExpected_ && SettlesAfterTimeout()) {
+    } else if (answerExpected_ && policy_.SettleAfterTimeout) {
         BeginSettle(lateQuiet);
         settleAfterTimeout_ = true;
     }

@@ -1,19 +1,19 @@
 #pragma once
 // One request, one answer: the transaction that every tool runs on its serial port.
 //
-// A SerialLink drives one ComPort for one tool (monitor, recorder or protocol dialog):
-//   Open(settings)       sets the port number and line settings, opens the port, takes the tool's PortOwner
+// A SerialLink drives one ComPort for one tool, as the tool's LinkPolicy says:
+//   Open(settings)       sets the port number and line settings, opens the port, takes the policy's PortOwner
 //                        value and creates the one timer trigger of this open port (stopped).
 //   Send(frame, options) waits the RTU gap when asked, clears the receive state and drops whatever already
-//                        waits in the port, arms the time-out and sends (the protocol dialog sends, then arms),
-//                        and marks the request outstanding; while the line settles it is held first.
+//                        waits in the port, arms the time-out and sends (or sends, then arms), and marks the
+//                        request outstanding; while the line settles it is held first.
 //   trigger events       drop the adapter's echo of the request (EchoFilter, by the link's EchoMode), collect
 //                        the answer bytes; the link calls the AnswerHandler exactly once per request, when the
 //                        answer is complete, the line stayed silent for the time-out, or the echo failed.
 //                        After an echo the time-outs and the RTU length goal count from its end.
 //   RejectAnswer()       the tool found the answer that just ended bad: the line settles before the next
 //                        request (see kSettleSlackTicks). A request that ended by its time-out settles the
-//                        line by itself for the monitor and the recorder (see kLateQuietMinTicks).
+//                        line by itself where the policy asks (see kLateQuietMinTicks).
 //   Close()              PortOwner 0, trigger stopped, port closed; an outstanding request is forgotten.
 // The handler may call Send or Close at once: the link has finished its own bookkeeping before it calls.
 // The port must deliver its events from the event loop, never from inside a call the link makes.
@@ -37,8 +37,6 @@ namespace tx {
 inline constexpr int kRtuGapMs = 20;
 // First byte count of an RTU answer whose length is not known yet (function and byte count tell more).
 inline constexpr int kUnknownRtuLength = 250;
-// The protocol dialog's re-arm after every burst: an RTU answer there ends only by this silence.
-inline constexpr int kDialogRearmTicks = 2;
 // Bytes that ended a request on arriving without being its answer (noise with an LF, a spoilt or foreign
 // frame: RejectAnswer; or an echo that went wrong) may have come before the real answer, which would then
 // meet the next request. So the line settles first: the next request is held, whatever arrives is dropped,
@@ -48,52 +46,47 @@ inline constexpr int kDialogRearmTicks = 2;
 // rejection: an answer to the earlier request has begun by the time-out, and the longest the link keeps
 // (kReceiveBufferSize bytes) takes 458 ms at 2400 bit/s, so it is over by then.
 inline constexpr int kSettleSlackTicks = 10;
-// A request that ended by its time-out may still be answered, late. The monitor and the recorder then let
-// the line settle too, so that the late answer never meets the next request: for the request's time-out
+// A request that ended by its time-out may still be answered, late. A tool whose policy asks for it then
+// lets the line settle too, so that the late answer never meets the next request: for the request's time-out
 // but at least these ticks, since an RTU time-out (2 ticks) is shorter than the answer time of a slow
 // controller. The one exception is an identical retry, which leaves at once: the late answer to its twin
 // says what its own would. Once the retry has ended on bytes its own answer may still be on its way, so
 // the line settles after it as after a rejected answer.
 inline constexpr int kLateQuietMinTicks = 6;
 
-// The three users of the transaction and their small differences:
-//                         arm / send      re-arm after a burst   RTU end            time-out with bytes
-//   Monitor               arm, then send  request's time-out     length goal        RTU: one extra period when
-//                                                                                   short, then Silence; ASCII:
-//                                                                                   NoAnswer
-//   Recorder              arm, then send  request's time-out     length goal        RTU: Silence; ASCII: NoAnswer
-//   ProtocolDialog        send, then arm  2 ticks                silence only       Silence (text as gathered)
-// In all three an ASCII answer is complete when a burst ends with LF.
-enum class LinkTool { Monitor, Recorder, ProtocolDialog };
-
-// The PortOwner value that the tool holds while its port is open (2, 3 or 4).
-int PortOwnerOf(LinkTool tool);
-
-// What a request is, as far as its answer time-out depends on it.
-enum class RequestKind {
-    Read,           // every poll read and every other request of the monitor and recorder
-    Write,          // monitor: a queued single write, an unlock write or a level-key write
-    Broadcast,      // monitor: a download item to address 0 (no answer comes)
-    Probe,          // protocol dialog: one probe of the automatic search
-    DeviceSetting,  // protocol dialog: a write that changes a device's address or line settings
+// What a tool asks of its transactions. Each tool builds its own value (MonitorLinkPolicy,
+// RecorderLinkPolicy, ProtocolLinkPolicy); the link knows no tool. In every policy an ASCII answer is
+// complete when a burst ends with LF.
+struct LinkPolicy {
+    int PortOwner = 0;          // the PortOwner value the tool holds while its port is open
+    bool ArmThenSend = true;    // arm the time-out, then send the request; false: send, then arm
+    // After every burst of answer bytes the time-out is armed again with these ticks; 0: with the request's
+    // own time-out. (After a burst of echo only, always with the request's time-out.)
+    int RearmTicks = 0;
+    // An RTU answer is complete at its length goal (from function and byte count); false: only silence ends
+    // it.
+    bool RtuEndsByLength = true;
+    // An RTU answer shorter than SendOptions::ExpectedLength that ends by silence gets one more time-out
+    // period first: it may be the start of a slow long one.
+    bool ShortRtuGrace = false;
+    // ASCII bytes without LF that end by the time-out are handed over as LinkEnd::Silence; false: as
+    // LinkEnd::NoAnswer (the bytes still shown). RTU bytes that end by the time-out are always Silence.
+    bool AsciiSilenceAnswers = false;
+    // A request that ended by its time-out may still be answered, late: the line settles before the next
+    // request (see kLateQuietMinTicks).
+    bool SettleAfterTimeout = true;
 };
 
-// Answer time-out in 55 ms ticks:
-//   monitor          RTU: 2 at 9600 bit/s and above, else 3   ASCII: Broadcast 5, Write 50, otherwise 18
-//   recorder         RTU: 2 at 9600 bit/s and above, else 3   ASCII: 15
-//   protocol dialog  Probe 2; DeviceSetting 18 (the link re-arms with 2 once bytes arrive)
-int AnswerTimeoutTicks(LinkTool tool, bool isRtu, int baudRate, RequestKind kind);
-
-// The monitor's full length of the answer to a request (SendOptions::ExpectedLength): functions 3 and 103
-// RTU 2 x value + 5, ASCII 4 x value + 11; functions 6 and 104 RTU 8, ASCII 17; any other RTU 3, ASCII 5.
-int MonitorExpectedLength(bool isRtu, int function, int value);
+// Answer time-out in 55 ms ticks of an RTU request at this baud rate: 2 at 9600 bit/s and above, else 3.
+int RtuAnswerTimeoutTicks(int baudRate);
 
 // How a transaction ended.
 enum class LinkEnd {
     Complete,  // the frame end was seen: LF in ASCII, the length goal in RTU
-    Silence,   // the time-out ended it after bytes had arrived (a short RTU answer, or the dialog's text)
-    NoAnswer,  // the time-out ended it and nothing usable arrived (nothing at all, or ASCII without LF for
-               // the monitor and the recorder); Bytes still shows whatever did arrive
+    Silence,   // the time-out ended it after bytes had arrived (a short RTU answer, or ASCII text without LF
+               // where LinkPolicy::AsciiSilenceAnswers)
+    NoAnswer,  // the time-out ended it and nothing usable arrived (nothing at all, or ASCII without LF
+               // elsewhere); Bytes still shows whatever did arrive
     EchoFault, // the adapter's echo was missing, cut short or different (LinkResult::Echo); no answer bytes
 };
 
@@ -110,21 +103,15 @@ struct LinkResult {
     bool Retry = false;
 };
 
-// The protocol dialog's PortAnswerText: ASCII bytes other than CR and LF as they are, or each RTU byte as
-// two upper-case hexadecimal characters.
-std::string PortAnswerTextOf(const LinkResult& result, bool isRtu);
-
 // Line settings for the port from the communication settings (parity code 3 leaves the parity as it is).
 LineSettings LineSettingsOf(const CommSettings& settings);
 
 struct SendOptions {
-    int TimeoutTicks = 2;  // the request's time-out (AnswerTimeoutTicks)
-    // Monitor: the full length of the expected answer; an RTU answer shorter than this that ends by
-    // silence gets one extra time-out period before it is handed over. 0: no extra period.
+    int TimeoutTicks = 2;  // the request's time-out in ticks (each tool has its rule)
+    // The full length of the expected answer (LinkPolicy::ShortRtuGrace); 0: no extra period.
     int ExpectedLength = 0;
     // RTU framing only: the request leaves only once more than kRtuGapMs have passed since this
-    // Clock::NowMs() reading (monitor: the moment its send step began; recorder: the moment the handling of
-    // the previous answer began). Empty: no gap.
+    // Clock::NowMs() reading (the tool's start point). Empty: no gap.
     std::optional<std::int64_t> RtuGapSince;
     // False for a broadcast: nobody answers it, so its time-out leaves no late answer to wait for.
     bool AnswerExpected = true;
@@ -139,7 +126,7 @@ public:
 
     // portOwner: the program's PortOwner (AppState::PortOwner); may be null where nothing else shares the
     // line (the command-line tool, benchmarks). The link installs itself as the port's trigger handler.
-    SerialLink(ComPort& port, Clock& clock, LinkTool tool, int* portOwner = nullptr);
+    SerialLink(ComPort& port, Clock& clock, const LinkPolicy& policy, int* portOwner = nullptr);
     ~SerialLink();  // closes the port if it is open and leaves the port without a handler
     SerialLink(const SerialLink&) = delete;
     SerialLink& operator=(const SerialLink&) = delete;
@@ -188,13 +175,12 @@ public:
     bool RtuPartialSeen() const { return partialSeen_; }
     int ReceivedCount() const { return count_; }
     int TimerHandle() const { return handle_; }
-    LinkTool Tool() const { return tool_; }
+    const LinkPolicy& Policy() const { return policy_; }
 
 private:
     void OnTrigger(TriggerKind kind, int handle, int data);
     void Transmit(const std::uint8_t* frame, int length, const SendOptions& options);
     void BeginSettle(int ticks);
-    bool SettlesAfterTimeout() const { return tool_ != LinkTool::ProtocolDialog; }
     void OnSettleEvent(TriggerKind kind, int handle);
     void OnData(int reported);
     void OnTimeout();
@@ -208,7 +194,7 @@ private:
 
     ComPort& port_;
     Clock& clock_;
-    LinkTool tool_;
+    LinkPolicy policy_;
     int* portOwner_;
     AnswerHandler handler_;
     TrafficSink* sink_ = nullptr;

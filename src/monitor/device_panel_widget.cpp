@@ -6,6 +6,7 @@
 #include <QSpinBox>
 
 #include "core/message_texts.h"
+#include "device/bus_address.h"
 #include "device/status_texts.h"
 #include "monitor/monitor_controls_widget.h"
 
@@ -13,8 +14,6 @@ namespace tx {
 
 namespace {
 
-constexpr int kMinAddress = 1;
-constexpr int kMaxAddress = 247;
 constexpr int kValueFontPoints = 10;
 constexpr int kCaptionFontPoints = 8;
 constexpr int kSmallFontPoints = 7;
@@ -76,8 +75,8 @@ void DevicePanelWidget::BuildHeader() {
 
     comAddr_ = new QSpinBox(this);
     comAddr_->setObjectName(Name("ComAddr"));
-    comAddr_->setRange(kMinAddress, kMaxAddress);
-    comAddr_->setValue(kMinAddress);
+    comAddr_->setRange(kLowestAddress, kHighestAddress);
+    comAddr_->setValue(kLowestAddress);
     SetColours(comAddr_, colour::kMoneyGreen, colour::kBlue);
     comAddr_->setFont(ScaledFont(kCaptionFontPoints, width_, true));
     PlaceScaled(comAddr_, 71, 5, 54, 23, width_);

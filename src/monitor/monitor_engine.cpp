@@ -5,6 +5,8 @@
 
 #include "core/message_texts.h"
 #include "device/access_registers.h"
+#include "device/bus_address.h"
+#include "monitor/monitor_link.h"
 #include "monitor/panel_visibility.h"
 #include "monitor/poll_cycle.h"
 #include "monitor/status_decoders.h"
@@ -13,8 +15,6 @@ namespace tx {
 
 namespace {
 
-constexpr int kMinAddress = 1;
-constexpr int kMaxAddress = 247;
 // Limit of the read-skipping loop of one scheduling turn; the cycle finds a read within a handful.
 constexpr int kMaxPollSkips = 32;
 constexpr int kMaxConsecutiveFailures = 3;  // one more stops the operation (exceptions) or the slot (time-outs)
@@ -51,7 +51,7 @@ private:
 }  // namespace
 
 MonitorEngine::MonitorEngine(ComPort& port, Clock& clock, AppState& app, MonitorView& view)
-    : clock_(clock), app_(app), view_(view), link_(port, clock, LinkTool::Monitor, &app.PortOwner) {
+    : clock_(clock), app_(app), view_(view), link_(port, clock, MonitorLinkPolicy(), &app.PortOwner) {
     link_.SetAnswerHandler([this](const LinkResult& result) { OnLinkResult(result); });
 }
 
@@ -227,7 +227,7 @@ bool MonitorEngine::OpenPort() {
 
 void MonitorEngine::ReadAddresses() {
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        SlotAt(state_, slot).Address = std::clamp(view_.SlotAddress(slot), kMinAddress, kMaxAddress);
+        SlotAt(state_, slot).Address = std::clamp(view_.SlotAddress(slot), kLowestAddress, kHighestAddress);
     }
 }
 
@@ -582,10 +582,10 @@ void MonitorEngine::Send(int function, int reg, int value) {
     requestRegister_ = reg;
     requestValue_ = value;
 
-    const RequestKind kind = requestBroadcast_                                 ? RequestKind::Broadcast
-                             : (state_.UnlockPending || state_.WritePending) ? RequestKind::Write
-                                                                             : RequestKind::Read;
-    state_.TimeoutTicks = AnswerTimeoutTicks(LinkTool::Monitor, isRtu, openSettings_.BaudRate, kind);
+    const MonitorRequestKind kind = requestBroadcast_                                 ? MonitorRequestKind::Broadcast
+                                    : (state_.UnlockPending || state_.WritePending) ? MonitorRequestKind::Write
+                                                                                    : MonitorRequestKind::Read;
+    state_.TimeoutTicks = MonitorTimeoutTicks(isRtu, openSettings_.BaudRate, kind);
     state_.ExpectedLength = MonitorExpectedLength(isRtu, function, value);
 
     SendOptions options;

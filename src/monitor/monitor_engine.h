@@ -22,11 +22,11 @@
 #include <string>
 
 #include "core/app_state.h"
-#include "link/answer_check.h"
 #include "link/clock.h"
 #include "link/com_port.h"
 #include "link/serial_link.h"
 #include "monitor/engine_requests.h"
+#include "monitor/monitor_answer.h"
 #include "monitor/monitor_state.h"
 #include "monitor/monitor_view.h"
 #include "monitor/stream_index_check.h"

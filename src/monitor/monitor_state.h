@@ -8,12 +8,12 @@
 #include <optional>
 
 #include "device/device_roster.h"
-#include "link/answer_check.h"
+#include "monitor/monitor_answer.h"
 #include "monitor/monitor_display.h"
 
 namespace tx {
 
-// Words of the last read answer that the monitor keeps (the error states are those of link/answer_check.h).
+// Words of the last read answer that the monitor keeps (the error states are those of monitor/monitor_answer.h).
 inline constexpr int kMonitorAnswerWords = 8;
 
 // Where the poll cycle stands, and the transaction on the wire.

@@ -1,6 +1,7 @@
 #include "protocol/auto_detect.h"
 
 #include "link/frame_codec.h"
+#include "protocol/protocol_link.h"
 
 namespace tx {
 
@@ -132,7 +133,7 @@ void AutoDetectSearch::SendProbe() {
     const int length = BuildRequest(rtu, probeAddress_, kFunctionRead, kProbeRegister, kProbeCount, frame);
     state_.PortAnswerText.clear();
     SendOptions options;
-    options.TimeoutTicks = AnswerTimeoutTicks(LinkTool::ProtocolDialog, rtu, 0, RequestKind::Probe);
+    options.TimeoutTicks = ProtocolTimeoutTicks(ProtocolRequestKind::Probe);
     line_.Link.Send(frame, length, options);
 }
 

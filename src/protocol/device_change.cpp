@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "core/message_texts.h"
-#include "link/answer_check.h"
+#include "monitor/monitor_answer.h"
+#include "protocol/protocol_link.h"
 
 namespace tx {
 
@@ -161,7 +162,7 @@ bool DeviceChange::Send(int function, int reg, int value, Waiting waiting) {
     requestLength_ = BuildRequest(rtu, order_.CurrentAddress, function, reg, value, request_);
     state_.PortAnswerText.clear();
     SendOptions options;
-    options.TimeoutTicks = AnswerTimeoutTicks(LinkTool::ProtocolDialog, rtu, line.BaudRate, RequestKind::DeviceSetting);
+    options.TimeoutTicks = ProtocolTimeoutTicks(ProtocolRequestKind::DeviceSetting);
     waiting_ = waiting;
     link.Send(request_, requestLength_, options);
     return true;

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "core/app_state.h"
+#include "device/bus_address.h"
 #include "device/model_code.h"
 #include "link/frame_codec.h"
 #include "protocol/protocol_line.h"
@@ -27,7 +28,7 @@ namespace tx {
 
 inline constexpr int kSettingsRegister = 0x470B;
 inline constexpr int kSyncRegister = 0x4722;
-inline constexpr int kLowestDeviceAddress = 1;
+inline constexpr int kLowestDeviceAddress = kLowestAddress;
 // Identifications at the new settings before the change is called failed.
 inline constexpr int kConfirmAttempts = 3;
 

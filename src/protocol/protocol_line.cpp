@@ -1,4 +1,5 @@
 #include "protocol/protocol_line.h"
+#include "protocol/protocol_link.h"
 
 namespace tx {
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/comm_settings.h"
+#include "device/bus_address.h"
 #include "link/com_port.h"
 #include "protocol/protocol_settings.h"
 
@@ -69,10 +70,8 @@ bool AllSettingsKnown(const SearchPresets& presets);
 
 struct AddressRange {
     int Low = 1;
-    int High = 247;
+    int High = kHighestAddress;
 };
-
-inline constexpr int kHighestAddress = 247;
 
 // "UNKNOW": 1 to 247; item k: (k - 1) x 16 + 1 to (k - 1) x 16 + 16, never above 247.
 AddressRange AddressRangeOf(int addressPreset);

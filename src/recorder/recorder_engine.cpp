@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "device/bus_address.h"
 #include "device/format_fixed.h"
-#include "link/answer_check.h"
+#include "recorder/recorder_answer.h"
+#include "recorder/recorder_link.h"
 
 namespace tx {
 
@@ -40,7 +42,7 @@ void RecorderEngine::TakeAddressBoxes(bool failedToo) {
     for (int c = 0; c < kRecorderChannels; ++c) {
         RecorderChannel& channel = Channel(c);
         if (!failedToo && channel.FailedAt != -1) continue;
-        channel.Address = static_cast<std::uint8_t>(std::clamp(view_.AddressBoxValue(c), 0, 247));
+        channel.Address = static_cast<std::uint8_t>(std::clamp(view_.AddressBoxValue(c), 0, kHighestAddress));
     }
 }
 
@@ -155,7 +157,7 @@ void RecorderEngine::SendRequest() {
     state_.RequestBuffer.fill(0);
     state_.RequestLength = BuildRequest(isRtu, Channel(channel).Address, kFunctionRead, kRecorderValueRegister,
                                         kRecorderRegisterCount, state_.RequestBuffer.data());
-    state_.AnswerTimeout = AnswerTimeoutTicks(LinkTool::Recorder, isRtu, settings_.BaudRate, RequestKind::Read);
+    state_.AnswerTimeout = RecorderTimeoutTicks(isRtu, settings_.BaudRate);
     SendOptions options;
     options.TimeoutTicks = state_.AnswerTimeout;
     // After a gap timer that fired a little early the link waits out the rest (well under a millisecond).

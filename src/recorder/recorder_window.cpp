@@ -19,6 +19,7 @@
 #include <limits>
 
 #include "core/prompter.h"
+#include "device/bus_address.h"
 #include "ui/fit_layout.h"
 #include "ui/picture_file.h"
 #include "ui/scaled_layout.h"
@@ -151,7 +152,7 @@ void TPRecord::Build() {
         devicePL_[i] = panel;
 
         auto* spin = Add<QSpinBox>(comAddrPL_, ("ComAddr" + n).c_str(), x, 1, 76, 20);
-        spin->setRange(0, 247);
+        spin->setRange(0, kHighestAddress);
         spin->setValue(c == 0 ? kFirstAddressDefault : 0);
         comAddr_[i] = spin;
 

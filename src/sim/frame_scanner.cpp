@@ -46,9 +46,7 @@ void AsciiScanner::Complete(std::vector<ScannedFrame>& out) const {
         frame.Bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(
             HexValue(text_[static_cast<std::size_t>(1 + 2 * i)]) * 16 + HexValue(text_[static_cast<std::size_t>(2 + 2 * i)]));
     }
-    const int lrcAt = length_ - 2;
-    const int lrc = HexValue(text_[static_cast<std::size_t>(lrcAt)]) * 16 + HexValue(text_[static_cast<std::size_t>(lrcAt + 1)]);
-    if (LrcOfHexText(text_.data(), lrcAt) != lrc) return;
+    if (!AsciiLrcHolds(text_.data(), length_)) return;
     out.push_back(frame);
 }
 
@@ -63,8 +61,7 @@ void RtuScanner::Push(const std::uint8_t* bytes, int count, std::int64_t nowMs, 
         }
         window_[static_cast<std::size_t>(count_++)] = bytes[i];
         if (count_ < kWindow) continue;
-        const std::uint16_t crc = Crc16(window_.data(), kWindow - 2);
-        if (window_[6] == (crc & 0xFF) && window_[7] == (crc >> 8)) {
+        if (RtuCrcHolds(window_.data(), kWindow)) {
             ScannedFrame frame;
             frame.IsRtu = true;
             frame.Count = kWindow - 2;

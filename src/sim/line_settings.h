@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "device/bus_address.h"
+
 namespace tx::sim {
 
 enum class Parity { None, Even, Odd };
@@ -19,8 +21,8 @@ struct LineSettings {
     bool operator==(const LineSettings&) const = default;
 };
 
-inline constexpr int kMinAddress = 1;
-inline constexpr int kMaxAddress = 247;
+inline constexpr int kMinAddress = tx::kLowestAddress;
+inline constexpr int kMaxAddress = tx::kHighestAddress;
 
 // True for the baud rates the controllers offer: 2400, 4800, 9600, 19200 and 38400.
 bool IsControllerBaudRate(int baudRate);

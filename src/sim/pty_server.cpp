@@ -79,7 +79,7 @@ bool PtyServer::Start(std::string& error) {
     cfmakeraw(&fresh_);
     cfsetispeed(&fresh_, B9600);
     cfsetospeed(&fresh_, B9600);
-    if (tcsetattr(slave_, TCSANOW, &fresh_) != 0 || pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (tcsetattr(slave_, TCSANOW, &fresh_) != 0) {
         error = Reason("cannot set up the pseudo-terminal");
         CloseAll();
         return false;
@@ -108,16 +108,16 @@ bool PtyServer::Start(std::string& error) {
         }
         linkMade_ = true;
     }
-    thread_ = std::thread([this] { Serve(); });
+    if (!serving_.Start([this] { Serve(); })) {
+        error = Reason("cannot set up the pseudo-terminal");
+        CloseAll();
+        return false;
+    }
     return true;
 }
 
 void PtyServer::Stop() {
-    if (thread_.joinable()) {
-        const char byte = 'q';
-        (void)!write(wake_[1], &byte, 1);
-        thread_.join();
-    }
+    serving_.Stop();
     CloseAll();
 }
 
@@ -129,15 +129,10 @@ void PtyServer::CloseAll() {
         if (n > 0 && slavePath_ == std::string(target.data(), static_cast<std::size_t>(n))) unlink(linkPath_.c_str());
         linkMade_ = false;
     }
-    for (int* fd : {&master_, &slave_, &wake_[0], &wake_[1], &watch_}) {
+    for (int* fd : {&master_, &slave_, &watch_}) {
         if (*fd >= 0) close(*fd);
         *fd = -1;
     }
-}
-
-bool PtyServer::WaitForStop(int ms) const {
-    pollfd wake{wake_[0], POLLIN, 0};
-    return poll(&wake, 1, ms) > 0;
 }
 
 int PtyServer::LineBaudRate() {
@@ -161,7 +156,7 @@ void PtyServer::WriteAnswer(const std::uint8_t* bytes, std::size_t count) {
             continue;
         }
         if (n < 0 && errno != EAGAIN && errno != EINTR) return;
-        pollfd out[2] = {{master_, POLLOUT, 0}, {wake_[0], POLLIN, 0}};
+        pollfd out[2] = {{master_, POLLOUT, 0}, {serving_.WakeFd(), POLLIN, 0}};
         if (clock_.NowMs() >= deadline || poll(out, 2, kIdleRetryMs) < 0 || out[1].revents != 0) return;
     }
 }
@@ -172,7 +167,7 @@ bool PtyServer::WritePaced(const SimAnswer& answer, int baudRate, std::int64_t r
     for (const PacedChunk& chunk :
          PaceAnswer(baudRate, answer.CharacterBits, answer.RequestWireBytes, answer.DelayMs, size)) {
         const std::int64_t wait = requestMs + (chunk.AtUs + 999) / 1000 - clock_.NowMs();
-        if (wait > 0 && WaitForStop(static_cast<int>(wait))) return false;
+        if (wait > 0 && serving_.WaitForStop(static_cast<int>(wait))) return false;
         WriteAnswer(answer.Bytes.data() + written, static_cast<std::size_t>(chunk.Bytes - written));
         written = chunk.Bytes;
     }
@@ -230,7 +225,7 @@ void PtyServer::ResetLine() {
 void PtyServer::Serve() {
     std::array<std::uint8_t, 512> buffer{};
     for (;;) {
-        pollfd fds[3] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}, {watch_, POLLIN, 0}};
+        pollfd fds[3] = {{master_, POLLIN, 0}, {serving_.WakeFd(), POLLIN, 0}, {watch_, POLLIN, 0}};
         if (poll(fds, watch_ >= 0 ? 3 : 2, -1) < 0) {
             if (errno == EINTR) continue;
             return;
@@ -243,7 +238,7 @@ void PtyServer::Serve() {
         const ssize_t n = read(master_, buffer.data(), buffer.size());
         if (n <= 0) {
             if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-            if (WaitForStop(kIdleRetryMs)) return;  // nothing to read from: do not spin
+            if (serving_.WaitForStop(kIdleRetryMs)) return;  // nothing to read from: do not spin
             continue;
         }
         const std::int64_t received = clock_.NowMs();
@@ -275,7 +270,7 @@ void PtyServer::SetFaults(const FaultOptions& options, std::FILE* log) {
 
 bool PtyServer::Answer(const SimAnswer& answer, int baudRate, std::int64_t requestMs) {
     if (wireTime_) return WritePaced(answer, baudRate, requestMs);
-    if (answer.DelayMs > 0 && WaitForStop(answer.DelayMs)) return false;
+    if (answer.DelayMs > 0 && serving_.WaitForStop(answer.DelayMs)) return false;
     WriteAnswer(answer.Bytes.data(), answer.Bytes.size());
     return true;
 }

@@ -20,12 +20,12 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "link/clock.h"
 #include "sim/bus_faults.h"
 #include "sim/device_description.h"
+#include "sim/serving_thread.h"
 #include "sim/sim_bus.h"
 
 namespace tx::sim {
@@ -54,7 +54,7 @@ public:
     // Stops serving, removes the link and closes the pseudo-terminal. Safe to call more than once.
     void Stop();
 
-    bool Running() const { return thread_.joinable(); }
+    bool Running() const { return serving_.Running(); }
     const std::string& SlavePath() const { return slavePath_; }
     // The link when one was asked for, else the slave device.
     const std::string& DevicePath() const { return linkPath_.empty() ? slavePath_ : linkPath_; }
@@ -62,7 +62,6 @@ public:
 
 private:
     void Serve();
-    bool WaitForStop(int ms) const;
     void WriteAnswer(const std::uint8_t* bytes, std::size_t count);
     bool Answer(const SimAnswer& answer, int baudRate, std::int64_t requestMs);  // false: stopped
     bool WritePaced(const SimAnswer& answer, int baudRate, std::int64_t requestMs);  // false: stopped
@@ -86,8 +85,7 @@ private:
     int slave_ = -1;  // kept open so the master never sees a hang-up between clients
     int watch_ = -1;  // inotify: clients closing the device
     termios fresh_{};  // the line as a client first finds it
-    int wake_[2] = {-1, -1};
-    std::thread thread_;
+    ServingThread serving_;
 };
 
 // The baud rate of a termios speed code, or 0 for one the controllers cannot have.

@@ -27,7 +27,7 @@ TcpBusServer::TcpBusServer(SimBus& bus, int baudRate) : bus_(bus), baudRate_(bau
 TcpBusServer::~TcpBusServer() { Stop(); }
 
 bool TcpBusServer::Start(int port, std::string& error) {
-    if (thread_.joinable()) return true;
+    if (serving_.Running()) return true;
     listen_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listen_ < 0) {
         error = Reason("cannot make a TCP socket");
@@ -46,35 +46,23 @@ bool TcpBusServer::Start(int port, std::string& error) {
         CloseAll();
         return false;
     }
-    if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
+    port_ = ntohs(address.sin_port);
+    if (!serving_.Start([this] { Serve(); })) {
         error = Reason("cannot set up the TCP server");
         CloseAll();
         return false;
     }
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { Serve(); });
     return true;
 }
 
 void TcpBusServer::Stop() {
-    if (thread_.joinable()) {
-        const char byte = 'q';
-        (void)!write(wake_[1], &byte, 1);
-        thread_.join();
-    }
+    serving_.Stop();
     CloseAll();
 }
 
 void TcpBusServer::CloseAll() {
-    for (int* fd : {&listen_, &wake_[0], &wake_[1]}) {
-        if (*fd >= 0) close(*fd);
-        *fd = -1;
-    }
-}
-
-bool TcpBusServer::WaitForStop(int ms) const {
-    pollfd wake{wake_[0], POLLIN, 0};
-    return poll(&wake, 1, ms) > 0;
+    if (listen_ >= 0) close(listen_);
+    listen_ = -1;
 }
 
 bool TcpBusServer::WriteAll(int client, const std::uint8_t* bytes, std::size_t count) const {
@@ -86,7 +74,7 @@ bool TcpBusServer::WriteAll(int client, const std::uint8_t* bytes, std::size_t c
             continue;
         }
         if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
-        pollfd out[2] = {{client, POLLOUT, 0}, {wake_[0], POLLIN, 0}};
+        pollfd out[2] = {{client, POLLOUT, 0}, {serving_.WakeFd(), POLLIN, 0}};
         if (poll(out, 2, kWriteTimeoutMs) <= 0 || out[1].revents != 0) return false;
     }
     return true;
@@ -94,7 +82,7 @@ bool TcpBusServer::WriteAll(int client, const std::uint8_t* bytes, std::size_t c
 
 void TcpBusServer::Serve() {
     for (;;) {
-        pollfd fds[2] = {{listen_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        pollfd fds[2] = {{listen_, POLLIN, 0}, {serving_.WakeFd(), POLLIN, 0}};
         if (poll(fds, 2, -1) < 0) {
             if (errno == EINTR) continue;
             return;
@@ -106,14 +94,14 @@ void TcpBusServer::Serve() {
         setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         ServeClient(client);
         close(client);
-        if (WaitForStop(0)) return;
+        if (serving_.WaitForStop(0)) return;
     }
 }
 
 void TcpBusServer::ServeClient(int client) {
     std::array<std::uint8_t, 512> buffer{};
     for (;;) {
-        pollfd fds[2] = {{client, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        pollfd fds[2] = {{client, POLLIN, 0}, {serving_.WakeFd(), POLLIN, 0}};
         if (poll(fds, 2, -1) < 0) {
             if (errno == EINTR) continue;
             return;
@@ -123,7 +111,7 @@ void TcpBusServer::ServeClient(int client) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;  // the client went away: the next one may come
         for (const SimAnswer& answer : bus_.Feed(buffer.data(), static_cast<int>(n), baudRate_)) {
-            if (answer.DelayMs > 0 && WaitForStop(answer.DelayMs)) return;
+            if (answer.DelayMs > 0 && serving_.WaitForStop(answer.DelayMs)) return;
             if (!WriteAll(client, answer.Bytes.data(), answer.Bytes.size())) return;
         }
     }

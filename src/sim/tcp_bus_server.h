@@ -6,8 +6,7 @@
 // line.
 #include <cstdint>
 #include <string>
-#include <thread>
-
+#include "sim/serving_thread.h"
 #include "sim/sim_bus.h"
 
 namespace tx::sim {
@@ -27,7 +26,6 @@ public:
 private:
     void Serve();
     void ServeClient(int client);
-    bool WaitForStop(int ms) const;
     bool WriteAll(int client, const std::uint8_t* bytes, std::size_t count) const;
     void CloseAll();
 
@@ -35,8 +33,7 @@ private:
     int baudRate_;
     int port_ = 0;
     int listen_ = -1;
-    int wake_[2] = {-1, -1};
-    std::thread thread_;
+    ServingThread serving_;
 };
 
 }  // namespace tx::sim

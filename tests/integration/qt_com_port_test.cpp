@@ -22,7 +22,9 @@
 #include "core/app_state.h"
 #include "link/serial_link.h"
 #include "link/steady_clock.h"
+#include "monitor/monitor_link.h"
 #include "pty_pair.h"
+#include "recorder/recorder_link.h"
 
 namespace tx {
 namespace {
@@ -202,7 +204,7 @@ TEST(DeviceGroupTest, GroupIsReadFromTheDeviceFile) {
 TEST_F(QtComPortTest, TransactionOverThePseudoTerminal) {
     SystemClock clock;
     int owner = kPortFree;
-    SerialLink link(*port_, clock, LinkTool::Monitor, &owner);
+    SerialLink link(*port_, clock, MonitorLinkPolicy(), &owner);
     std::vector<LinkResult> results;
     link.SetAnswerHandler([&](const LinkResult& r) { results.push_back(r); });
     CommSettings settings;
@@ -236,7 +238,7 @@ TEST_F(QtComPortTest, TransactionOverThePseudoTerminal) {
 TEST_F(QtComPortTest, OtherEndClosingEndsTheRequestAsATimeout) {
     SystemClock clock;
     int owner = kPortFree;
-    SerialLink link(*port_, clock, LinkTool::Recorder, &owner);
+    SerialLink link(*port_, clock, RecorderLinkPolicy(), &owner);
     std::vector<LinkResult> results;
     link.SetAnswerHandler([&](const LinkResult& r) { results.push_back(r); });
     CommSettings settings;

@@ -11,11 +11,12 @@
 #include <string>
 
 #include "device/model_code.h"
-#include "link/answer_check.h"
 #include "link/frame_codec.h"
 #include "link/qt/qt_com_port.h"
 #include "link/serial_link.h"
 #include "link/steady_clock.h"
+#include "monitor/monitor_answer.h"
+#include "monitor/monitor_link.h"
 #include "monitor/status_decoders.h"
 #include "txsim_process.h"
 
@@ -55,7 +56,7 @@ protected:
         link_.reset();
         port_ = std::make_unique<QtComPort>(nullptr);
         port_->SetDevicePath(path.empty() ? sim_->DevicePath() : path);
-        link_ = std::make_unique<SerialLink>(*port_, clock_, LinkTool::Monitor);
+        link_ = std::make_unique<SerialLink>(*port_, clock_, MonitorLinkPolicy());
         CommSettings settings;
         settings.BaudRate = baud;
         settings.IsRtu = isRtu;
@@ -70,8 +71,9 @@ protected:
         std::array<std::uint8_t, kRequestBufferSize> request{};
         const int length = BuildRequest(isRtu, address, function, reg, value, request.data());
         SendOptions options;
-        options.TimeoutTicks = AnswerTimeoutTicks(LinkTool::Monitor, isRtu, baud,
-                                                  function == kFunctionWrite ? RequestKind::Write : RequestKind::Read);
+        options.TimeoutTicks = MonitorTimeoutTicks(isRtu, baud,
+                                                   function == kFunctionWrite ? MonitorRequestKind::Write
+                                                                              : MonitorRequestKind::Read);
         options.ExpectedLength = MonitorExpectedLength(isRtu, function, value);
         std::optional<LinkResult> ended;
         link_->SetAnswerHandler([&](const LinkResult& result) { ended = result; });

@@ -38,6 +38,7 @@
 #include "protocol/detect_panel.h"
 #include "protocol/protocol_dialog.h"
 #include "protocol/protocol_line.h"
+#include "protocol/protocol_link.h"
 #include "protocol/search_plan.h"
 #include "protocol/update_message_window.h"
 #include "ramp/ramp_soak_window.h"
@@ -94,7 +95,7 @@ TEST_F(WindowFitTest, ProtocolDialogWithItsSearchPanelAndDeviceChange) {
     state.Ports[1].Description = "simulated bus of the demo";
     ScriptedComPort port;
     ManualClock clock;
-    SerialLink link{port, clock, LinkTool::ProtocolDialog, &state.PortOwner};
+    SerialLink link{port, clock, ProtocolLinkPolicy(), &state.PortOwner};
     ProtocolLine line{link};
     {
         TProtocol dialog(ProtocolContext{state, prompter, line, dir.File("SETTX.$$$")});

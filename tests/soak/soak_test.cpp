@@ -14,7 +14,9 @@
 #include "monitor/monitor_engine.h"
 #include "monitor/poll_cycle.h"
 #include "monitor/recording_monitor_view.h"
+#include "recorder/recorder_answer.h"
 #include "recorder/recorder_engine.h"
+#include "recorder/recorder_link.h"
 #include "soak/faulty_line.h"
 #include "unit/recorder/recorder_test_support.h"
 
@@ -209,7 +211,7 @@ TEST(Soak, RecorderOfFourChannelsOnAFaultyLine) {
     state.CommSettings = AsciiLine();
     sim::SimBus bus(FourControllers(), state.Config.UnlockCode, clock);
     FaultyLine line(clock, bus, Faults(kOnePercentOfEveryFault, 23), state.CommSettings.BaudRate);
-    SerialLink link(line, clock, LinkTool::Recorder, &state.PortOwner);
+    SerialLink link(line, clock, RecorderLinkPolicy(), &state.PortOwner);
     RecorderData data;
     testing::RecordingRecorderView view;
     RecorderEngine engine(data, link, clock, state.CommSettings, view);

@@ -16,6 +16,7 @@
 #include "link/serial_link.h"
 #include "link/steady_clock.h"
 #include "monitor/monitor_window.h"
+#include "protocol/protocol_link.h"
 #include "support/recording_prompter.h"
 
 namespace tx {
@@ -32,7 +33,7 @@ TEST(DemoBus, ControllersAnswerAtAddressesOneToThreeOnly) {
     AppState state;
     QtComPort port([&path](int number) { return number == kDemoComNumber ? path : std::string(); });
     SystemClock clock;
-    SerialLink link(port, clock, LinkTool::ProtocolDialog, &state.PortOwner);
+    SerialLink link(port, clock, ProtocolLinkPolicy(), &state.PortOwner);
     std::optional<LinkResult> answer;
     link.SetAnswerHandler([&answer](const LinkResult& result) { answer = result; });
     CommSettings settings;  // 9600 bit/s, even parity, 7 data bits, 1 stop bit, ASCII

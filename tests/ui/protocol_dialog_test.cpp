@@ -14,6 +14,7 @@
 #include "link/manual_clock.h"
 #include "link/scripted_com_port.h"
 #include "protocol/protocol_line.h"
+#include "protocol/protocol_link.h"
 #include "support/recording_prompter.h"
 #include "support/scratch_dir.h"
 #include "ui/radio_group.h"
@@ -39,7 +40,7 @@ protected:
     test::RecordingPrompter prompter;
     ScriptedComPort port;
     ManualClock clock;
-    SerialLink link{port, clock, LinkTool::ProtocolDialog, &state.PortOwner};
+    SerialLink link{port, clock, ProtocolLinkPolicy(), &state.PortOwner};
     ProtocolLine line{link};
     std::unique_ptr<TProtocol> dialog;
 };

@@ -17,6 +17,7 @@
 #include "protocol/detect_panel.h"
 #include "protocol/protocol_dialog.h"
 #include "protocol/protocol_line.h"
+#include "protocol/protocol_link.h"
 #include "support/recording_prompter.h"
 #include "support/scratch_dir.h"
 #include "support/simulated_bus.h"
@@ -88,7 +89,7 @@ protected:
     test::RecordingPrompter prompter;
     ScriptedComPort port;
     ManualClock clock;
-    SerialLink link{port, clock, LinkTool::ProtocolDialog, &state.PortOwner};
+    SerialLink link{port, clock, ProtocolLinkPolicy(), &state.PortOwner};
     ProtocolLine line{link};
     HeldMessageWindow messages;
     std::unique_ptr<test::SimulatedBus> bus;

@@ -1,7 +1,5 @@
 #include "link/qt/qt_com_port.h"
 
-#include <QPointer>
-
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
@@ -57,26 +55,16 @@ bool IsTerminalOrUnknown(const std::string& path) {
 
 }  // namespace
 
-QtComPort::QtComPort(Resolver resolve, QObject* parent)
-    : QObject(parent),
-      resolve_(std::move(resolve)),
-      serial_(new QSerialPort),
-      triggers_(this, [this](int handle) { OnTimerExpired(handle); }) {
-    connect(serial_, &QSerialPort::readyRead, this, &QtComPort::OnReadyRead);
+QtComPort::QtComPort(Resolver resolve, QObject* parent) : QtComPort(std::move(resolve), new QSerialPort, parent) {}
+
+QtComPort::QtComPort(Resolver resolve, QSerialPort* serial, QObject* parent)
+    : IoDevicePort(serial, parent), resolve_(std::move(resolve)), serial_(serial) {
     connect(serial_, &QSerialPort::errorOccurred, this, &QtComPort::OnError);
 }
 
 QtComPort::~QtComPort() {
     handler_ = nullptr;
     Close();
-    if (delivering_) {
-        // Destroyed by a handler from inside readyRead: QSerialPort's read notification is still on the
-        // stack and touches the port once the signal returns.
-        serial_->disconnect(this);
-        serial_->deleteLater();
-    } else {
-        delete serial_;
-    }
 }
 
 std::string QtComPort::DevicePath() const {
@@ -189,15 +177,9 @@ bool QtComPort::Open() {
 }
 
 void QtComPort::Close() {
-    triggers_.Clear();
-    input_.clear();
-    driverDrained_ = false;
+    ResetReceive();
     if (serial_->isOpen()) serial_->close();
 }
-
-int QtComPort::AddTimerTrigger() { return triggers_.Add(); }
-
-void QtComPort::SetTimerTrigger(int handle, int ticks, bool activate) { triggers_.Set(handle, ticks, activate); }
 
 void QtComPort::SendBlock(const std::uint8_t* bytes, int length) {
     if (!serial_->isOpen() || length <= 0) return;
@@ -213,63 +195,12 @@ void QtComPort::SendBlock(const std::uint8_t* bytes, int length) {
     if (done < length) serial_->write(reinterpret_cast<const char*>(bytes + done), length - done);
 }
 
-std::uint8_t QtComPort::ReadChar() {
-    if (input_.empty()) return 0;
-    const std::uint8_t byte = input_.front();
-    input_.pop_front();
-    return byte;
-}
-
-void QtComPort::DiscardInput() {
-    input_.clear();
-    if (!serial_->isOpen()) return;
-    // What Qt has already taken from the driver. Asked first: readAll() on an empty port still allocates
-    // and frees a read buffer, and this runs for every request.
-    if (serial_->bytesAvailable() > 0) serial_->readAll();
+void QtComPort::DiscardBelow() {
     // Inside a DataAvailable event Qt has just read the driver empty: a byte that comes after that is as
     // late as one that comes after a flush, so the flush (a system call for every request sent from an
     // answer handler) would buy nothing there.
-    if (driverDrained_) return;
+    if (DeviceDrained()) return;
     if (!serial_->clear(QSerialPort::Input)) serial_->clearError();
-}
-
-bool QtComPort::TakeFromSerial() {
-    // Read in chunks into a stack buffer: readAll() would allocate a fresh buffer for every answer.
-    bool took = false;
-    char chunk[256];
-    for (;;) {
-        const qint64 got = serial_->read(chunk, static_cast<qint64>(sizeof chunk));
-        if (got <= 0) return took;
-        input_.insert(input_.end(), chunk, chunk + got);
-        took = true;
-    }
-}
-
-void QtComPort::OnReadyRead() {
-    TakeFromSerial();
-    if (input_.empty() || !handler_) return;
-    // Announced at once rather than by a queued call, which would cost every answer an event-loop wake-up
-    // and another turn of the loop. readyRead comes only from the loop's read notification, so this is
-    // not inside a call made on this port.
-    const QPointer<QtComPort> alive(this);
-    delivering_ = true;
-    driverDrained_ = true;
-    handler_(TriggerKind::DataAvailable, 0, BytesWaiting());
-    if (!alive) return;
-    delivering_ = false;
-    driverDrained_ = false;
-}
-
-void QtComPort::OnTimerExpired(int handle) {
-    driverDrained_ = false;  // a turn of the event loop (a nested one, inside a handler) has passed
-    if (!handler_) return;
-    // Qt does not raise readyRead again while a handler runs a nested event loop from inside it, so bytes
-    // may wait in QSerialPort unannounced: they come first, and the handler re-arms if it still waits.
-    if (serial_->isOpen() && TakeFromSerial()) {
-        handler_(TriggerKind::DataAvailable, 0, BytesWaiting());
-        return;
-    }
-    handler_(TriggerKind::TimerExpired, handle, 0);
 }
 
 int QtComPort::HangUpError() const {

@@ -1,6 +1,5 @@
 #include "link/qt/tcp_com_port.h"
 
-#include <QPointer>
 #include <QTcpSocket>
 
 #include "core/printable_text.h"
@@ -20,21 +19,15 @@ std::string SocketErrorText(QAbstractSocket::SocketError error, const std::strin
     }
 }
 
-TcpComPort::TcpComPort(QObject* parent)
-    : QObject(parent), socket_(new QTcpSocket), triggers_(this, [this](int handle) { OnTimerExpired(handle); }) {
-    connect(socket_, &QTcpSocket::readyRead, this, &TcpComPort::OnReadyRead);
+TcpComPort::TcpComPort(QObject* parent) : TcpComPort(new QTcpSocket, parent) {}
+
+TcpComPort::TcpComPort(QTcpSocket* socket, QObject* parent) : IoDevicePort(socket, parent), socket_(socket) {
     connect(socket_, &QTcpSocket::errorOccurred, this, &TcpComPort::OnError);
 }
 
 TcpComPort::~TcpComPort() {
     handler_ = nullptr;
     Close();
-    if (delivering_) {
-        socket_->disconnect(this);
-        socket_->deleteLater();
-    } else {
-        delete socket_;
-    }
 }
 
 bool TcpComPort::IsOpen() const { return connected_ && socket_->state() == QAbstractSocket::ConnectedState; }
@@ -65,57 +58,15 @@ bool TcpComPort::Open() {
 }
 
 void TcpComPort::Close() {
-    triggers_.Clear();
-    input_.clear();
+    ResetReceive();
     connected_ = false;
     socket_->abort();
 }
-
-int TcpComPort::AddTimerTrigger() { return triggers_.Add(); }
-
-void TcpComPort::SetTimerTrigger(int handle, int ticks, bool activate) { triggers_.Set(handle, ticks, activate); }
 
 void TcpComPort::SendBlock(const std::uint8_t* bytes, int length) {
     if (!IsOpen() || length <= 0) return;
     socket_->write(reinterpret_cast<const char*>(bytes), length);
     socket_->flush();  // hands the bytes to the system now rather than on a later turn of the event loop
-}
-
-std::uint8_t TcpComPort::ReadChar() {
-    if (input_.empty()) return 0;
-    const std::uint8_t byte = input_.front();
-    input_.pop_front();
-    return byte;
-}
-
-void TcpComPort::DiscardInput() {
-    input_.clear();
-    if (IsOpen()) socket_->readAll();
-}
-
-bool TcpComPort::TakeFromSocket() {
-    const QByteArray data = socket_->readAll();
-    input_.insert(input_.end(), data.begin(), data.end());
-    return !data.isEmpty();
-}
-
-void TcpComPort::OnReadyRead() {
-    TakeFromSocket();
-    if (input_.empty() || !handler_) return;
-    const QPointer<TcpComPort> alive(this);
-    delivering_ = true;
-    handler_(TriggerKind::DataAvailable, 0, BytesWaiting());
-    if (!alive) return;
-    delivering_ = false;
-}
-
-void TcpComPort::OnTimerExpired(int handle) {
-    if (!handler_) return;
-    if (IsOpen() && TakeFromSocket()) {
-        handler_(TriggerKind::DataAvailable, 0, BytesWaiting());
-        return;
-    }
-    handler_(TriggerKind::TimerExpired, handle, 0);
 }
 
 void TcpComPort::OnError(QAbstractSocket::SocketError error) {

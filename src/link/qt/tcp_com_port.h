@@ -7,16 +7,13 @@
 //   unknown host or no answer fail with one line in ErrorText().
 // - A connection that the server (or the network) drops is closed at once, as an unplugged adapter is:
 //   the request in progress ends by its time-out and ErrorText() says what happened.
-// - Events reach the handler from the event loop only; bytes that arrive while a handler runs a nested
-//   event loop are announced at the latest in place of the next timer expiry, as on the serial port.
+// - Events, nested event loops and the port's destruction from a handler as on the serial port (see
+//   link/qt/io_device_port.h).
 #include <QAbstractSocket>
-#include <QObject>
 
-#include <deque>
 #include <string>
 
-#include "link/com_port.h"
-#include "link/qt/tick_triggers.h"
+#include "link/qt/io_device_port.h"
 
 class QTcpSocket;
 
@@ -24,7 +21,7 @@ namespace tx {
 
 inline constexpr int kTcpConnectTimeoutMs = 3000;
 
-class TcpComPort : public QObject, public ComPort {
+class TcpComPort : public IoDevicePort {
     Q_OBJECT
 public:
     explicit TcpComPort(QObject* parent = nullptr);
@@ -38,34 +35,17 @@ public:
     bool Open() override;
     void Close() override;
     bool IsOpen() const override;
-    std::string ErrorText() const override { return errorText_; }
-
-    int AddTimerTrigger() override;
-    void SetTimerTrigger(int handle, int ticks, bool activate) override;
 
     void SendBlock(const std::uint8_t* bytes, int length) override;
-    int BytesWaiting() const override { return static_cast<int>(input_.size()); }
-    std::uint8_t ReadChar() override;
-    void DiscardInput() override;
-
-    void SetTriggerHandler(TriggerHandler handler) override { handler_ = std::move(handler); }
 
 private:
-    bool TakeFromSocket();
-    void OnReadyRead();
-    void OnTimerExpired(int handle);
+    explicit TcpComPort(QTcpSocket* socket, QObject* parent);
     void OnError(QAbstractSocket::SocketError error);
 
     std::string address_;
-    // Owned; on the heap so that a handler may destroy this port from inside the socket's readyRead.
-    QTcpSocket* socket_;
-    std::deque<std::uint8_t> input_;
-    bool delivering_ = false;
+    QTcpSocket* socket_;  // the device of the base, which owns it
     bool connected_ = false;  // between a successful Open() and Close() or the loss of the connection
     int generation_ = 0;      // of the connection, so that a late drop never ends a newer one
-    TickTriggers triggers_;
-    std::string errorText_;
-    TriggerHandler handler_;
 };
 
 // What a socket error means to the operator, in a few words ("connection refused", ...).

@@ -4,6 +4,7 @@
 
 #include "link/manual_clock.h"
 #include "link/scripted_com_port.h"
+#include "protocol/protocol_link.h"
 
 namespace tx {
 namespace {
@@ -25,7 +26,7 @@ protected:
     AppState state;
     ScriptedComPort port;
     ManualClock clock;
-    SerialLink link{port, clock, LinkTool::ProtocolDialog, &state.PortOwner};
+    SerialLink link{port, clock, ProtocolLinkPolicy(), &state.PortOwner};
     ProtocolLine line{link};
     std::vector<std::string> answers;
 };

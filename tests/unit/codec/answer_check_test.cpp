@@ -1,4 +1,3 @@
-#include "link/answer_check.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,8 @@
 #include <vector>
 
 #include "frame_bytes.h"
+#include "monitor/monitor_answer.h"
+#include "recorder/recorder_answer.h"
 
 namespace tx {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "link/answer_check.h"
 #include "link/frame_codec.h"
+#include "recorder/recorder_answer.h"
 
 namespace tx {
 namespace {

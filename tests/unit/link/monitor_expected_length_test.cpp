@@ -2,6 +2,7 @@
 
 #include "link/frame_codec.h"
 #include "link/serial_link.h"
+#include "monitor/monitor_link.h"
 
 namespace tx {
 namespace {

@@ -7,6 +7,8 @@
 #include "link/manual_clock.h"
 #include "link/scripted_com_port.h"
 #include "link/serial_link.h"
+#include "monitor/monitor_link.h"
+#include "protocol/protocol_link.h"
 
 namespace tx {
 namespace {
@@ -28,7 +30,7 @@ Bytes Tail(const Bytes& bytes, std::size_t from) { return Bytes(bytes.begin() + 
 
 class EchoLinkTest : public ::testing::Test {
 protected:
-    void Start(EchoMode mode, LinkTool tool = LinkTool::Monitor, bool isRtu = true) {
+    void Start(EchoMode mode, const LinkPolicy& tool = MonitorLinkPolicy(), bool isRtu = true) {
         link_.emplace(port_, clock_, tool);
         link_->SetEchoMode(mode);
         link_->SetAnswerHandler([this](const LinkResult& r) { results_.push_back(r); });
@@ -173,7 +175,7 @@ TEST_F(EchoLinkTest, RestOfABurstAfterAWrongEchoIsNeverAnAnswer) {
 TEST_F(EchoLinkTest, TimeoutsCountFromTheEndOfTheEcho) {
     // The dialog's device-setting write waits 18 ticks for the first answer byte, then 2: the echo is no
     // answer byte.
-    Start(EchoMode::On, LinkTool::ProtocolDialog);
+    Start(EchoMode::On, ProtocolLinkPolicy());
     Send(kWrite, 18);
     port_.Deliver(Head(kWrite, 3));
     EXPECT_EQ(port_.ArmedTicks(link_->TimerHandle()), 18);
@@ -199,7 +201,7 @@ TEST_F(EchoLinkTest, MonitorExtraPeriodCountsAnswerBytesOnly) {
 }
 
 TEST_F(EchoLinkTest, AsciiEchoEndingInLineFeedIsNoAnswer) {
-    Start(EchoMode::Auto, LinkTool::Monitor, false);
+    Start(EchoMode::Auto, MonitorLinkPolicy(), false);
     Send(BytesOf(kAsciiRead), 18);
     port_.Deliver(kAsciiRead);
     EXPECT_TRUE(results_.empty());

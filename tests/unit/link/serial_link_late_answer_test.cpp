@@ -10,6 +10,9 @@
 #include "link/manual_clock.h"
 #include "link/scripted_com_port.h"
 #include "link/serial_link.h"
+#include "monitor/monitor_link.h"
+#include "protocol/protocol_link.h"
+#include "recorder/recorder_link.h"
 
 namespace tx {
 namespace {
@@ -24,7 +27,7 @@ constexpr int kAsciiTicks = 18;
 
 class LateAnswerTest : public ::testing::Test {
 protected:
-    void Open(LinkTool tool) {
+    void Open(const LinkPolicy& tool) {
         link_.emplace(port_, clock_, tool, &owner_);
         link_->SetAnswerHandler([this](const LinkResult& r) {
             results_.emplace_back(reinterpret_cast<const char*>(r.Bytes.data()), static_cast<std::size_t>(r.Count));
@@ -65,7 +68,7 @@ protected:
 // Request A times out; B is held until the line has been quiet for A's time-out, so A's late answer is
 // dropped rather than taken as B's.
 TEST_F(LateAnswerTest, AnotherRequestWaitsForQuietAfterATimeOut) {
-    Open(LinkTool::Monitor);
+    Open(MonitorLinkPolicy());
     Send(kFirstRequest);
     TimesOutThen(kSecondRequest);
     EXPECT_EQ(Sent(), 1);
@@ -86,7 +89,7 @@ TEST_F(LateAnswerTest, AnotherRequestWaitsForQuietAfterATimeOut) {
 // The identical retry leaves at once and may take A's late answer (it says what its own would); its own
 // answer then lands in the settle after it, never in B with the same function and length.
 TEST_F(LateAnswerTest, AnIdenticalRetryLeavesAtOnceAndTheLineSettlesAfterIt) {
-    Open(LinkTool::Monitor);
+    Open(MonitorLinkPolicy());
     Send(kFirstRequest);
     TimesOutThen(kFirstRequest);
     ASSERT_EQ(Sent(), 2);
@@ -113,7 +116,7 @@ TEST_F(LateAnswerTest, AnIdenticalRetryLeavesAtOnceAndTheLineSettlesAfterIt) {
 // The RTU time-out of 2 ticks is shorter than a slow controller's answer: the quiet lasts at least
 // kLateQuietMinTicks.
 TEST_F(LateAnswerTest, AShortTimeOutStillWaitsTheLeastQuiet) {
-    Open(LinkTool::Recorder);
+    Open(RecorderLinkPolicy());
     Send(kFirstRequest, 2);
     TimesOutThen(kSecondRequest, 2);
     EXPECT_EQ(Sent(), 1);
@@ -123,14 +126,14 @@ TEST_F(LateAnswerTest, AShortTimeOutStillWaitsTheLeastQuiet) {
 // A broadcast is answered by nobody, and the protocol dialog's probes move on to another address or
 // line: neither waits after a time-out.
 TEST_F(LateAnswerTest, NoWaitAfterABroadcastOrAProbe) {
-    Open(LinkTool::Monitor);
+    Open(MonitorLinkPolicy());
     Send(kFirstRequest, 5, false);
     TimesOutThen(kSecondRequest);
     EXPECT_EQ(Sent(), 2);
     EXPECT_FALSE(link_->Settling());
 
     link_.reset();
-    Open(LinkTool::ProtocolDialog);
+    Open(ProtocolLinkPolicy());
     Send(kFirstRequest, 2);
     TimesOutThen(kSecondRequest, 2);
     EXPECT_EQ(Sent(), 4);
@@ -138,7 +141,7 @@ TEST_F(LateAnswerTest, NoWaitAfterABroadcastOrAProbe) {
 
 // A request held after a time-out is abandoned or the port closed: nothing goes out later.
 TEST_F(LateAnswerTest, AHeldRequestIsForgottenOnClose) {
-    Open(LinkTool::Monitor);
+    Open(MonitorLinkPolicy());
     Send(kFirstRequest);
     TimesOutThen(kSecondRequest);
     link_->Close();

@@ -10,6 +10,7 @@
 #include "link/scripted_com_port.h"
 #include "link/serial_link.h"
 #include "link/traffic_log.h"
+#include "monitor/monitor_link.h"
 
 namespace tx {
 namespace {
@@ -24,7 +25,7 @@ constexpr int kTicks = 18;
 class SettleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        link_.emplace(port_, clock_, LinkTool::Monitor, &owner_);
+        link_.emplace(port_, clock_, MonitorLinkPolicy(), &owner_);
         link_->SetAnswerHandler([this](const LinkResult& r) {
             results_.push_back(r);
             // As the tools do: an answer that is not this request's is rejected.

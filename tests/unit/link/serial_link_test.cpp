@@ -7,6 +7,9 @@
 #include "core/app_state.h"
 #include "link/manual_clock.h"
 #include "link/scripted_com_port.h"
+#include "monitor/monitor_link.h"
+#include "protocol/protocol_link.h"
+#include "recorder/recorder_link.h"
 
 namespace tx {
 namespace {
@@ -20,7 +23,7 @@ const char* const kAsciiAnswer = ":01030400FA012CD1\r\n";
 
 class LinkTest : public ::testing::Test {
 protected:
-    void Start(LinkTool tool, bool isRtu, int baudRate = 9600) {
+    void Start(const LinkPolicy& tool, bool isRtu, int baudRate = 9600) {
         link_.emplace(port_, clock_, tool, &owner_);
         link_->SetAnswerHandler([this](const LinkResult& r) { results_.push_back(r); });
         CommSettings settings;
@@ -49,7 +52,7 @@ protected:
 };
 
 TEST_F(LinkTest, OpenTakesSettingsOwnerAndOneStoppedTrigger) {
-    Start(LinkTool::Recorder, true, 19200);
+    Start(RecorderLinkPolicy(), true, 19200);
     EXPECT_EQ(owner_, kPortRecorder);
     EXPECT_EQ(port_.PortNumber(), 3);
     EXPECT_EQ(port_.Settings().BaudRate, 19200);
@@ -70,7 +73,7 @@ TEST_F(LinkTest, OpenTakesSettingsOwnerAndOneStoppedTrigger) {
 
 TEST_F(LinkTest, FailedOpenLeavesPortOwnerAlone) {
     port_.SetOpenFailure("Cannot open /dev/ttyUSB0: no such device");
-    SerialLink link(port_, clock_, LinkTool::Monitor, &owner_);
+    SerialLink link(port_, clock_, MonitorLinkPolicy(), &owner_);
     EXPECT_FALSE(link.Open(CommSettings{}));
     EXPECT_FALSE(link.IsOpen());
     EXPECT_EQ(owner_, kPortFree);
@@ -78,13 +81,13 @@ TEST_F(LinkTest, FailedOpenLeavesPortOwnerAlone) {
 }
 
 TEST_F(LinkTest, OwnerValuePerTool) {
-    EXPECT_EQ(PortOwnerOf(LinkTool::ProtocolDialog), 2);
-    EXPECT_EQ(PortOwnerOf(LinkTool::Monitor), 3);
-    EXPECT_EQ(PortOwnerOf(LinkTool::Recorder), 4);
+    EXPECT_EQ(ProtocolLinkPolicy().PortOwner, 2);
+    EXPECT_EQ(MonitorLinkPolicy().PortOwner, 3);
+    EXPECT_EQ(RecorderLinkPolicy().PortOwner, 4);
 }
 
 TEST_F(LinkTest, RtuReadCompletesAtNineBytesAcrossBursts) {
-    Start(LinkTool::Monitor, true);
+    Start(MonitorLinkPolicy(), true);
     Send(2, 9);
     EXPECT_TRUE(link_->Waiting());
     EXPECT_EQ(port_.LastSent(), kRtuRequest);
@@ -100,7 +103,7 @@ TEST_F(LinkTest, RtuReadCompletesAtNineBytesAcrossBursts) {
 }
 
 TEST_F(LinkTest, RtuWriteEchoCompletesAtEightBytes) {
-    Start(LinkTool::Recorder, true);
+    Start(RecorderLinkPolicy(), true);
     Send(2);
     port_.Deliver(Bytes(kRtuWriteEcho.begin(), kRtuWriteEcho.begin() + 1));
     port_.Deliver(Bytes(kRtuWriteEcho.begin() + 1, kRtuWriteEcho.end()));
@@ -110,7 +113,7 @@ TEST_F(LinkTest, RtuWriteEchoCompletesAtEightBytes) {
 }
 
 TEST_F(LinkTest, RtuExceptionEndsBySilenceAtFirstTimeoutForRecorder) {
-    Start(LinkTool::Recorder, true);
+    Start(RecorderLinkPolicy(), true);
     Send(2);
     port_.Deliver(kRtuException);
     EXPECT_TRUE(results_.empty());
@@ -121,7 +124,7 @@ TEST_F(LinkTest, RtuExceptionEndsBySilenceAtFirstTimeoutForRecorder) {
 }
 
 TEST_F(LinkTest, MonitorGrantsOneExtraPeriodToShortRtuAnswer) {
-    Start(LinkTool::Monitor, true, 4800);
+    Start(MonitorLinkPolicy(), true, 4800);
     Send(3, 9);
     port_.Deliver(kRtuException);
     ASSERT_TRUE(port_.FireArmedTimer());
@@ -143,7 +146,7 @@ TEST_F(LinkTest, MonitorGrantsOneExtraPeriodToShortRtuAnswer) {
 }
 
 TEST_F(LinkTest, MonitorHandsOverAtFirstTimeoutWhenNothingIsMissing) {
-    Start(LinkTool::Monitor, true);
+    Start(MonitorLinkPolicy(), true);
     Send(2, 5);  // e.g. an identification answer that ends only by silence
     port_.Deliver(kRtuException);
     ASSERT_TRUE(port_.FireArmedTimer());
@@ -152,7 +155,7 @@ TEST_F(LinkTest, MonitorHandsOverAtFirstTimeoutWhenNothingIsMissing) {
 }
 
 TEST_F(LinkTest, NothingReceivedIsNoAnswerForEveryTool) {
-    for (LinkTool tool : {LinkTool::Monitor, LinkTool::Recorder, LinkTool::ProtocolDialog}) {
+    for (const LinkPolicy& tool : {MonitorLinkPolicy(), RecorderLinkPolicy(), ProtocolLinkPolicy()}) {
         for (bool isRtu : {false, true}) {
             results_.clear();
             Start(tool, isRtu);
@@ -168,11 +171,11 @@ TEST_F(LinkTest, NothingReceivedIsNoAnswerForEveryTool) {
 
 TEST_F(LinkTest, AsciiWithoutLineFeedAtTimeout) {
     struct Case {
-        LinkTool Tool;
+        LinkPolicy Tool;
         LinkEnd End;
     };
-    for (const Case& c : {Case{LinkTool::Monitor, LinkEnd::NoAnswer}, Case{LinkTool::Recorder, LinkEnd::NoAnswer},
-                          Case{LinkTool::ProtocolDialog, LinkEnd::Silence}}) {
+    for (const Case& c : {Case{MonitorLinkPolicy(), LinkEnd::NoAnswer}, Case{RecorderLinkPolicy(), LinkEnd::NoAnswer},
+                          Case{ProtocolLinkPolicy(), LinkEnd::Silence}}) {
         results_.clear();
         Start(c.Tool, false);
         Send(18);
@@ -187,7 +190,7 @@ TEST_F(LinkTest, AsciiWithoutLineFeedAtTimeout) {
 }
 
 TEST_F(LinkTest, AsciiCompletesAtLineFeedAcrossBursts) {
-    Start(LinkTool::Monitor, false);
+    Start(MonitorLinkPolicy(), false);
     Send(18);
     for (const char* burst : {":0103", "0400FA01", "2CD1\r"}) {
         port_.Deliver(burst);
@@ -202,7 +205,7 @@ TEST_F(LinkTest, AsciiCompletesAtLineFeedAcrossBursts) {
 }
 
 TEST_F(LinkTest, AsciiLineFeedCountsOnlyAtTheEndOfABurst) {
-    Start(LinkTool::Recorder, false);
+    Start(RecorderLinkPolicy(), false);
     Send(15);
     port_.Deliver(std::string(kAsciiAnswer) + ":");  // an LF inside the burst is not its end
     EXPECT_TRUE(results_.empty());
@@ -210,7 +213,7 @@ TEST_F(LinkTest, AsciiLineFeedCountsOnlyAtTheEndOfABurst) {
 }
 
 TEST_F(LinkTest, BytesBeyondTheBufferAreDropped) {
-    Start(LinkTool::Recorder, true);
+    Start(RecorderLinkPolicy(), true);
     Send(2);
     Bytes longAnswer = {0x01, 0x03, 0xC8};  // 200 data bytes announced
     for (int i = 0; longAnswer.size() < 210; ++i) longAnswer.push_back(static_cast<std::uint8_t>(i));
@@ -225,7 +228,7 @@ TEST_F(LinkTest, BytesBeyondTheBufferAreDropped) {
 }
 
 TEST_F(LinkTest, LateBytesWaitingBeforeARequestAreDiscarded) {
-    Start(LinkTool::Monitor, true);
+    Start(MonitorLinkPolicy(), true);
     Send(2, 9);
     ASSERT_TRUE(port_.FireArmedTimer());  // no answer in time
     ASSERT_EQ(results_.size(), 1u);
@@ -239,7 +242,7 @@ TEST_F(LinkTest, LateBytesWaitingBeforeARequestAreDiscarded) {
 }
 
 TEST_F(LinkTest, EventsOutsideARequestAreIgnored) {
-    Start(LinkTool::Recorder, true);
+    Start(RecorderLinkPolicy(), true);
     port_.Deliver(kRtuReadAnswer);  // nobody asked
     EXPECT_TRUE(results_.empty());
     EXPECT_EQ(port_.BytesWaiting(), 9);  // left for the next request to drop
@@ -249,7 +252,7 @@ TEST_F(LinkTest, EventsOutsideARequestAreIgnored) {
 }
 
 TEST_F(LinkTest, ForeignTimerHandleIsIgnored) {
-    Start(LinkTool::Recorder, false);
+    Start(RecorderLinkPolicy(), false);
     Send(15);
     port_.RaiseEvent(TriggerKind::TimerExpired, Handle() + 7, 0);
     EXPECT_TRUE(results_.empty());
@@ -258,7 +261,7 @@ TEST_F(LinkTest, ForeignTimerHandleIsIgnored) {
 }
 
 TEST_F(LinkTest, EventCountBeyondWhatWaitsReadsOnlyWhatWaits) {
-    Start(LinkTool::Recorder, true);
+    Start(RecorderLinkPolicy(), true);
     Send(2);
     port_.QueueInput({0x01, 0x06});
     port_.RaiseEvent(TriggerKind::DataAvailable, 0, 50);
@@ -267,7 +270,7 @@ TEST_F(LinkTest, EventCountBeyondWhatWaitsReadsOnlyWhatWaits) {
 }
 
 TEST_F(LinkTest, MonitorAndRecorderArmBeforeSending) {
-    for (LinkTool tool : {LinkTool::Monitor, LinkTool::Recorder}) {
+    for (const LinkPolicy& tool : {MonitorLinkPolicy(), RecorderLinkPolicy()}) {
         Start(tool, true);
         bool armedWhenSent = false;
         port_.SetResponder([&](const Bytes&) {
@@ -281,13 +284,13 @@ TEST_F(LinkTest, MonitorAndRecorderArmBeforeSending) {
 }
 
 TEST_F(LinkTest, ProtocolDialogSendsThenArmsAndRearmsWithTwoTicks) {
-    Start(LinkTool::ProtocolDialog, true);
+    Start(ProtocolLinkPolicy(), true);
     bool armedWhenSent = true;
     port_.SetResponder([&](const Bytes&) {
         armedWhenSent = port_.IsArmed(link_->TimerHandle());
         return Bytes{};
     });
-    Send(AnswerTimeoutTicks(LinkTool::ProtocolDialog, true, 9600, RequestKind::DeviceSetting));
+    Send(ProtocolTimeoutTicks(ProtocolRequestKind::DeviceSetting));
     EXPECT_FALSE(armedWhenSent);
     EXPECT_EQ(port_.ArmedTicks(Handle()), 18);
     port_.Deliver(kRtuWriteEcho);  // 8 bytes of a write echo: RTU ends only by silence here
@@ -300,7 +303,7 @@ TEST_F(LinkTest, ProtocolDialogSendsThenArmsAndRearmsWithTwoTicks) {
 }
 
 TEST_F(LinkTest, ProtocolDialogAsciiTextLeavesOutCrAndLf) {
-    Start(LinkTool::ProtocolDialog, false);
+    Start(ProtocolLinkPolicy(), false);
     Send(2);
     port_.Deliver(":010302006496\r");
     port_.Deliver("\n");
@@ -310,7 +313,7 @@ TEST_F(LinkTest, ProtocolDialogAsciiTextLeavesOutCrAndLf) {
 }
 
 TEST_F(LinkTest, HandlerMaySendTheNextRequestAtOnce) {
-    Start(LinkTool::Recorder, true);
+    Start(RecorderLinkPolicy(), true);
     int answered = 0;
     link_->SetAnswerHandler([&](const LinkResult& r) {
         results_.push_back(r);
@@ -331,7 +334,7 @@ TEST_F(LinkTest, HandlerMaySendTheNextRequestAtOnce) {
 }
 
 TEST_F(LinkTest, CloseForgetsTheOutstandingRequest) {
-    Start(LinkTool::Monitor, false);
+    Start(MonitorLinkPolicy(), false);
     Send(18);
     const int handle = Handle();
     link_->Close();
@@ -349,7 +352,7 @@ TEST_F(LinkTest, RtuGapWaitsOnlyWhenAskedAndOnlyInRtu) {
     };
     for (const Case& c : {Case{true, 0, 21}, Case{true, 5, 16}, Case{true, 20, 1}, Case{true, 21, 0},
                           Case{true, std::nullopt, 0}, Case{false, 0, 0}}) {
-        Start(LinkTool::Monitor, c.IsRtu);
+        Start(MonitorLinkPolicy(), c.IsRtu);
         clock_.ClearWaits();
         const std::int64_t before = clock_.NowMs();
         bool sentAfterGap = false;
@@ -368,33 +371,27 @@ TEST_F(LinkTest, RtuGapWaitsOnlyWhenAskedAndOnlyInRtu) {
 
 TEST(AnswerTimeoutTicksTest, TicksPerToolFramingBaudAndKind) {
     struct Case {
-        LinkTool Tool;
-        bool IsRtu;
-        int Baud;
-        RequestKind Kind;
+        const char* What;
         int Ticks;
+        int Expected;
     };
     const Case cases[] = {
-        {LinkTool::Monitor, true, 9600, RequestKind::Read, 2},
-        {LinkTool::Monitor, true, 38400, RequestKind::Write, 2},
-        {LinkTool::Monitor, true, 4800, RequestKind::Read, 3},
-        {LinkTool::Monitor, true, 2400, RequestKind::Broadcast, 3},
-        {LinkTool::Monitor, false, 9600, RequestKind::Broadcast, 5},
-        {LinkTool::Monitor, false, 9600, RequestKind::Write, 50},
-        {LinkTool::Monitor, false, 2400, RequestKind::Read, 18},
-        {LinkTool::Recorder, true, 19200, RequestKind::Read, 2},
-        {LinkTool::Recorder, true, 4800, RequestKind::Read, 3},
-        {LinkTool::Recorder, false, 9600, RequestKind::Read, 15},
-        {LinkTool::ProtocolDialog, true, 2400, RequestKind::Probe, 2},
-        {LinkTool::ProtocolDialog, false, 9600, RequestKind::Probe, 2},
-        {LinkTool::ProtocolDialog, true, 9600, RequestKind::DeviceSetting, 18},
-        {LinkTool::ProtocolDialog, false, 4800, RequestKind::DeviceSetting, 18},
+        {"Monitor rtu 9600 Read", MonitorTimeoutTicks(true, 9600, MonitorRequestKind::Read), 2},
+        {"Monitor rtu 38400 Write", MonitorTimeoutTicks(true, 38400, MonitorRequestKind::Write), 2},
+        {"Monitor rtu 4800 Read", MonitorTimeoutTicks(true, 4800, MonitorRequestKind::Read), 3},
+        {"Monitor rtu 2400 Broadcast", MonitorTimeoutTicks(true, 2400, MonitorRequestKind::Broadcast), 3},
+        {"Monitor ascii 9600 Broadcast", MonitorTimeoutTicks(false, 9600, MonitorRequestKind::Broadcast), 5},
+        {"Monitor ascii 9600 Write", MonitorTimeoutTicks(false, 9600, MonitorRequestKind::Write), 50},
+        {"Monitor ascii 2400 Read", MonitorTimeoutTicks(false, 2400, MonitorRequestKind::Read), 18},
+        {"Recorder rtu 19200 Read", RecorderTimeoutTicks(true, 19200), 2},
+        {"Recorder rtu 4800 Read", RecorderTimeoutTicks(true, 4800), 3},
+        {"Recorder ascii 9600 Read", RecorderTimeoutTicks(false, 9600), 15},
+        {"Protocol rtu 2400 Probe", ProtocolTimeoutTicks(ProtocolRequestKind::Probe), 2},
+        {"Protocol ascii 9600 Probe", ProtocolTimeoutTicks(ProtocolRequestKind::Probe), 2},
+        {"Protocol rtu 9600 DeviceSetting", ProtocolTimeoutTicks(ProtocolRequestKind::DeviceSetting), 18},
+        {"Protocol ascii 4800 DeviceSetting", ProtocolTimeoutTicks(ProtocolRequestKind::DeviceSetting), 18},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(AnswerTimeoutTicks(c.Tool, c.IsRtu, c.Baud, c.Kind), c.Ticks)
-            << static_cast<int>(c.Tool) << " rtu=" << c.IsRtu << " baud=" << c.Baud
-            << " kind=" << static_cast<int>(c.Kind);
-    }
+    for (const Case& c : cases) EXPECT_EQ(c.Ticks, c.Expected) << c.What;
 }
 
 TEST(LineSettingsOfTest, CopiesTheLineFields) {

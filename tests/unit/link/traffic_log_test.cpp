@@ -12,6 +12,8 @@
 #include "core/conversions.h"
 #include "device/register_map.h"
 #include "link/traffic_line.h"
+#include "monitor/monitor_link.h"
+#include "recorder/recorder_link.h"
 
 namespace tx {
 namespace {
@@ -118,7 +120,7 @@ TEST(TrafficLog, KeepsTheLastFramesAndNumbersThemForReaders) {
 
 class LinkTrafficTest : public ::testing::Test {
 protected:
-    void Start(LinkTool tool, bool isRtu) {
+    void Start(const LinkPolicy& tool, bool isRtu) {
         link_.emplace(port_, clock_, tool);
         link_->SetAnswerHandler([this](const LinkResult&) { ++answers_; });
         link_->SetTrafficSink(&log_);
@@ -141,7 +143,7 @@ protected:
 
 TEST_F(LinkTrafficTest, EveryRequestAndEveryEndIsLogged) {
     clock_.SetLocal(LocalTime{2026, 12, 16, 9, 30, 0, 0});
-    Start(LinkTool::Monitor, false);
+    Start(MonitorLinkPolicy(), false);
     Send(BytesOf(":010347000002B3\r\n"));
     clock_.Advance(120);
     port_.Deliver(":0103");
@@ -166,7 +168,7 @@ TEST_F(LinkTrafficTest, EveryRequestAndEveryEndIsLogged) {
 }
 
 TEST_F(LinkTrafficTest, RtuFramesAreHexOnlyAndADetachedSinkHearsNothing) {
-    Start(LinkTool::Recorder, true);
+    Start(RecorderLinkPolicy(), true);
     Send({0x01, 0x03, 0x47, 0x00, 0x00, 0x02, 0xD0, 0xBF});
     port_.Deliver(Bytes{0x01, 0x83, 0x02, 0xC0, 0xF1});
     ASSERT_TRUE(port_.FireArmedTimer());

@@ -9,6 +9,7 @@
 #include "link/manual_clock.h"
 #include "link/scripted_com_port.h"
 #include "protocol/protocol_line.h"
+#include "protocol/protocol_link.h"
 
 namespace tx::test {
 
@@ -22,7 +23,7 @@ struct ProtocolPort {
     AppState state;
     ScriptedComPort port;
     ManualClock clock;
-    SerialLink link{port, clock, LinkTool::ProtocolDialog, &state.PortOwner};
+    SerialLink link{port, clock, ProtocolLinkPolicy(), &state.PortOwner};
     ProtocolLine line{link};
 };
 

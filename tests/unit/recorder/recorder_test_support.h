@@ -18,6 +18,7 @@
 #include "link/scripted_com_port.h"
 #include "link/serial_link.h"
 #include "recorder/recorder_engine.h"
+#include "recorder/recorder_link.h"
 #include "sim/sim_bus.h"
 #include "support/recording_canvas.h"
 #include "unit/codec/frame_bytes.h"
@@ -153,7 +154,7 @@ protected:
     RecorderData data_;
     ScriptedComPort port_;
     ManualClock clock_{1000};
-    SerialLink link_{port_, clock_, LinkTool::Recorder, &state_.PortOwner};
+    SerialLink link_{port_, clock_, RecorderLinkPolicy(), &state_.PortOwner};
     RecordingRecorderView view_;
     RecorderEngine engine_{data_, link_, clock_, state_.CommSettings, view_};
     std::map<int, Script> scripts_;

@@ -1,13 +1,13 @@
 #pragma once
-// The answer checks of the monitor and the recorder: they classify the received bytes of one transaction
-// into an outcome with its text and decoded values. They take the received bytes and their count
-// explicitly, read nothing beyond that count, never change the caller's buffers, and allocate nothing
-// (except the text functions, which build display text).
+// The monitor's judgement of an answer: it classifies the received bytes of one transaction into an
+// outcome (ErrorState) with its text and decoded values. The check takes the received bytes and their count
+// explicitly, reads nothing beyond that count, never changes the caller's buffers, and allocates nothing
+// (except the text function, which builds display text). The protocol dialog's device change judges the
+// identification read with it too.
 #include <array>
 #include <cstdint>
 #include <string>
 
-#include "link/echo_filter.h"
 #include "link/frame_codec.h"
 
 namespace tx {
@@ -20,18 +20,6 @@ inline constexpr int kMonitorExceptionAnswer = 82;
 inline constexpr int kMonitorTimeout = 83;  // decided by the transaction, not by the check
 inline constexpr int kMonitorEchoMismatch = 84;
 inline constexpr int kMonitorEchoFault = 85;  // the adapter's echo of the request failed (transaction)
-
-// Recorder outcomes (StatusCode); exception answers give their exception code.
-inline constexpr int kRecorderGood = 0;
-inline constexpr int kRecorderTimeout = 15;
-inline constexpr int kRecorderMismatch = 30;
-inline constexpr int kRecorderChecksumError = 32;
-inline constexpr int kRecorderInputFail = 33;
-// The adapter's echo of the request failed: 40 + the EchoFault (41 to 44).
-inline constexpr int kRecorderEchoFaultBase = 40;
-int RecorderEchoStatus(EchoFault fault);
-// An exception answer carrying code 0: still a failure, shown as "Unknow Error     !!!".
-inline constexpr int kRecorderZeroException = 256;
 
 // Most words an answer in the receive buffer can carry.
 inline constexpr int kMaxAnswerWords = (kReceiveBufferSize - 5) / 2;
@@ -78,23 +66,5 @@ bool NotThisRequestsAnswer(const MonitorAnswer& answer);
 // The error-line text of a checked answer; empty for ErrorState 0 with a good answer. (A time-out,
 // ErrorState 83, shows msg::kReceiveTimeout.)
 std::string MonitorOutcomeText(const MonitorAnswer& answer);
-
-struct RecorderAnswer {
-    int StatusCode = kRecorderGood;
-    int Value = 0;  // the first register, signed 16-bit, when StatusCode is 0
-};
-
-// The registers of the recorder's read.
-inline constexpr int kRecorderRegisters = 2;
-
-// The answer to the recorder's read (function 3) of kRecorderRegisters registers from channelAddress. An
-// empty answer is the time-out (15); an answer to another function or with another byte count does not
-// match (30).
-RecorderAnswer CheckRecorderAnswer(bool isRtu, int channelAddress, const std::uint8_t* received, int count);
-
-// The message of a recorder status, and the whole status line of a channel (1 to 10):
-// "DEVICE " + " " + n + message.
-const char* RecorderStatusText(int statusCode);
-std::string RecorderFailureLine(int channelNumber, int statusCode);
 
 }  // namespace tx

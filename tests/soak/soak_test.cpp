@@ -13,7 +13,7 @@
 #include "core/app_state.h"
 #include "monitor/monitor_engine.h"
 #include "monitor/poll_cycle.h"
-#include "monitor/recording_monitor_view.h"
+#include "support/recording_monitor_view.h"
 #include "recorder/recorder_engine.h"
 #include "soak/faulty_line.h"
 #include "unit/recorder/recorder_test_support.h"

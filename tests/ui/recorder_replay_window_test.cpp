@@ -20,7 +20,7 @@
 #include "link/qt/qt_com_port.h"
 #include "link/scripted_com_port.h"
 #include "link/steady_clock.h"
-#include "recorder/record_file.h"
+#include "device/record_file.h"
 #include "recorder/recorder_window.h"
 #include "support/recording_prompter.h"
 #include "core/save_target.h"

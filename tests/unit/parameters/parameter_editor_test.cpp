@@ -5,7 +5,7 @@
 
 #include "core/message_texts.h"
 #include "monitor/poll_cycle.h"
-#include "monitor/recording_monitor_view.h"
+#include "support/recording_monitor_view.h"
 #include "support/recording_requests.h"
 #include "parameters/parameter_editor.h"
 

@@ -1,4 +1,4 @@
-#include "recorder/record_file.h"
+#include "device/record_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

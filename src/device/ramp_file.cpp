@@ -1,4 +1,4 @@
-#include "ramp/ramp_file.h"
+#include "device/ramp_file.h"
 
 #include <algorithm>
 #include <filesystem>

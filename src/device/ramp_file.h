@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "ramp/ramp_program.h"
+#include "device/ramp_program.h"
 
 namespace tx {
 

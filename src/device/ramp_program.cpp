@@ -1,4 +1,4 @@
-#include "ramp/ramp_program.h"
+#include "device/ramp_program.h"
 
 #include <algorithm>
 

@@ -13,9 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "recorder/recorder_data.h"
-
 namespace tx {
+
+inline constexpr int kRecorderChannels = 10;
+inline constexpr int kRecordSize = 25;             // one completed sample
+inline constexpr int kRecordTimeOffset = 20;       // hour, minute, second, low byte of the millisecond
+inline constexpr std::uint8_t kRecordEnd = 'Z';
+inline constexpr std::uint8_t kMarkerHigh = 0x80;  // a dropped channel's bytes in a record: 0x80 0xA5
+inline constexpr std::uint8_t kMarkerLow = 0xA5;
+inline constexpr std::int32_t kFailureMarker = -32603;  // the same pattern as a signed value
 
 inline constexpr int kRecordHeaderSize = 12;
 inline constexpr int kRecordHeaderSampleTime = 10;

@@ -30,7 +30,7 @@
 #include "link/serial_link.h"
 #include "link/steady_clock.h"
 #include "recorder/recorder_engine.h"
-#include "ui/image_canvas.h"
+#include "core/qt/image_canvas.h"
 
 namespace {
 

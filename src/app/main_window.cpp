@@ -19,7 +19,7 @@
 #include "protocol/protocol_dialog.h"
 #include "ui/app_icons.h"
 #include "ui/dialog_runner.h"
-#include "ui/window_scale.h"
+#include "core/window_scale.h"
 
 namespace tx {
 

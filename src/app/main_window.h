@@ -16,7 +16,7 @@
 #include "link/serial_link.h"
 #include "protocol/device_change.h"
 #include "protocol/protocol_line.h"
-#include "ui/window_scale.h"
+#include "core/window_scale.h"
 
 class QFileDialog;
 class QLabel;

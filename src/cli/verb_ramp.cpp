@@ -19,8 +19,8 @@
 #include "device/ramp_file.h"
 #include "ramp/ramp_table.h"
 #include "ramp/ramp_transfer.h"
-#include "ui/image_canvas.h"
-#include "ui/picture_file.h"
+#include "core/qt/image_canvas.h"
+#include "core/qt/picture_file.h"
 
 namespace tx::cli {
 namespace {

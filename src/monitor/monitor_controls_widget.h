@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "monitor/monitor_display.h"
-#include "ui/display_colours.h"
+#include "core/display_colours.h"
 #include "ui/scaled_layout.h"
 
 namespace tx {

@@ -19,7 +19,7 @@
 #include "monitor/monitor_controls_widget.h"
 #include "monitor/placeholder_parameter_panel.h"
 #include "monitor/trend_view_widget.h"
-#include "ui/window_scale.h"
+#include "core/window_scale.h"
 
 namespace tx {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "monitor/monitor_controls_widget.h"
-#include "ui/image_canvas.h"
+#include "core/qt/image_canvas.h"
 
 namespace tx {
 

@@ -17,7 +17,7 @@
 #include "parameters/key_password_dialog.h"
 #include "ui/radio_group.h"
 #include "ui/scaled_layout.h"
-#include "ui/window_scale.h"
+#include "core/window_scale.h"
 
 namespace tx {
 

@@ -4,7 +4,7 @@
 // from the start pattern. The first pass through the linked patterns is drawn in colour (green, repeated
 // runs of a pattern navy), later passes of a cycle grey, and a program end runs on in olive to the edge.
 #include "device/ramp_program.h"
-#include "ui/canvas.h"
+#include "core/canvas.h"
 
 namespace tx {
 

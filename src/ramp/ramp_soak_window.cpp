@@ -18,9 +18,9 @@
 #include "core/message_texts.h"
 #include "ramp/ramp_curve.h"
 #include "ui/fit_layout.h"
-#include "ui/image_canvas.h"
+#include "core/qt/image_canvas.h"
 #include "ui/scaled_layout.h"
-#include "ui/window_scale.h"
+#include "core/window_scale.h"
 
 namespace tx {
 

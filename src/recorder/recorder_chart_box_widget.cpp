@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "ui/image_canvas.h"
+#include "core/qt/image_canvas.h"
 
 namespace tx {
 

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "ui/canvas.h"
+#include "core/canvas.h"
 
 namespace tx {
 

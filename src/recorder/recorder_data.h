@@ -8,7 +8,7 @@
 
 #include "device/record_file.h"
 #include "link/frame_codec.h"
-#include "ui/display_colours.h"
+#include "core/display_colours.h"
 
 namespace tx {
 

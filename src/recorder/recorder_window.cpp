@@ -20,11 +20,11 @@
 
 #include "core/prompter.h"
 #include "ui/fit_layout.h"
-#include "ui/picture_file.h"
+#include "core/qt/picture_file.h"
 #include "ui/scaled_layout.h"
 #include "recorder/recorder_chart_box_widget.h"
 #include "recorder/recorder_exports.h"
-#include "ui/window_scale.h"
+#include "core/window_scale.h"
 
 namespace tx {
 

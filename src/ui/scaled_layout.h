@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "ui/display_colours.h"
+#include "core/display_colours.h"
 
 namespace tx {
 

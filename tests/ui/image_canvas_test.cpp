@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QImage>
 
-#include "ui/image_canvas.h"
+#include "core/qt/image_canvas.h"
 
 namespace tx {
 namespace {

@@ -28,7 +28,7 @@
 #include "support/save_targets.h"
 #include "support/scratch_dir.h"
 #include "ui/scripted_dialog_runner.h"
-#include "ui/window_scale.h"
+#include "core/window_scale.h"
 
 namespace tx {
 namespace {

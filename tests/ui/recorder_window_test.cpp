@@ -22,7 +22,7 @@
 #include "support/recording_prompter.h"
 #include "support/scratch_dir.h"
 #include "ui/scripted_dialog_runner.h"
-#include "ui/window_scale.h"
+#include "core/window_scale.h"
 
 namespace tx {
 namespace {

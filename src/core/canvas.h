@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/display_colours.h"
+#include "core/display_colours.h"
 
 namespace tx {
 

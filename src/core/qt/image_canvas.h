@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-#include "ui/canvas.h"
+#include "core/canvas.h"
 
 namespace tx {
 

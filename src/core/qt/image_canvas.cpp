@@ -1,4 +1,4 @@
-#include "ui/image_canvas.h"
+#include "core/qt/image_canvas.h"
 
 #include <cstdlib>
 #include <cstring>

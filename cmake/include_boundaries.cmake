@@ -32,7 +32,7 @@ set(MONITOR_INTERFACE
     monitor/editor_hooks.h
     monitor/poll_cycle.h
     monitor/panel_visibility.h
-    monitor/monitor_parameter_panel.h)
+    monitor/qt/monitor_parameter_panel.h)
 
 if(NOT DEFINED SOURCE_DIR OR NOT IS_DIRECTORY "${SOURCE_DIR}")
   message(FATAL_ERROR "include_boundaries: SOURCE_DIR is not a folder: '${SOURCE_DIR}'")

@@ -31,7 +31,7 @@
 #include "link/qt/port_bindings_store.h"
 #include "link/qt/serial_port_list.h"
 #include "link/steady_clock.h"
-#include "monitor/monitor_window.h"
+#include "monitor/qt/monitor_window.h"
 #include "parameters/parameter_panel.h"
 #include "protocol/update_message_window.h"
 #include "ui/dialog_runner.h"

@@ -1,6 +1,6 @@
 #pragma once
 // PARAMETERS > RAMP SOAK PROGRAM of the monitor window shows the ramp/soak editor.
-#include "monitor/monitor_window.h"
+#include "monitor/qt/monitor_window.h"
 #include "ramp/ramp_soak_window.h"
 
 namespace tx {

@@ -6,7 +6,7 @@
 
 #include "app/main_window.h"
 #include "app/traffic_log_window.h"
-#include "monitor/monitor_window.h"
+#include "monitor/qt/monitor_window.h"
 
 namespace tx {
 

@@ -10,7 +10,7 @@
 #include "core/file_chooser.h"
 #include "core/prompter.h"
 #include "device/parameter_image.h"
-#include "monitor/monitor_parameter_panel.h"
+#include "monitor/qt/monitor_parameter_panel.h"
 #include "parameters/parameter_backup.h"
 #include "parameters/parameter_editor.h"
 #include "parameters/parameter_hooks.h"

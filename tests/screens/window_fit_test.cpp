@@ -31,7 +31,7 @@
 #include "link/scripted_com_port.h"
 #include "link/serial_link.h"
 #include "link/steady_clock.h"
-#include "monitor/monitor_window.h"
+#include "monitor/qt/monitor_window.h"
 #include "parameters/key_password_dialog.h"
 #include "parameters/parameter_panel.h"
 #include "protocol/detect_panel.h"

@@ -18,7 +18,7 @@
 #include "core/message_texts.h"
 #include "link/qt/qt_com_port.h"
 #include "link/steady_clock.h"
-#include "monitor/monitor_window.h"
+#include "monitor/qt/monitor_window.h"
 #include "parameters/parameter_panel.h"
 #include "sim/device_description.h"
 #include "sim/pty_server.h"

@@ -19,7 +19,7 @@
 #include "core/message_texts.h"
 #include "link/qt/qt_com_port.h"
 #include "link/steady_clock.h"
-#include "monitor/monitor_window.h"
+#include "monitor/qt/monitor_window.h"
 #include "parameters/key_list_widget.h"
 #include "parameters/key_password_dialog.h"
 #include "parameters/parameter_panel.h"

@@ -1,9 +1,9 @@
-#include "monitor/diagnostics_strip_widget.h"
+#include "monitor/qt/diagnostics_strip_widget.h"
 
 #include <QLabel>
 #include <QLineEdit>
 
-#include "monitor/monitor_controls_widget.h"
+#include "monitor/qt/monitor_controls_widget.h"
 #include "monitor/monitor_state.h"
 
 namespace tx {

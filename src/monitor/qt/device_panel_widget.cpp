@@ -1,4 +1,4 @@
-#include "monitor/device_panel_widget.h"
+#include "monitor/qt/device_panel_widget.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -7,7 +7,7 @@
 
 #include "core/message_texts.h"
 #include "device/status_texts.h"
-#include "monitor/monitor_controls_widget.h"
+#include "monitor/qt/monitor_controls_widget.h"
 
 namespace tx {
 

@@ -24,7 +24,7 @@
 #include "link/clock.h"
 #include "link/com_port.h"
 #include "monitor/monitor_engine.h"
-#include "monitor/monitor_parameter_panel.h"
+#include "monitor/qt/monitor_parameter_panel.h"
 #include "monitor/monitor_view.h"
 
 class QAction;

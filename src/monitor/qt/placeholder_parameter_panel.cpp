@@ -1,8 +1,8 @@
-#include "monitor/placeholder_parameter_panel.h"
+#include "monitor/qt/placeholder_parameter_panel.h"
 
 #include <QLabel>
 
-#include "monitor/monitor_controls_widget.h"
+#include "monitor/qt/monitor_controls_widget.h"
 
 namespace tx {
 

@@ -1,4 +1,4 @@
-#include "monitor/monitor_window.h"
+#include "monitor/qt/monitor_window.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -13,12 +13,12 @@
 #include <algorithm>
 
 #include "core/message_texts.h"
-#include "monitor/device_panel_widget.h"
-#include "monitor/diagnostics_strip_widget.h"
-#include "monitor/front_panel_widget.h"
-#include "monitor/monitor_controls_widget.h"
-#include "monitor/placeholder_parameter_panel.h"
-#include "monitor/trend_view_widget.h"
+#include "monitor/qt/device_panel_widget.h"
+#include "monitor/qt/diagnostics_strip_widget.h"
+#include "monitor/qt/front_panel_widget.h"
+#include "monitor/qt/monitor_controls_widget.h"
+#include "monitor/qt/placeholder_parameter_panel.h"
+#include "monitor/qt/trend_view_widget.h"
 #include "core/window_scale.h"
 
 namespace tx {

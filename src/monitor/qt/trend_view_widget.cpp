@@ -1,10 +1,10 @@
-#include "monitor/trend_view_widget.h"
+#include "monitor/qt/trend_view_widget.h"
 
 #include <QPainter>
 
 #include <algorithm>
 
-#include "monitor/monitor_controls_widget.h"
+#include "monitor/qt/monitor_controls_widget.h"
 #include "core/qt/image_canvas.h"
 
 namespace tx {

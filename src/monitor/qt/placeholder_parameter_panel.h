@@ -1,7 +1,7 @@
 #pragma once
 // Stands in for the parameter panel until the program has one: only the FWVersion panel, which the
 // monitor window's code box needs.
-#include "monitor/monitor_parameter_panel.h"
+#include "monitor/qt/monitor_parameter_panel.h"
 
 class QLabel;
 

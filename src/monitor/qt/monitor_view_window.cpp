@@ -5,15 +5,15 @@
 
 #include "core/message_texts.h"
 #include "device/status_texts.h"
-#include "monitor/device_panel_widget.h"
-#include "monitor/diagnostics_strip_widget.h"
-#include "monitor/front_panel_widget.h"
-#include "monitor/monitor_controls_widget.h"
-#include "monitor/monitor_parameter_panel.h"
-#include "monitor/monitor_window.h"
+#include "monitor/qt/device_panel_widget.h"
+#include "monitor/qt/diagnostics_strip_widget.h"
+#include "monitor/qt/front_panel_widget.h"
+#include "monitor/qt/monitor_controls_widget.h"
+#include "monitor/qt/monitor_parameter_panel.h"
+#include "monitor/qt/monitor_window.h"
 
 #include "device/status_texts.h"
-#include "monitor/trend_view_widget.h"
+#include "monitor/qt/trend_view_widget.h"
 
 namespace tx {
 

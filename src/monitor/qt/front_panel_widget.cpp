@@ -1,10 +1,10 @@
-#include "monitor/front_panel_widget.h"
+#include "monitor/qt/front_panel_widget.h"
 
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 
-#include "monitor/monitor_controls_widget.h"
+#include "monitor/qt/monitor_controls_widget.h"
 
 namespace tx {
 

@@ -1,4 +1,4 @@
-#include "monitor/monitor_controls_widget.h"
+#include "monitor/qt/monitor_controls_widget.h"
 
 #include <QMouseEvent>
 #include <QPainter>

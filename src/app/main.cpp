@@ -32,7 +32,7 @@
 #include "link/qt/serial_port_list.h"
 #include "link/steady_clock.h"
 #include "monitor/qt/monitor_window.h"
-#include "parameters/parameter_panel.h"
+#include "parameters/qt/parameter_panel.h"
 #include "protocol/update_message_window.h"
 #include "ui/dialog_runner.h"
 #include "ui/message_box_prompter.h"

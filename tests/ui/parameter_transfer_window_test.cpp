@@ -19,7 +19,7 @@
 #include "link/qt/qt_com_port.h"
 #include "link/steady_clock.h"
 #include "monitor/qt/monitor_window.h"
-#include "parameters/parameter_panel.h"
+#include "parameters/qt/parameter_panel.h"
 #include "sim/device_description.h"
 #include "sim/pty_server.h"
 #include "support/recording_prompter.h"

@@ -1,4 +1,4 @@
-#include "parameters/parameter_panel.h"
+#include "parameters/qt/parameter_panel.h"
 
 #include <algorithm>
 
@@ -13,8 +13,8 @@
 #include <QTimer>
 
 #include "monitor/monitor_engine.h"
-#include "parameters/key_list_widget.h"
-#include "parameters/key_password_dialog.h"
+#include "parameters/qt/key_list_widget.h"
+#include "parameters/qt/key_password_dialog.h"
 #include "ui/radio_group.h"
 #include "ui/scaled_layout.h"
 #include "core/window_scale.h"

@@ -1,4 +1,4 @@
-#include "parameters/key_password_dialog.h"
+#include "parameters/qt/key_password_dialog.h"
 
 #include <QLabel>
 #include <QLineEdit>

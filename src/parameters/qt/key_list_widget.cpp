@@ -1,4 +1,4 @@
-#include "parameters/key_list_widget.h"
+#include "parameters/qt/key_list_widget.h"
 
 #include <QTimer>
 

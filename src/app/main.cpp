@@ -33,7 +33,7 @@
 #include "link/steady_clock.h"
 #include "monitor/qt/monitor_window.h"
 #include "parameters/qt/parameter_panel.h"
-#include "protocol/update_message_window.h"
+#include "protocol/qt/update_message_window.h"
 #include "ui/dialog_runner.h"
 #include "ui/message_box_prompter.h"
 #include "ui/user_settings.h"

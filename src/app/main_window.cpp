@@ -16,7 +16,7 @@
 #include "core/main_form_logic.h"
 #include "core/message_texts.h"
 #include "core/prompter.h"
-#include "protocol/protocol_dialog.h"
+#include "protocol/qt/protocol_dialog.h"
 #include "ui/app_icons.h"
 #include "ui/dialog_runner.h"
 #include "core/window_scale.h"

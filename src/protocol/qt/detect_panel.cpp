@@ -1,4 +1,4 @@
-#include "protocol/detect_panel.h"
+#include "protocol/qt/detect_panel.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "protocol/protocol_dialog.h"
+#include "protocol/qt/protocol_dialog.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -19,7 +19,7 @@
 #include "core/prompter.h"
 #include "core/save_target.h"
 #include "core/tcp_address.h"
-#include "protocol/detect_panel.h"
+#include "protocol/qt/detect_panel.h"
 #include "protocol/protocol_line.h"
 #include "ui/app_icons.h"
 #include "ui/fit_layout.h"

@@ -1,4 +1,4 @@
-#include "protocol/update_message_window.h"
+#include "protocol/qt/update_message_window.h"
 
 #include <QLabel>
 #include <QPushButton>

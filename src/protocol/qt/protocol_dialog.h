@@ -8,7 +8,7 @@
 
 #include "core/app_state.h"
 #include "protocol/auto_detect.h"
-#include "protocol/detect_panel.h"
+#include "protocol/qt/detect_panel.h"
 #include "protocol/device_change.h"
 #include "protocol/protocol_settings.h"
 

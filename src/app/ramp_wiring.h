@@ -1,7 +1,7 @@
 #pragma once
 // PARAMETERS > RAMP SOAK PROGRAM of the monitor window shows the ramp/soak editor.
 #include "monitor/qt/monitor_window.h"
-#include "ramp/ramp_soak_window.h"
+#include "ramp/qt/ramp_soak_window.h"
 
 namespace tx {
 

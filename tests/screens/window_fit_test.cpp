@@ -39,7 +39,7 @@
 #include "protocol/protocol_line.h"
 #include "protocol/search_plan.h"
 #include "protocol/qt/update_message_window.h"
-#include "ramp/ramp_soak_window.h"
+#include "ramp/qt/ramp_soak_window.h"
 #include "recorder/recorder_data.h"
 #include "screens/text_fit.h"
 #include "sim/device_description.h"

@@ -1,4 +1,4 @@
-#include "ramp/ramp_soak_window.h"
+#include "ramp/qt/ramp_soak_window.h"
 
 #include <QComboBox>
 #include <QGroupBox>

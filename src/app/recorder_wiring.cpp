@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "app/qt/recorder_addresses.h"
-#include "recorder/recorder_window.h"
+#include "recorder/qt/recorder_window.h"
 
 namespace tx {
 

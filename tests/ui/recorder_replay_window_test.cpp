@@ -21,7 +21,7 @@
 #include "link/scripted_com_port.h"
 #include "link/steady_clock.h"
 #include "device/record_file.h"
-#include "recorder/recorder_window.h"
+#include "recorder/qt/recorder_window.h"
 #include "support/recording_prompter.h"
 #include "core/save_target.h"
 #include "support/fifo_bound.h"

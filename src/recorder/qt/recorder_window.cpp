@@ -1,4 +1,4 @@
-#include "recorder/recorder_window.h"
+#include "recorder/qt/recorder_window.h"
 
 #include <QScreen>
 #include <QComboBox>
@@ -22,7 +22,7 @@
 #include "ui/fit_layout.h"
 #include "core/qt/picture_file.h"
 #include "ui/scaled_layout.h"
-#include "recorder/recorder_chart_box_widget.h"
+#include "recorder/qt/recorder_chart_box_widget.h"
 #include "recorder/recorder_exports.h"
 #include "core/window_scale.h"
 

@@ -1,4 +1,4 @@
-#include "recorder/recorder_chart_box_widget.h"
+#include "recorder/qt/recorder_chart_box_widget.h"
 
 #include <QPainter>
 

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
-#include "app/ramp_wiring.h"
-#include "app/recorder_wiring.h"
-#include "app/traffic_log_window.h"
+#include "app/qt/main_window.h"
+#include "app/qt/ramp_wiring.h"
+#include "app/qt/recorder_wiring.h"
+#include "app/qt/traffic_log_window.h"
 #include "core/app_state.h"
 #include "core/file_chooser.h"
 #include "core/message_texts.h"

@@ -4,7 +4,7 @@
 
 #include <QPushButton>
 
-#include "app/main_window.h"
+#include "app/qt/main_window.h"
 #include "core/message_texts.h"
 #include "link/manual_clock.h"
 #include "link/scripted_com_port.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ramp_wiring.h"
+#include "app/qt/ramp_wiring.h"
 #include "core/app_state.h"
 #include "core/message_texts.h"
 #include "link/qt/qt_com_port.h"

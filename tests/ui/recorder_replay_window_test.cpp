@@ -14,8 +14,8 @@
 
 #include <filesystem>
 
-#include "app/main_window.h"
-#include "app/recorder_wiring.h"
+#include "app/qt/main_window.h"
+#include "app/qt/recorder_wiring.h"
 #include "integration/txsim_process.h"
 #include "link/qt/qt_com_port.h"
 #include "link/scripted_com_port.h"

@@ -10,8 +10,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/main_window.h"
-#include "app/recorder_wiring.h"
+#include "app/qt/main_window.h"
+#include "app/qt/recorder_wiring.h"
 #include "core/message_texts.h"
 #include "integration/txsim_process.h"
 #include "link/qt/qt_com_port.h"

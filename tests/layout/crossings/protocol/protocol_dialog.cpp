@@ -1,2 +1,2 @@
 // A tool reaching up into the application.
-#include "app/main_window.h"
+#include "app/qt/main_window.h"

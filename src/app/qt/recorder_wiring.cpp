@@ -1,4 +1,4 @@
-#include "app/recorder_wiring.h"
+#include "app/qt/recorder_wiring.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "app/ramp_wiring.h"
+#include "app/qt/ramp_wiring.h"
 
 #include <QAction>
 

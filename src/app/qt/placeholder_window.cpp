@@ -1,4 +1,4 @@
-#include "app/placeholder_window.h"
+#include "app/qt/placeholder_window.h"
 
 #include <QLabel>
 #include <QPushButton>

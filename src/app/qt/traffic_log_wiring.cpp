@@ -1,4 +1,4 @@
-#include "app/traffic_log_wiring.h"
+#include "app/qt/traffic_log_wiring.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "app/qt/main_window.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/placeholder_window.h"
+#include "app/qt/placeholder_window.h"
 #include "core/comm_settings.h"
 #include "core/main_form_logic.h"
 #include "core/message_texts.h"

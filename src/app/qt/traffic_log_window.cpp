@@ -1,4 +1,4 @@
-#include "app/traffic_log_window.h"
+#include "app/qt/traffic_log_window.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #pragma once
 // RECODER opens a fresh recorder window on the main window's ComPort1, and the main window hands that
 // port's answers to it while it is open.
-#include "app/main_window.h"
+#include "app/qt/main_window.h"
 #include "core/file_chooser.h"
 #include "recorder/recorder_data.h"
 

@@ -4,8 +4,8 @@
 // LOG in the main window and VIEW > TRAFFIC LOG in the monitor.
 #include <memory>
 
-#include "app/main_window.h"
-#include "app/traffic_log_window.h"
+#include "app/qt/main_window.h"
+#include "app/qt/traffic_log_window.h"
 #include "monitor/qt/monitor_window.h"
 
 namespace tx {

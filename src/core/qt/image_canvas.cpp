@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ui/scaled_layout.h"
+#include "core/qt/qt_colour.h"
 
 namespace tx {
 

@@ -22,7 +22,7 @@
 #include "recorder/record_csv.h"
 #include "recorder/replay_engine.h"
 #include "support/scratch_dir.h"
-#include "ui/image_canvas.h"
+#include "core/qt/image_canvas.h"
 
 namespace {
 

@@ -30,8 +30,8 @@
 #include "link/serial_link.h"
 #include "link/steady_clock.h"
 #include "recorder/recorder_engine.h"
+#include "core/qt/image_canvas.h"
 #include "recorder/recorder_link.h"
-#include "ui/image_canvas.h"
 
 namespace {
 

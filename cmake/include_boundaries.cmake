@@ -6,13 +6,17 @@
 #   ui/       core/ device/ ui/
 #   sim/      core/ link/ device/ sim/
 #   app/      everything: it wires the windows together
-#   cli/      like a tool, and also the engines of every tool (never their windows): txcli is the second
-#             front end of the same engines, as app/ is the first
+#   cli/      like a tool, and also the engines of every tool: txcli is the second front end of the same
+#             engines, as app/ is the first. Of the Qt layer only the ports (link/qt) and the image
+#             canvas (core/qt), never a widget (ui/ or a tool's qt/ folder)
 #   any other folder is a tool (monitor/, parameters/, protocol/, recorder/, ramp/, publish/, ...): core/, link/,
 #   device/, ui/, its own folder, and the monitor's public interface below: the request interface through
 #   which the editors reach the bus and read the devices, the view interface, and the seam through which
 #   the parameter panel sits in the monitor window. What two tools share moves down to device/
 #   (facts about the controllers) or ui/ (pieces of the windows).
+#
+# A file's folder says whether it is Qt: a file outside ui/, app/, cli/ and every qt/ folder is engine code
+# and includes neither ui/ nor anything under a qt/ folder.
 #
 # Usage: cmake -DSOURCE_DIR=<the src folder> -P include_boundaries.cmake
 # Prints every crossing as "file: #include "path"" and fails when there is one.
@@ -29,7 +33,7 @@ set(MONITOR_INTERFACE
     monitor/monitor_answer.h
     monitor/monitor_view.h
     monitor/monitor_display.h
-    monitor/monitor_parameter_panel.h)
+    monitor/qt/monitor_parameter_panel.h)
 
 if(NOT DEFINED SOURCE_DIR OR NOT IS_DIRECTORY "${SOURCE_DIR}")
   message(FATAL_ERROR "include_boundaries: SOURCE_DIR is not a folder: '${SOURCE_DIR}'")
@@ -47,6 +51,10 @@ foreach(file IN LISTS files)
   if(from STREQUAL file OR from STREQUAL "app")
     continue()
   endif()
+  set(plain TRUE)
+  if(file MATCHES "/qt/" OR from STREQUAL "ui" OR from STREQUAL "cli")
+    set(plain FALSE)
+  endif()
   if(DEFINED LOWER_${from})
     set(allowed ${LOWER_${from}})
   else()
@@ -62,13 +70,23 @@ foreach(file IN LISTS files)
     if(NOT to STREQUAL ".." AND NOT IS_DIRECTORY "${SOURCE_DIR}/${to}")
       continue()  # not one of ours
     endif()
+    if(plain AND (to STREQUAL "ui" OR path MATCHES "/qt/"))
+      string(APPEND crossings "  ${file}: #include \"${path}\" (engine code reaching for Qt)\n")
+      math(EXPR count "${count} + 1")
+      continue()
+    endif()
+    if(from STREQUAL "cli" AND (to STREQUAL "ui" OR (path MATCHES "/qt/" AND NOT path MATCHES "^(link|core)/qt/")))
+      string(APPEND crossings "  ${file}: #include \"${path}\" (txcli reaching for a widget)\n")
+      math(EXPR count "${count} + 1")
+      continue()
+    endif()
     if(to IN_LIST allowed)
       continue()
     endif()
     if(NOT DEFINED LOWER_${from} AND path IN_LIST MONITOR_INTERFACE)
       continue()
     endif()
-    if(from STREQUAL "cli" AND NOT to STREQUAL ".." AND NOT path MATCHES "(/qt/|_window\\.h$|_dialog\\.h$|_panel\\.h$|_widget\\.h$|_canvas_qt\\.h$)")
+    if(from STREQUAL "cli" AND NOT to STREQUAL "..")
       continue()
     endif()
     string(APPEND crossings "  ${file}: #include \"${path}\"\n")
@@ -78,8 +96,9 @@ endforeach()
 
 if(count GREATER 0)
   message(FATAL_ERROR "${count} include(s) cross a folder boundary:\n${crossings}"
-                      "A tool folder may include core/, link/, device/, ui/ and the monitor's interface "
-                      "(see cmake/include_boundaries.cmake); shared pieces move down to device/ or ui/.")
+                      "A tool folder may include core/, link/, device/, ui/ (from its qt/ folder) and the "
+                      "monitor's interface (see cmake/include_boundaries.cmake); shared pieces move down to "
+                      "device/ or ui/.")
 endif()
 list(LENGTH files checked)
 message(STATUS "include boundaries kept in ${checked} files")

@@ -8,8 +8,8 @@
 
 #include "fuzz_file.h"
 #include "ramp/ramp_curve.h"
-#include "ramp/ramp_file.h"
-#include "ramp/ramp_program.h"
+#include "device/ramp_file.h"
+#include "device/ramp_program.h"
 #include "ramp/ramp_table.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "recorder/record_file.h"
+#include "device/record_file.h"
 #include "recorder/recorder_data.h"
 #include "recorder/recorder_engine.h"
 #include "recorder/recorder_view.h"

@@ -16,11 +16,11 @@
 #include "core/message_texts.h"
 #include "monitor/monitor_engine.h"
 #include "ramp/ramp_curve.h"
-#include "ramp/ramp_file.h"
+#include "device/ramp_file.h"
 #include "ramp/ramp_table.h"
 #include "ramp/ramp_transfer.h"
-#include "ui/image_canvas.h"
-#include "ui/picture_file.h"
+#include "core/qt/image_canvas.h"
+#include "core/qt/picture_file.h"
 
 namespace tx::cli {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "cli/cli_args.h"
 #include "cli/verb_registry.h"
-#include "recorder/record_file.h"
+#include "device/record_file.h"
 #include "recorder/recorder_chart.h"
 
 namespace tx::cli {

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "ui/display_colours.h"
+#include "core/display_colours.h"
 
 namespace tx {
 

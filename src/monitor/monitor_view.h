@@ -6,7 +6,7 @@
 
 #include "device/model_code.h"
 #include "monitor/monitor_display.h"
-#include "ui/display_colours.h"
+#include "core/display_colours.h"
 
 namespace tx {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "ui/window_scale.h"
+#include "core/window_scale.h"
 
 namespace tx {
 

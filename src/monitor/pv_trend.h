@@ -14,7 +14,7 @@
 
 #include "device/device_slot.h"
 #include "monitor/monitor_state.h"
-#include "ui/canvas.h"
+#include "core/canvas.h"
 
 namespace tx {
 

@@ -54,7 +54,9 @@ void UpdateLamps(MonitorState& state, MonitorView& view, DeviceSlot& slot, std::
     ShowLamps(state, view);
 }
 
-void DecodeStep2(MonitorState& state, MonitorView& view, DeviceSlot& slot, const Words& w, bool selected) {
+// Step 2: model A's input voltage, PV status and auto-tune state; model B's output mode and its
+// communication-write and program flags; model C's output kinds.
+void DecodeOutputSetup(MonitorState& state, MonitorView& view, DeviceSlot& slot, const Words& w, bool selected) {
     if (slot.Model == kModelA) {
         w.Take(0, slot.VoltageRaw);
         w.Take(3, slot.PvStatus);
@@ -73,7 +75,8 @@ void DecodeStep2(MonitorState& state, MonitorView& view, DeviceSlot& slot, const
     }
 }
 
-void DecodePvSvStep(MonitorState& state, MonitorView& view, DeviceSlot& slot, const Words& w) {
+// Steps 3 and 5: PV and SV, and the output levels of models B and C.
+void DecodePvSvOutputs(MonitorState& state, MonitorView& view, DeviceSlot& slot, const Words& w) {
     if (!IsRestrictedModelC(slot)) {
         if (slot.Model != kModelA) {
             w.Take(2, slot.Out1Tenths);
@@ -86,7 +89,8 @@ void DecodePvSvStep(MonitorState& state, MonitorView& view, DeviceSlot& slot, co
     ShowPvSv(state, view);
 }
 
-void DecodeStep4(MonitorState& state, MonitorView& view, DeviceSlot& slot, const Words& w, bool selected) {
+// Step 4: the lamps, the change flags, the firmware version, the program flag, cold junction and voltage.
+void DecodeDeviceState(MonitorState& state, MonitorView& view, DeviceSlot& slot, const Words& w, bool selected) {
     std::optional<int> lamps;
     std::optional<int> flags;
     if (slot.Model == kModelA) {
@@ -115,7 +119,8 @@ void DecodeStep4(MonitorState& state, MonitorView& view, DeviceSlot& slot, const
     UpdateLamps(state, view, slot, lamps);
 }
 
-void DecodeStep6(MonitorState& state, MonitorView& view, DeviceSlot& slot, const Words& w, bool selected) {
+// Step 6: the lamps, the change flags, the run and auto-tune states and the diagnostics values.
+void DecodeRunState(MonitorState& state, MonitorView& view, DeviceSlot& slot, const Words& w, bool selected) {
     std::optional<int> lamps;
     std::optional<int> flags;
     const bool restricted = IsRestrictedModelC(slot);
@@ -147,7 +152,8 @@ void DecodeSecurityWord(DeviceSlot& slot, int word) {
     slot.KeyEnableBits = word & 7;
 }
 
-void DecodeStep7(MonitorState& state, MonitorView& view, DeviceSlot& slot, const Words& w, bool selected) {
+// Step 7: model C's security level and key bits.
+void DecodeSecurityState(MonitorState& state, MonitorView& view, DeviceSlot& slot, const Words& w, bool selected) {
     if (slot.Model != kModelC || !w.Has(0)) return;
     DecodeSecurityWord(slot, w[0]);
     if (selected) RunLevelCheck(state, view);
@@ -168,7 +174,8 @@ std::optional<std::string> ProgramStatusText(const MonitorState& state, const De
     }
 }
 
-void DecodeStep8(MonitorState& state, MonitorView& view, int index, const Words& w, bool selected) {
+// Step 8: the program status of a slot with a running program.
+void DecodeProgramStatus(MonitorState& state, MonitorView& view, int index, const Words& w, bool selected) {
     if (!w.Has(0)) return;
     const int mode = w[0];
     const auto text = ProgramStatusText(state, SlotAt(state, index), w, mode);
@@ -239,13 +246,13 @@ void DecodeStatus(MonitorState& state, MonitorView& view) {
     const Words w(state);
     const bool selected = IsSelected(state, index);
     switch (state.PollStep) {
-        case 2: DecodeStep2(state, view, slot, w, selected); break;
+        case 2: DecodeOutputSetup(state, view, slot, w, selected); break;
         case 3:
-        case 5: DecodePvSvStep(state, view, slot, w); break;
-        case 4: DecodeStep4(state, view, slot, w, selected); break;
-        case 6: DecodeStep6(state, view, slot, w, selected); break;
-        case 7: DecodeStep7(state, view, slot, w, selected); break;
-        case 8: DecodeStep8(state, view, index, w, selected); break;
+        case 5: DecodePvSvOutputs(state, view, slot, w); break;
+        case 4: DecodeDeviceState(state, view, slot, w, selected); break;
+        case 6: DecodeRunState(state, view, slot, w, selected); break;
+        case 7: DecodeSecurityState(state, view, slot, w, selected); break;
+        case 8: DecodeProgramStatus(state, view, index, w, selected); break;
         default: break;
     }
 }

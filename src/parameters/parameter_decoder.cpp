@@ -59,7 +59,9 @@ void Show(ParameterPanelState& panel, std::initializer_list<Control> controls, c
 
 bool IsTemperatureUnit(const ParameterBuffer& buffer) { return static_cast<std::uint16_t>(buffer.Unit) < 2; }
 
-void DecodeStep10(const Block& block, ParameterBuffer& buffer, ParameterPanelState& panel, DeviceSlot& slot) {
+// Step 10: model A's lock status, the decimal point, auto-tune and the firmware caption.
+void DecodeLockAndDecimalPoint(const Block& block, ParameterBuffer& buffer, ParameterPanelState& panel,
+                               DeviceSlot& slot) {
     const ModelCode model = slot.Model;
     if (model == kModelA) {
         if (const auto code = block.At(ReadRegisterOf(C::LockStatus, model))) {
@@ -79,7 +81,9 @@ void DecodeStep10(const Block& block, ParameterBuffer& buffer, ParameterPanelSta
     panel.FirmwareCaption = FirmwareCaption(slot.FirmwareVersion);
 }
 
-void DecodeStep11(const Block& block, ParameterBuffer& buffer, ParameterPanelState& panel, DeviceSlot& slot) {
+// Step 11: model A's decimal point from its input type, dead bands, offsets, alarm modes and the unit.
+void DecodeAlarmModesAndUnit(const Block& block, ParameterBuffer& buffer, ParameterPanelState& panel,
+                             DeviceSlot& slot) {
     if (slot.Model == kModelA) {
         if (const auto input = block.At(ReadRegisterOf(C::InputB, kModelA))) {
             slot.DecimalPoint = ModelADecimalPoint(*input);
@@ -90,7 +94,9 @@ void DecodeStep11(const Block& block, ParameterBuffer& buffer, ParameterPanelSta
     Show(panel, {C::PDOffset, C::ALM1Mode, C::ALM2Mode, C::Unit}, buffer, slot);
 }
 
-void DecodeStep12(const Block& block, ParameterBuffer& buffer, ParameterPanelState& panel, DeviceSlot& slot) {
+// Step 12: lock status, output functions, input, control periods, control method, run/stop and
+// communication write.
+void DecodeControlSetup(const Block& block, ParameterBuffer& buffer, ParameterPanelState& panel, DeviceSlot& slot) {
     const ModelCode model = slot.Model;
     if (model == kModelB) {
         if (const auto code = block.At(ReadRegisterOf(C::LockStatus, model))) {
@@ -109,13 +115,16 @@ void DecodeStep12(const Block& block, ParameterBuffer& buffer, ParameterPanelSta
     ApplyControlMethodView(panel, buffer.ControlMethod);
 }
 
-void DecodeStep13(ParameterBuffer& buffer, ParameterPanelState& panel, DeviceSlot& slot) {
+// Step 13: the PID terms, hysteresis, tune-out limits and the third alarm's limits.
+void DecodePidTerms(ParameterBuffer& buffer, ParameterPanelState& panel, DeviceSlot& slot) {
     if (slot.Model != kModelA) Show(panel, {C::UpLimit3, C::DnLimit3}, buffer, slot);
     Show(panel, {C::Pb, C::Ti, C::Td, C::IOffset, C::Hyst1, C::CurrHi, C::CurrLo}, buffer, slot);
     ApplyOffsetView(panel, buffer.Ti);
 }
 
-void DecodeStep14(bool serviceMode, ParameterBuffer& buffer, ParameterPanelState& panel, DeviceSlot& slot) {
+// Step 14, the last of the block: ranges, alarm limits, SV, the manual output levels, then the panel's
+// visibility and enabling rules.
+void DecodeLimitsAndSetValue(bool serviceMode, ParameterBuffer& buffer, ParameterPanelState& panel, DeviceSlot& slot) {
     Show(panel, {C::RangeHi, C::RangeLo, C::UpLimit1, C::DnLimit1, C::UpLimit2, C::DnLimit2, C::SV}, buffer, slot);
     if (buffer.ControlMethod == kManualMethod) {
         Show(panel, {C::OUTQ1}, buffer, slot);
@@ -164,11 +173,11 @@ bool DecodeParameterStep(const ParameterBlockAnswer& answer, DeviceSlot& slot, P
     const Block block(answer);
     StoreMappedWords(block, slot.Model, buffer, slot);
     switch (step) {
-        case 10: DecodeStep10(block, buffer, panel, slot); return false;
-        case 11: DecodeStep11(block, buffer, panel, slot); return false;
-        case 12: DecodeStep12(block, buffer, panel, slot); return false;
-        case 13: DecodeStep13(buffer, panel, slot); return false;
-        default: DecodeStep14(answer.ServiceMode, buffer, panel, slot); return true;
+        case 10: DecodeLockAndDecimalPoint(block, buffer, panel, slot); return false;
+        case 11: DecodeAlarmModesAndUnit(block, buffer, panel, slot); return false;
+        case 12: DecodeControlSetup(block, buffer, panel, slot); return false;
+        case 13: DecodePidTerms(buffer, panel, slot); return false;
+        default: DecodeLimitsAndSetValue(answer.ServiceMode, buffer, panel, slot); return true;
     }
 }
 

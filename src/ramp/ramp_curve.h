@@ -3,8 +3,8 @@
 // previous one ended to its set value at the end of its time, following the patterns' repeats and links
 // from the start pattern. The first pass through the linked patterns is drawn in colour (green, repeated
 // runs of a pattern navy), later passes of a cycle grey, and a program end runs on in olive to the edge.
-#include "ramp/ramp_program.h"
-#include "ui/canvas.h"
+#include "device/ramp_program.h"
+#include "core/canvas.h"
 
 namespace tx {
 

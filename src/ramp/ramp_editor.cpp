@@ -8,7 +8,7 @@
 #include "core/message_texts.h"
 #include "core/save_target.h"
 #include "device/parameter_file.h"
-#include "ramp/ramp_file.h"
+#include "device/ramp_file.h"
 
 namespace tx {
 

@@ -8,7 +8,7 @@
 
 #include "core/file_chooser.h"
 #include "core/prompter.h"
-#include "ramp/ramp_program.h"
+#include "device/ramp_program.h"
 #include "ramp/ramp_table.h"
 #include "ramp/ramp_transfer.h"
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "ramp/ramp_program.h"
+#include "device/ramp_program.h"
 
 namespace tx {
 

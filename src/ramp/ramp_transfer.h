@@ -10,7 +10,7 @@
 
 #include "device/access_registers.h"
 #include "monitor/engine_requests.h"
-#include "ramp/ramp_program.h"
+#include "device/ramp_program.h"
 
 namespace tx {
 

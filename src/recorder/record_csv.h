@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "recorder/record_file.h"
+#include "device/record_file.h"
 
 namespace tx {
 

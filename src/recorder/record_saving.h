@@ -9,7 +9,7 @@
 
 #include "core/file_chooser.h"
 #include "core/prompter.h"
-#include "recorder/record_file.h"
+#include "device/record_file.h"
 #include "recorder/recorder_engine.h"
 
 namespace tx {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/window_scale.h"
+#include "core/window_scale.h"
 
 namespace tx {
 

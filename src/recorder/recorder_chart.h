@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "recorder/recorder_data.h"
-#include "ui/canvas.h"
+#include "core/canvas.h"
 
 namespace tx {
 

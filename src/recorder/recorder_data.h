@@ -6,19 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "device/record_file.h"
 #include "link/frame_codec.h"
-#include "ui/display_colours.h"
+#include "core/display_colours.h"
 
 namespace tx {
 
-inline constexpr int kRecorderChannels = 10;
-inline constexpr int kChartRingSize = 1800;        // samples per channel kept for the chart
-inline constexpr int kRecordSize = 25;             // one completed sample in a record file
-inline constexpr int kRecordTimeOffset = 20;       // hour, minute, second, low byte of the millisecond
-inline constexpr std::uint8_t kRecordEnd = 'Z';
-inline constexpr std::uint8_t kMarkerHigh = 0x80;  // a dropped channel's bytes in a record: 0x80 0xA5
-inline constexpr std::uint8_t kMarkerLow = 0xA5;
-inline constexpr std::int32_t kFailureMarker = -32603;  // the same pattern as a signed value
+inline constexpr int kChartRingSize = 1800;  // samples per channel kept for the chart
 inline constexpr int kMaxSampleTime = 99;
 inline constexpr int kRecorderValueRegister = 0x4700;
 inline constexpr int kRecorderRegisterCount = 2;

@@ -17,7 +17,7 @@
 #include "core/comm_settings.h"
 #include "link/clock.h"
 #include "link/serial_link.h"
-#include "recorder/record_file.h"
+#include "device/record_file.h"
 #include "recorder/recorder_chart.h"
 #include "recorder/recorder_data.h"
 #include "recorder/recorder_view.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "recorder/recorder_chart.h"
-#include "ui/canvas.h"
-#include "ui/display_colours.h"
+#include "core/canvas.h"
+#include "core/display_colours.h"
 
 namespace tx {
 

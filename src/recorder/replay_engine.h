@@ -11,7 +11,7 @@
 
 #include "core/file_chooser.h"
 #include "core/prompter.h"
-#include "recorder/record_file.h"
+#include "device/record_file.h"
 #include "recorder/recorder_chart.h"
 #include "recorder/recorder_view.h"
 

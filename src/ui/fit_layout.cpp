@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-#include "ui/window_scale.h"
+#include "core/window_scale.h"
 
 namespace tx {
 

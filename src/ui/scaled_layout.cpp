@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "ui/window_scale.h"
+#include "core/window_scale.h"
 
 namespace tx {
 

@@ -6,12 +6,10 @@
 #include <QString>
 #include <QWidget>
 
-#include "ui/display_colours.h"
+#include "core/display_colours.h"
+#include "core/qt/qt_colour.h"
 
 namespace tx {
-
-inline QColor ToQColor(Rgb rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb | 0xFF000000u)); }
-inline Rgb ToRgb(const QColor& colour) { return static_cast<Rgb>(colour.rgb() & 0xFFFFFFu); }
 
 // Geometry of a control given in design pixels, for a window W pixels wide.
 void PlaceScaled(QWidget* widget, int x, int y, int width, int height, int windowWidth);

@@ -13,7 +13,7 @@
 #include "link/qt/qt_com_port.h"
 #include "link/steady_clock.h"
 #include "monitor/monitor_engine.h"
-#include "monitor/recording_monitor_view.h"
+#include "support/recording_monitor_view.h"
 #include "sim/device_description.h"
 #include "sim/pty_server.h"
 

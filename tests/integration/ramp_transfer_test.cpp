@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ramp/ramp_file.h"
+#include "device/ramp_file.h"
 #include "support/scratch_dir.h"
 #include "txcli_process.h"
 #include "txsim_process.h"

@@ -16,7 +16,7 @@
 #include "link/steady_clock.h"
 #include "link/traffic_log.h"
 #include "monitor/monitor_engine.h"
-#include "monitor/recording_monitor_view.h"
+#include "support/recording_monitor_view.h"
 #include "sim/device_description.h"
 #include "sim/pty_server.h"
 #include "sim/tcp_bus_server.h"

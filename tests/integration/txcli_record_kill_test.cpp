@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "recorder/record_file.h"
+#include "device/record_file.h"
 #include "recorder/recorder_chart.h"
 #include "support/scratch_dir.h"
 #include "txcli_process.h"

@@ -17,8 +17,8 @@
 
 #include "device/parameter_file.h"
 #include "pty_pair.h"
-#include "ramp/ramp_file.h"
-#include "recorder/record_file.h"
+#include "device/ramp_file.h"
+#include "device/record_file.h"
 #include "support/scratch_dir.h"
 #include "txsim_process.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/canvas.h"
+#include "core/canvas.h"
 
 namespace tx::test {
 

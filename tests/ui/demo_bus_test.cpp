@@ -15,7 +15,7 @@
 #include "link/scripted_com_port.h"
 #include "link/serial_link.h"
 #include "link/steady_clock.h"
-#include "monitor/monitor_window.h"
+#include "monitor/qt/monitor_window.h"
 #include "protocol/protocol_link.h"
 #include "support/recording_prompter.h"
 

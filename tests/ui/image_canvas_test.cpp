@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QImage>
 
-#include "ui/image_canvas.h"
+#include "core/qt/image_canvas.h"
 #include "ui/scaled_layout.h"
 
 namespace tx {

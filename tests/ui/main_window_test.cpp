@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "app/qt/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +19,9 @@
 #include "core/message_texts.h"
 #include "link/manual_clock.h"
 #include "link/scripted_com_port.h"
-#include "protocol/detect_panel.h"
-#include "protocol/protocol_dialog.h"
-#include "protocol/update_message_window.h"
+#include "protocol/qt/detect_panel.h"
+#include "protocol/qt/protocol_dialog.h"
+#include "protocol/qt/update_message_window.h"
 #include "support/recording_prompter.h"
 #include "support/scratch_dir.h"
 #include "ui/scripted_dialog_runner.h"

@@ -14,11 +14,11 @@
 #include "core/message_texts.h"
 #include "link/manual_clock.h"
 #include "link/scripted_com_port.h"
-#include "monitor/front_panel_widget.h"
-#include "monitor/monitor_controls_widget.h"
-#include "monitor/monitor_parameter_panel.h"
-#include "monitor/monitor_window.h"
-#include "monitor/trend_view_widget.h"
+#include "monitor/qt/front_panel_widget.h"
+#include "monitor/qt/monitor_controls_widget.h"
+#include "monitor/qt/monitor_parameter_panel.h"
+#include "monitor/qt/monitor_window.h"
+#include "monitor/qt/trend_view_widget.h"
 #include "support/recording_prompter.h"
 
 namespace tx {

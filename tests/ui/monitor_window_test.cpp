@@ -17,9 +17,9 @@
 #include "integration/txsim_process.h"
 #include "link/qt/qt_com_port.h"
 #include "link/steady_clock.h"
-#include "monitor/monitor_controls_widget.h"
-#include "monitor/monitor_window.h"
-#include "monitor/trend_view_widget.h"
+#include "monitor/qt/monitor_controls_widget.h"
+#include "monitor/qt/monitor_window.h"
+#include "monitor/qt/trend_view_widget.h"
 #include "support/recording_prompter.h"
 
 namespace tx {

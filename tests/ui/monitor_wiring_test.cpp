@@ -4,11 +4,11 @@
 
 #include <QPushButton>
 
-#include "app/main_window.h"
+#include "app/qt/main_window.h"
 #include "core/message_texts.h"
 #include "link/manual_clock.h"
 #include "link/scripted_com_port.h"
-#include "monitor/monitor_window.h"
+#include "monitor/qt/monitor_window.h"
 #include "support/recording_prompter.h"
 #include "support/scratch_dir.h"
 #include "ui/scripted_dialog_runner.h"

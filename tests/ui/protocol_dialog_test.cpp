@@ -1,4 +1,4 @@
-#include "protocol/protocol_dialog.h"
+#include "protocol/qt/protocol_dialog.h"
 
 #include <gtest/gtest.h>
 

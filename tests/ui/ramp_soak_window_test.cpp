@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "app/ramp_wiring.h"
+#include "app/qt/ramp_wiring.h"
 #include "core/app_state.h"
 #include "core/message_texts.h"
 #include "link/qt/qt_com_port.h"
 #include "link/steady_clock.h"
-#include "monitor/monitor_window.h"
-#include "parameters/parameter_panel.h"
+#include "monitor/qt/monitor_window.h"
+#include "parameters/qt/parameter_panel.h"
 #include "sim/device_description.h"
 #include "sim/pty_server.h"
 #include "support/recording_prompter.h"

@@ -14,22 +14,22 @@
 
 #include <filesystem>
 
-#include "app/main_window.h"
-#include "app/recorder_wiring.h"
+#include "app/qt/main_window.h"
+#include "app/qt/recorder_wiring.h"
 #include "integration/txsim_process.h"
 #include "link/qt/qt_com_port.h"
 #include "link/scripted_com_port.h"
 #include "link/steady_clock.h"
-#include "recorder/record_file.h"
+#include "device/record_file.h"
+#include "recorder/qt/recorder_window.h"
 #include "recorder/recorder_exports.h"
-#include "recorder/recorder_window.h"
 #include "support/recording_prompter.h"
 #include "core/save_target.h"
 #include "support/fifo_bound.h"
 #include "support/save_targets.h"
 #include "support/scratch_dir.h"
 #include "ui/scripted_dialog_runner.h"
-#include "ui/window_scale.h"
+#include "core/window_scale.h"
 
 namespace tx {
 namespace {

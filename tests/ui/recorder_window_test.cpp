@@ -10,19 +10,19 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/main_window.h"
-#include "app/recorder_wiring.h"
+#include "app/qt/main_window.h"
+#include "app/qt/recorder_wiring.h"
 #include "core/message_texts.h"
 #include "integration/txsim_process.h"
 #include "link/qt/qt_com_port.h"
 #include "link/scripted_com_port.h"
 #include "link/steady_clock.h"
-#include "recorder/recorder_chart_box_widget.h"
-#include "recorder/recorder_window.h"
+#include "recorder/qt/recorder_chart_box_widget.h"
+#include "recorder/qt/recorder_window.h"
 #include "support/recording_prompter.h"
 #include "support/scratch_dir.h"
 #include "ui/scripted_dialog_runner.h"
-#include "ui/window_scale.h"
+#include "core/window_scale.h"
 
 namespace tx {
 namespace {

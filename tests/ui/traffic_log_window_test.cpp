@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/traffic_log_wiring.h"
+#include "app/qt/traffic_log_wiring.h"
 #include "core/file_chooser.h"
 #include "link/manual_clock.h"
 #include "link/scripted_com_port.h"

@@ -18,7 +18,7 @@
 
 #include "link/manual_clock.h"
 #include "link/scripted_com_port.h"
-#include "monitor/monitor_window.h"
+#include "monitor/qt/monitor_window.h"
 #include "support/recording_prompter.h"
 
 namespace tx {

@@ -1,5 +1,5 @@
 // The windows' one scale rule: the layout width in a window, and the width a window opens with on a screen.
-#include "ui/window_scale.h"
+#include "core/window_scale.h"
 
 #include <gtest/gtest.h>
 

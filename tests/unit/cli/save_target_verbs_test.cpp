@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/save_target.h"
-#include "ramp/ramp_file.h"
+#include "device/ramp_file.h"
 #include "support/fifo_bound.h"
 #include "support/save_targets.h"
 #include "unit/cli/cli_run.h"

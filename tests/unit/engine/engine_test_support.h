@@ -22,7 +22,7 @@
 #include "link/manual_clock.h"
 #include "link/scripted_com_port.h"
 #include "monitor/monitor_engine.h"
-#include "monitor/recording_monitor_view.h"
+#include "support/recording_monitor_view.h"
 #include "sim/device_description.h"
 #include "sim/sim_bus.h"
 

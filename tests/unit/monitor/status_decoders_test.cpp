@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "monitor/poll_cycle.h"
-#include "monitor/recording_monitor_view.h"
+#include "support/recording_monitor_view.h"
 #include "monitor/status_decoders.h"
 
 namespace tx {

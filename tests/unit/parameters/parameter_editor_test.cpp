@@ -11,7 +11,7 @@
 #include "device/register_map.h"
 #include "monitor/poll_cycle.h"
 #include "parameter_test_support.h"
-#include "monitor/recording_monitor_view.h"
+#include "support/recording_monitor_view.h"
 #include "support/recording_requests.h"
 #include "parameters/parameter_editor.h"
 

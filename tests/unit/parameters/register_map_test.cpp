@@ -8,7 +8,7 @@
 #include "device/format_fixed.h"
 #include "device/register_map.h"
 #include "monitor/poll_cycle.h"
-#include "monitor/recording_monitor_view.h"
+#include "support/recording_monitor_view.h"
 #include "monitor/status_decoders.h"
 
 namespace tx {

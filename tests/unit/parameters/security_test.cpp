@@ -8,7 +8,7 @@
 
 #include "core/message_texts.h"
 #include "device/register_map.h"
-#include "monitor/recording_monitor_view.h"
+#include "support/recording_monitor_view.h"
 #include "support/recording_requests.h"
 #include "monitor/status_decoders.h"
 #include "parameters/parameter_editor.h"

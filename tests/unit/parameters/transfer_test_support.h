@@ -8,7 +8,7 @@
 
 #include "device/parameter_image.h"
 #include "monitor/monitor_state.h"
-#include "monitor/recording_monitor_view.h"
+#include "support/recording_monitor_view.h"
 #include "parameters/parameter_backup.h"
 #include "parameters/parameter_transfer.h"
 #include "support/recording_prompter.h"

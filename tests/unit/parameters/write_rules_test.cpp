@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/message_texts.h"
-#include "monitor/recording_monitor_view.h"
+#include "support/recording_monitor_view.h"
 #include "support/recording_requests.h"
 #include "parameters/write_rules.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "core/message_texts.h"
-#include "ramp/ramp_file.h"
+#include "device/ramp_file.h"
 #include "ramp_test_support.h"
 #include "support/recording_prompter.h"
 #include "support/scratch_dir.h"

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "ramp/ramp_file.h"
+#include "device/ramp_file.h"
 #include "ramp_test_support.h"
 #include "support/scratch_dir.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "device/access_registers.h"
-#include "ramp/ramp_program.h"
+#include "device/ramp_program.h"
 #include "ramp_test_support.h"
 
 namespace tx::testing {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "recorder/record_file.h"
+#include "device/record_file.h"
 #include "support/scratch_dir.h"
 
 namespace tx {

@@ -6,7 +6,7 @@
 #include <csignal>
 #include <filesystem>
 
-#include "recorder/record_file.h"
+#include "device/record_file.h"
 #include "replay_test_support.h"
 
 namespace tx::testing {

@@ -1,4 +1,4 @@
 // The application may include every folder.
-#include "monitor/monitor_window.h"
-#include "parameters/parameter_panel.h"
-#include "protocol/protocol_dialog.h"
+#include "monitor/qt/monitor_window.h"
+#include "parameters/qt/parameter_panel.h"
+#include "protocol/qt/protocol_dialog.h"

@@ -1,2 +1,2 @@
 // The command line reaching for a window.
-#include "recorder/recorder_window.h"
+#include "recorder/qt/recorder_window.h"

@@ -1,0 +1,2 @@
+// The command line reaching for the widgets' layout.
+#include "ui/scaled_layout.h"

@@ -1,0 +1,2 @@
+// An engine reaching for the widgets.
+#include "ui/scaled_layout.h"

@@ -1,2 +1,0 @@
-// A tool reaching up into the application.
-#include "app/main_window.h"

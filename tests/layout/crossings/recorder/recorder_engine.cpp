@@ -1,0 +1,2 @@
+// An engine reaching for a Qt port.
+#include "link/qt/qt_com_port.h"

@@ -32,10 +32,7 @@
 #include "link/steady_clock.h"
 #include "monitor/monitor_engine.h"
 #include "null_monitor_view.h"
-#include "parameters/parameter_backup.h"
-#include "parameters/parameter_editor.h"
-#include "parameters/parameter_hooks.h"
-#include "parameters/parameter_transfer.h"
+#include "parameters/parameter_tool.h"
 
 namespace {
 
@@ -76,12 +73,8 @@ std::pair<TransferTime, TransferTime> TimeTransfers(const std::string& path) {
     tx::MonitorEngine engine(port, clock, state, view);
     QuietPrompter prompter;
     tx::NoFileChooser files;
-    tx::ParameterImage image;
-    tx::ParameterEditor editor(engine, engine.State(), view);
-    tx::ParameterBackup backup(image, view, prompter, files);
-    tx::ParameterTransfer transfers(engine, engine.State(), image, backup, prompter);
-    tx::ParameterHooks hooks(editor);
-    engine.SetEditorHooks(&hooks);
+    tx::ParameterTool tool(engine, view, prompter, files);
+    tx::ParameterTransfer& transfers = tool.Transfer();
 
     enum class Phase { Waiting, Upload, Download, Done };
     Phase phase = Phase::Waiting;

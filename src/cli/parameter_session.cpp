@@ -16,10 +16,7 @@
 #include "link/steady_clock.h"
 #include "monitor/monitor_engine.h"
 #include "parameters/download_plan.h"
-#include "parameters/parameter_backup.h"
-#include "parameters/parameter_editor.h"
-#include "parameters/parameter_hooks.h"
-#include "parameters/parameter_transfer.h"
+#include "parameters/parameter_tool.h"
 
 namespace tx::cli {
 namespace {
@@ -123,18 +120,22 @@ void RunMonitorSession(const PortOptions& port, int address, ParameterImage& ima
     MonitorEngine engine(comPort, clock, state, view);
     engine.SetTrafficSink(TraceSink());
     NoFileChooser files;  // the FILE menu is not used here
-    ParameterEditor editor(engine, engine.State(), view);
-    ParameterBackup backup(image, view, prompter, files);
-    ParameterTransfer transfers(engine, engine.State(), image, backup, prompter);
+    ParameterTool tool(engine, view, prompter, files);
+    tool.Image() = image;
     ConsoleProgress progress;
-    transfers.SetProgressView(&progress);
-    ParameterHooks hooks(editor);
-    engine.SetEditorHooks(&hooks);
-    task.Attach(engine, transfers);
-    struct Detach {
+    tool.SetViews(nullptr, &progress);
+    task.Attach(engine, tool.Transfer());
+    // The task goes before the engine, and the caller gets the image as the session left it.
+    struct EndOfSession {
         MonitorSessionTask& Task;
-        ~Detach() { Task.Detach(); }
-    } detachAtEnd{task};
+        ParameterTool& Tool;
+        ParameterImage& Image;
+        ~EndOfSession() {
+            Task.Detach();
+            Tool.Detach();
+            Image = Tool.Image();
+        }
+    } atEnd{task, tool, image};
 
     enum class Phase { Waiting, Running, Done, Failed };
     Phase phase = Phase::Waiting;

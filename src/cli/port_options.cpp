@@ -129,4 +129,28 @@ int ParseAddress(const std::string& text, const std::string& what, bool broadcas
     return static_cast<int>(ParseNumber(text, broadcastAllowed ? kBroadcastAddress : kLowestAddress, kHighestAddress, what));
 }
 
+std::vector<int> TakeAddressList(std::vector<std::string>& args, int atMost, AddressRepeats repeats) {
+    std::vector<int> addresses;
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--address") {
+            rest.push_back(args[i]);
+            continue;
+        }
+        if (i + 1 >= args.size()) throw UsageError("--address needs a value");
+        const int address = ParseAddress(args[++i], "--address");
+        if (repeats == AddressRepeats::Refused &&
+            std::find(addresses.begin(), addresses.end(), address) != addresses.end()) {
+            throw UsageError("--address " + std::to_string(address) + " is given twice");
+        }
+        addresses.push_back(address);
+    }
+    if (addresses.empty()) throw UsageError("--address is missing");
+    if (addresses.size() > static_cast<std::size_t>(atMost)) {
+        throw UsageError("at most " + std::to_string(atMost) + " addresses");
+    }
+    args = std::move(rest);
+    return addresses;
+}
+
 }  // namespace tx::cli

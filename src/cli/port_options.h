@@ -45,6 +45,13 @@ std::vector<std::string> ApplyLineRules(CommSettings& settings, bool dataGiven, 
 // Throws UsageError naming `what` otherwise.
 int ParseAddress(const std::string& text, const std::string& what, bool broadcastAllowed = false);
 
+enum class AddressRepeats { Allowed, Refused };
+
+// Takes every "--address A" out of args, leaving the rest in their order: the addresses in the order given,
+// 1 to `atMost` of them. Throws UsageError when there is none, more than `atMost`, one out of range, or
+// (where refused) one given twice.
+std::vector<int> TakeAddressList(std::vector<std::string>& args, int atMost, AddressRepeats repeats);
+
 // Usage lines for a verb's help text.
 inline constexpr char kPortOptionsHelp[] =
     "  --port PATH            serial device, or tcp://HOST:PORT of a serial device server (required)\n"

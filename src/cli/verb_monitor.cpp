@@ -46,27 +46,19 @@ MonitorArgs ParseMonitorArgs(const std::vector<std::string>& arguments) {
     bool passesGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& arg = arguments[i];
-        if (arg != "--address" && arg != "--passes") {
+        if (arg != "--passes") {
             rest.push_back(arg);
             continue;
         }
         if (i + 1 >= arguments.size()) throw UsageError(arg + " needs a value");
-        const std::string& value = arguments[++i];
-        if (arg == "--address") {
-            parsed.Addresses.push_back(ParseAddress(value, "--address"));
-        } else {
-            if (passesGiven) throw UsageError("--passes is given twice");
-            parsed.Passes = static_cast<int>(ParseNumber(value, 1, kMaxPasses, "--passes"));
-            passesGiven = true;
-        }
+        if (passesGiven) throw UsageError("--passes is given twice");
+        parsed.Passes = static_cast<int>(ParseNumber(arguments[++i], 1, kMaxPasses, "--passes"));
+        passesGiven = true;
     }
+    parsed.Addresses = TakeAddressList(rest, kSlotCount, AddressRepeats::Allowed);
     parsed.Port = TakePortOptions(rest);
     const Options options(rest, {}, {});
     if (!options.Positional().empty()) throw UsageError("unexpected argument " + Quoted(options.Positional()[0]));
-    if (parsed.Addresses.empty()) throw UsageError("--address is missing");
-    if (parsed.Addresses.size() > static_cast<std::size_t>(kSlotCount)) {
-        throw UsageError("at most " + std::to_string(kSlotCount) + " addresses");
-    }
     if (!passesGiven) throw UsageError("--passes is missing");
     return parsed;
 }

@@ -123,16 +123,12 @@ PublishOptions ParsePublishArgs(std::vector<std::string> args, std::ostream& err
         for (int k = 0; k < 5; ++k) {
             if (arg == single[k]) which = k;
         }
-        if (which < 0 && arg != "--address") {
+        if (which < 0) {
             rest.push_back(arg);
             continue;
         }
         if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
         const std::string& value = args[++i];
-        if (arg == "--address") {
-            parsed.Addresses.push_back(static_cast<int>(ParseNumber(value, 1, 247, "--address")));
-            continue;
-        }
         if (seen[which]) throw UsageError(arg + " is given twice");
         seen[which] = true;
         switch (which) {
@@ -147,20 +143,10 @@ PublishOptions ParsePublishArgs(std::vector<std::string> args, std::ostream& err
         }
     }
     parsed.Broker.Backlog = static_cast<std::size_t>(backlog);
+    parsed.Addresses = TakeAddressList(rest, kSlotCount, AddressRepeats::Refused);
     parsed.Port = TakePortOptions(rest);
     const Options options(rest, {}, {});
     if (!options.Positional().empty()) throw UsageError("unexpected argument " + Quoted(options.Positional()[0]));
-    if (parsed.Addresses.empty()) throw UsageError("--address is missing");
-    if (parsed.Addresses.size() > static_cast<std::size_t>(kSlotCount)) {
-        throw UsageError("at most " + std::to_string(kSlotCount) + " addresses");
-    }
-    for (std::size_t i = 0; i < parsed.Addresses.size(); ++i) {
-        for (std::size_t j = 0; j < i; ++j) {
-            if (parsed.Addresses[i] == parsed.Addresses[j]) {
-                throw UsageError("--address " + std::to_string(parsed.Addresses[i]) + " is given twice");
-            }
-        }
-    }
     if (seen[4]) {
         const auto list = publish::ParseAddressList(allow);
         if (!list) throw UsageError("--allow-writes " + Quoted(allow) + " is no address list (e.g. 1,3 or 1-2)");

@@ -56,15 +56,13 @@ RecordArgs ParseRecordArgs(const std::vector<std::string>& arguments) {
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& arg = arguments[i];
-        if (arg != "--address" && arg != "--interval" && arg != "--samples" && arg != "--out") {
+        if (arg != "--interval" && arg != "--samples" && arg != "--out") {
             rest.push_back(arg);
             continue;
         }
         if (i + 1 >= arguments.size()) throw UsageError(arg + " needs a value");
         const std::string& value = arguments[++i];
-        if (arg == "--address") {
-            parsed.Addresses.push_back(ParseAddress(value, "--address"));
-        } else if (arg == "--out") {
+        if (arg == "--out") {
             if (!parsed.Out.empty()) throw UsageError("--out is given twice");
             if (value.empty()) throw UsageError("--out needs a file name");
             parsed.Out = value;
@@ -76,13 +74,10 @@ RecordArgs ParseRecordArgs(const std::vector<std::string>& arguments) {
             parsed.Samples = static_cast<int>(ParseNumber(value, 1, kMaxSamples, "--samples"));
         }
     }
+    parsed.Addresses = TakeAddressList(rest, kRecorderChannels, AddressRepeats::Allowed);
     parsed.Port = TakePortOptions(rest);
     const Options options(rest, {}, {});
     if (!options.Positional().empty()) throw UsageError("unexpected argument '" + options.Positional()[0] + "'");
-    if (parsed.Addresses.empty()) throw UsageError("--address is missing");
-    if (parsed.Addresses.size() > static_cast<std::size_t>(kRecorderChannels)) {
-        throw UsageError("at most " + std::to_string(kRecorderChannels) + " addresses");
-    }
     if (parsed.Interval < 0) throw UsageError("--interval is missing");
     if (parsed.Samples == 0) throw UsageError("--samples is missing");
     return parsed;

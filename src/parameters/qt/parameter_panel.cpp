@@ -45,18 +45,12 @@ ParameterPanel::ParameterPanel(int windowWidth, EngineRequests& engine, MonitorV
     : MonitorParameterPanel(parent),
       width_(windowWidth),
       prompter_(prompter),
-      editor_(engine, engine.Devices(), view),
-      backup_(image_, view, prompter, files),
-      transfer_(engine, engine.Devices(), image_, backup_, prompter),
-      hooks_(editor_) {
+      tool_(engine, view, prompter, files, config) {
     setObjectName(QStringLiteral("ParaPL"));
     setFont(ScaledFont(kFontPoints, width_));
     setAutoFillBackground(true);
-    editor_.SetConfig(config);
     Build();
-    engine.SetEditorHooks(&hooks_);
-    editor_.SetPanelView(this);
-    transfer_.SetProgressView(this);
+    tool_.SetViews(this, this);
 }
 
 ParameterPanelFactory ParameterPanel::Factory() {
@@ -90,7 +84,7 @@ void ParameterPanel::AddControl(Control control, QWidget* parent, int x, int y, 
         auto* list = new QComboBox(parent);
         for (const char* item : info.Items) list->addItem(QString::fromLatin1(item));
         list->setCurrentIndex(-1);
-        connect(list, &QComboBox::activated, this, [this, control](int index) { editor_.ChooseItem(control, index); });
+        connect(list, &QComboBox::activated, this, [this, control](int index) { tool_.Editor().ChooseItem(control, index); });
         widgets.Input = list;
     } else {
         auto* box = new QLineEdit(QStringLiteral("0"), parent);
@@ -98,7 +92,7 @@ void ParameterPanel::AddControl(Control control, QWidget* parent, int x, int y, 
         // The PD offset only shows its value: Enter in it does nothing.
         if (control != C::PDOffset) {
             connect(box, &QLineEdit::returnPressed, this,
-                    [this, control, box] { editor_.EnterText(control, box->text().toStdString()); });
+                    [this, control, box] { tool_.Editor().EnterText(control, box->text().toStdString()); });
         }
         widgets.Input = box;
     }
@@ -166,7 +160,7 @@ void ParameterPanel::Build() {
     clearBt2_->hide();
 
     keyPassword_ = new TKeyPassword(this);
-    keyPassword_->SetClosedHandler([this](const std::string& text) { editor_.PasswordDialogClosed(text); });
+    keyPassword_->SetClosedHandler([this](const std::string& text) { tool_.Editor().PasswordDialogClosed(text); });
 
     // The progress line of a transfer, over the lower part of the security group while it runs (made after
     // the group, so it lies above it).
@@ -251,8 +245,8 @@ void ParameterPanel::BuildSecurityGroup() {
         list->setObjectName(QStringLiteral("Pass%1").arg(level));
         list->addItems({QStringLiteral("Disable"), QStringLiteral("Enable")});
         PlaceScaled(list, x, 21, 56, 17, width_);
-        list->DroppedDown = [this] { editor_.OpenKeyList(); };
-        list->ClosedUp = [this, level, list] { editor_.CloseKeyList(level, list->currentIndex()); };
+        list->DroppedDown = [this] { tool_.Editor().OpenKeyList(); };
+        list->ClosedUp = [this, level, list] { tool_.Editor().CloseKeyList(level, list->currentIndex()); };
         passLists_[static_cast<std::size_t>(level - 1)] = list;
     }
     sLevel_ = new RadioGroup(QStringLiteral("Security Level"),
@@ -292,21 +286,21 @@ void ParameterPanel::ShowSecurity(const SecurityDisplay& display) {
         const QSignalBlocker quiet(passLists_[i]);
         passLists_[i]->setCurrentIndex(display.KeyStates[i]);
     }
-    editor_.SecurityShown(display);
+    tool_.Editor().SecurityShown(display);
 }
 
 void ParameterPanel::ShowPasswordDialog(int keyRegister) {
-    if (editor_.PasswordDialogShown(keyRegister)) keyPassword_->Open(this);
+    if (tool_.Editor().PasswordDialogShown(keyRegister)) keyPassword_->Open(this);
 }
 
-void ParameterPanel::CodeEntered(const std::string& text) { editor_.EnterCode(text); }
+void ParameterPanel::CodeEntered(const std::string& text) { tool_.Editor().EnterCode(text); }
 
 void ParameterPanel::SelectionChanged() {
     // The dialog asked for the key of the device selected before: it closes without sending it.
     if (keyPassword_->isVisible()) keyPassword_->reject();
 }
 
-void ParameterPanel::ClearBt1Click(DeviceCommand command) { editor_.RunCommand(command, prompter_); }
+void ParameterPanel::ClearBt1Click(DeviceCommand command) { tool_.Editor().RunCommand(command, prompter_); }
 
 void ParameterPanel::ShowEntryNote(Control control, const std::string& note) { ShowNoteBeside(At(control).Input, note); }
 
@@ -351,21 +345,21 @@ QLabel* ParameterPanel::PlaceCaption(int place) const { return place == 1 ? plac
 
 QWidget* ParameterPanel::FirmwareVersionPanel() { return fwVersion_; }
 
-void ParameterPanel::Refresh() { editor_.RefreshParameterPanel(); }
+void ParameterPanel::Refresh() { tool_.Editor().RefreshParameterPanel(); }
 
 void ParameterPanel::SetSecurityPanelVisible(bool on) {
-    securityPL_->setVisible(on && editor_.Panel().SecurityGroupShown);
+    securityPL_->setVisible(on && tool_.Editor().Panel().SecurityGroupShown);
 }
 
 void ParameterPanel::ShowCalibrationControls(bool on, bool withModelBcControls) {
-    editor_.ShowCalibrationControls(on, withModelBcControls);
+    tool_.Editor().ShowCalibrationControls(on, withModelBcControls);
 }
 
-void ParameterPanel::ShowCalibrationValues(const CalibrationDisplay& display) { editor_.ShowCalibrationValues(display); }
+void ParameterPanel::ShowCalibrationValues(const CalibrationDisplay& display) { tool_.Editor().ShowCalibrationValues(display); }
 
-void ParameterPanel::ShowProgramDisplay(int item) { editor_.ShowProgramDisplay(item); }
+void ParameterPanel::ShowProgramDisplay(int item) { tool_.Editor().ShowProgramDisplay(item); }
 
-void ParameterPanel::RestoreSvEdit() { editor_.ShowSvEdit(); }
+void ParameterPanel::RestoreSvEdit() { tool_.Editor().ShowSvEdit(); }
 
 void ParameterPanel::PaintControl(Control control, const ControlState& state, bool placeShown) {
     ControlWidgets& widgets = At(control);

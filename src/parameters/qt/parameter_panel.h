@@ -2,19 +2,15 @@
 // ParaPL, the parameter panel of the monitor window: the Control, Input, PID / ON-OFF / Manual, Alarm and
 // PV tuning groups, the communication write, auto-tuning and SV controls, and the firmware panel. It paints
 // the ParameterPanelState that the parameter editor computes and hands the operator's list choices and
-// entries (Enter) to the editor, which queues them on the monitor engine. It also keeps the ParameterImage
-// with the transfers and backup files of the monitor's PARAMETERS and FILE menus, and their progress line.
+// entries (Enter) to the editor, which queues them on the monitor engine. The menus' transfers and backup
+// files are the parameter tool's; the panel paints their progress line.
 #include <array>
 #include <string>
 
 #include "core/file_chooser.h"
 #include "core/prompter.h"
-#include "device/parameter_image.h"
 #include "monitor/qt/monitor_parameter_panel.h"
-#include "parameters/parameter_backup.h"
-#include "parameters/parameter_editor.h"
-#include "parameters/parameter_hooks.h"
-#include "parameters/parameter_transfer.h"
+#include "parameters/parameter_tool.h"
 
 class QComboBox;
 class QGroupBox;
@@ -33,8 +29,8 @@ class TKeyPassword;
 class ParameterPanel : public MonitorParameterPanel, public ParameterPanelView, public ProgressLineView {
     Q_OBJECT
 public:
-    // Attaches itself to the engine: parameter block answers come to its editor, and its edits become the
-    // engine's request fields. `view` is the monitor window. The engine keeps the panel's call-backs, so it
+    // Builds the parameter tool on the engine: parameter block answers come to its editor, and the edits
+    // become the engine's request fields. `view` is the monitor window. The engine keeps the panel's call-backs, so it
     // must not outlive the panel (in the window, the engine goes first).
     ParameterPanel(int windowWidth, EngineRequests& engine, MonitorView& view, Prompter& prompter, FileChooser& files,
                    QWidget* parent = nullptr, const AppConfig& config = {});
@@ -42,10 +38,7 @@ public:
     // For the monitor window's parts: builds this panel as ParaPL.
     static ParameterPanelFactory Factory();
 
-    ParameterEditor& Editor() { return editor_; }
-    ParameterImage& Image() { return image_; }
-    ParameterBackup& Backup() { return backup_; }
-    ParameterTransfer& Transfer() { return transfer_; }
+    ParameterTool& Tool() { return tool_; }
     QLabel* ProgressLb() const { return progressLb_; }
     QProgressBar* ProgressBar() const { return progressBar_; }
     QWidget* ControlWidget(Control control) const;  // QComboBox for lists, QLineEdit for entry boxes
@@ -70,12 +63,12 @@ public:
     void ShowCalibrationValues(const CalibrationDisplay& display) override;
     void ShowProgramDisplay(int item) override;
     void RestoreSvEdit() override;
-    void OpenFile() override { backup_.OPEN1Click(); }
-    void SaveFile() override { backup_.SAVE1Click(); }
-    void SaveFileAs() override { backup_.SAVEAS1Click(); }
-    void Upload() override { transfer_.UPLOAD1Click(); }
-    void Download(bool broadcast) override { transfer_.DOWNLOAD1Click(broadcast); }
-    void WriteToEach() override { transfer_.WriteToEachClick(); }
+    void OpenFile() override { tool_.Backup().OPEN1Click(); }
+    void SaveFile() override { tool_.Backup().SAVE1Click(); }
+    void SaveFileAs() override { tool_.Backup().SAVEAS1Click(); }
+    void Upload() override { tool_.Transfer().UPLOAD1Click(); }
+    void Download(bool broadcast) override { tool_.Transfer().DOWNLOAD1Click(broadcast); }
+    void WriteToEach() override { tool_.Transfer().WriteToEachClick(); }
     void SetLayoutWidth(int windowWidth) override;
 
     // --- ParameterPanelView ---
@@ -107,11 +100,7 @@ private:
 
     int width_;
     Prompter& prompter_;
-    ParameterEditor editor_;
-    ParameterImage image_;  // kept while the window lives, for the next write or save
-    ParameterBackup backup_;
-    ParameterTransfer transfer_;
-    ParameterHooks hooks_;
+    ParameterTool tool_;
     std::array<ControlWidgets, kControlCount> controls_{};
     std::array<QGroupBox*, kPanelGroupCount> groups_{};
     QLabel* place1Caption_ = nullptr;

@@ -56,8 +56,7 @@ void SetIndex(QComboBox* list, int index) {
 TRampSoak::TRampSoak(EngineRequests* engine, Prompter& prompter, FileChooser& files, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::WindowStaysOnTopHint),
-      transfer_(engine != nullptr ? std::make_unique<RampTransfer>(*engine, engine->Devices()) : nullptr),
-      editor_(transfer_.get(), prompter, files),
+      tool_(engine, prompter, files),
       curve_(kCurveWidth, kCurveHeight, QImage::Format_RGB32) {
     setObjectName(QStringLiteral("RampSoak"));
     setWindowTitle(QStringLiteral("Ramp Soak programer"));
@@ -67,15 +66,15 @@ TRampSoak::TRampSoak(EngineRequests* engine, Prompter& prompter, FileChooser& fi
     Build();
     fit_ = new FitLayout(this, QSize(kRampSoakClientWidth, kRampSoakClientHeight));
     fit_->Capture();
-    editor_.SetView(this);
+    tool_.Editor().SetView(this);
 }
 
-TRampSoak::~TRampSoak() { editor_.SetView(nullptr); }
+TRampSoak::~TRampSoak() { tool_.Editor().SetView(nullptr); }
 
 QPushButton* TRampSoak::AddButton(const char* name, const char* caption, int y, void (RampSoakEditor::*handler)()) {
     auto* button = new QPushButton(QString::fromLatin1(caption), this);
     Place(button, name, kSideX, y, kSideWidth, 26);
-    connect(button, &QPushButton::clicked, this, [this, handler] { (editor_.*handler)(); });
+    connect(button, &QPushButton::clicked, this, [this, handler] { (tool_.Editor().*handler)(); });
     return button;
 }
 
@@ -110,7 +109,7 @@ void TRampSoak::Build() {
         }
     }
     connect(progTable_, &QTableWidget::cellClicked, this,
-            [this](int row, int column) { editor_.ProgTableClick(column, row); });
+            [this](int row, int column) { tool_.Editor().ProgTableClick(column, row); });
 
     auto* startPLB = new QLabel(QStringLiteral("Start Pattern"), this);
     Place(startPLB, "StartPLB", kSideX, 8, kSideWidth, 20);
@@ -118,7 +117,7 @@ void TRampSoak::Build() {
     progStart_ = new QComboBox(this);
     Place(progStart_, "ProgStart", kSideX, 30, kSideWidth, 22);
     for (int p = 0; p < kRampPatterns; ++p) progStart_->addItem(PatternItem(p));
-    connect(progStart_, &QComboBox::activated, this, [this](int index) { editor_.ProgStartChange(index); });
+    connect(progStart_, &QComboBox::activated, this, [this](int index) { tool_.Editor().ProgStartChange(index); });
 
     readSBt_ = AddButton("ReadSBt", "Read Setting", 66, &RampSoakEditor::ReadSBtClick);
     readFBt_ = AddButton("ReadFBt", "Read File", 96, &RampSoakEditor::ReadFBtClick);
@@ -156,31 +155,31 @@ void TRampSoak::BuildEditPage() {
     maxStep_ = new QComboBox(editBox_);
     Place(maxStep_, "MaxStep", 4, 40, w, 22);
     for (int s = 0; s < kRampStepsPerPattern; ++s) maxStep_->addItem(QString::number(s));
-    connect(maxStep_, &QComboBox::activated, this, [this](int index) { editor_.MaxStepChange(index); });
+    connect(maxStep_, &QComboBox::activated, this, [this](int index) { tool_.Editor().MaxStepChange(index); });
     spEdit_ = new QLineEdit(editBox_);
     Place(spEdit_, "SPEdit", 4, 40, w, 22);
     connect(spEdit_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { editor_.SPEditChange(text.toStdString()); });
-    connect(spEdit_, &QLineEdit::returnPressed, this, [this] { editor_.SPEditEnter(); });
+            [this](const QString& text) { tool_.Editor().SPEditChange(text.toStdString()); });
+    connect(spEdit_, &QLineEdit::returnPressed, this, [this] { tool_.Editor().SPEditEnter(); });
     stepLink_ = new QComboBox(editBox_);
     Place(stepLink_, "StepLink", 4, 40, w, 22);
     for (int p = 0; p < kRampPatterns; ++p) stepLink_->addItem(PatternItem(p));
     stepLink_->addItem(QString::fromLatin1(msg::kProgEnd));
-    connect(stepLink_, &QComboBox::activated, this, [this](int index) { editor_.StepLinkChange(index); });
+    connect(stepLink_, &QComboBox::activated, this, [this](int index) { tool_.Editor().StepLinkChange(index); });
     timeHour_ = new QComboBox(editBox_);
     Place(timeHour_, "TimeHour", 4, 40, w, 22);
     for (int h = 0; h <= 15; ++h) timeHour_->addItem(QString::number(h));
-    connect(timeHour_, &QComboBox::activated, this, [this](int index) { editor_.TimeHourChange(index); });
+    connect(timeHour_, &QComboBox::activated, this, [this](int index) { tool_.Editor().TimeHourChange(index); });
     timeMinLb_ = new QLabel(QStringLiteral("Minute"), editBox_);
     Place(timeMinLb_, "TimeMinLb", 4, 68, w, 20);
     timeMin_ = new QSpinBox(editBox_);
     Place(timeMin_, "TimeMin", 4, 90, w, 22);
     timeMin_->setRange(0, 59);
     connect(timeMin_, &QSpinBox::textChanged, this,
-            [this](const QString& text) { editor_.TimeMinChange(text.toStdString()); });
+            [this](const QString& text) { tool_.Editor().TimeMinChange(text.toStdString()); });
     pokBt_ = new QPushButton(QStringLiteral("Enter"), editBox_);
     Place(pokBt_, "POKBt", 4, 124, w, 26);
-    connect(pokBt_, &QPushButton::clicked, this, [this] { editor_.POKBtClick(); });
+    connect(pokBt_, &QPushButton::clicked, this, [this] { tool_.Editor().POKBtClick(); });
 }
 
 void TRampSoak::Open() {
@@ -199,7 +198,7 @@ void TRampSoak::showEvent(QShowEvent* event) {
             move(s->availableGeometry().center() - rect().center());
         }
     }
-    editor_.FormShow();
+    tool_.Editor().FormShow();
     QWidget::showEvent(event);
 }
 

@@ -12,8 +12,7 @@
 #include "core/file_chooser.h"
 #include "core/prompter.h"
 #include "monitor/engine_requests.h"
-#include "ramp/ramp_editor.h"
-#include "ramp/ramp_transfer.h"
+#include "ramp/ramp_tool.h"
 
 class QComboBox;
 class QGroupBox;
@@ -40,7 +39,7 @@ public:
     TRampSoak(EngineRequests* engine, Prompter& prompter, FileChooser& files, QWidget* parent = nullptr);
     ~TRampSoak() override;
 
-    RampSoakEditor& Editor() { return editor_; }
+    RampSoakEditor& Editor() { return tool_.Editor(); }
 
     // RampSoakprogram1Click: shows the window (or brings it to the front).
     void Open();
@@ -58,8 +57,7 @@ private:
     void BuildEditPage();
     QPushButton* AddButton(const char* name, const char* caption, int y, void (RampSoakEditor::*handler)());
 
-    std::unique_ptr<RampTransfer> transfer_;  // before the editor, which listens to it
-    RampSoakEditor editor_;
+    RampTool tool_;
     QImage curve_;
 
     QTableWidget* progTable_ = nullptr;

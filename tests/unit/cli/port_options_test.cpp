@@ -133,5 +133,39 @@ TEST(CliPortOptions, RefusesWithOneLine) {
     }
 }
 
+TEST(CliAddressList, TakesEveryAddressAndLeavesTheRestInOrder) {
+    std::vector<std::string> args{"--address", "3", "--port", "/dev/x", "--address", "0x10", "--passes", "2"};
+    EXPECT_EQ(TakeAddressList(args, 4, AddressRepeats::Refused), (std::vector<int>{3, 16}));
+    EXPECT_EQ(args, (std::vector<std::string>{"--port", "/dev/x", "--passes", "2"}));
+
+    std::vector<std::string> twice{"--address", "5", "--address", "5"};
+    EXPECT_EQ(TakeAddressList(twice, 2, AddressRepeats::Allowed), (std::vector<int>{5, 5}));
+}
+
+TEST(CliAddressList, RefusesWithWhatIsWrong) {
+    struct Case {
+        std::vector<std::string> Args;
+        int AtMost;
+        std::string Text;
+    };
+    const std::vector<Case> cases = {
+        {{"--port", "/dev/x"}, 4, "--address is missing"},
+        {{"--address", "1", "--address", "2", "--address", "3"}, 2, "at most 2 addresses"},
+        {{"--address", "7", "--address", "7"}, 4, "--address 7 is given twice"},
+        {{"--address", "248"}, 4, "--address"},
+        {{"--address", "0"}, 4, "--address"},
+        {{"--address"}, 4, "--address needs a value"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.Args;
+        try {
+            TakeAddressList(args, c.AtMost, AddressRepeats::Refused);
+            ADD_FAILURE() << "accepted " << c.Text;
+        } catch (const UsageError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.Text, 0), 0u) << e.what();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tx::cli

@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/message_texts.h"
-#include "parameters/parameter_editor.h"
-#include "parameters/parameter_hooks.h"
+#include "parameters/parameter_tool.h"
 #include "transfer_test_support.h"
 #include "unit/engine/engine_test_support.h"
 
@@ -16,11 +15,7 @@ using Strings = std::vector<std::string>;
 class TransferEngine : public EngineTest {
 protected:
     void Attach() {
-        editor_ = std::make_unique<ParameterEditor>(*engine_, engine_->State(), view_);
-        backup_ = std::make_unique<ParameterBackup>(image_, view_, prompter_, files_);
-        transfer_ = std::make_unique<ParameterTransfer>(*engine_, engine_->State(), image_, *backup_, prompter_);
-        hooks_ = std::make_unique<ParameterHooks>(*editor_);
-        engine_->SetEditorHooks(hooks_.get());
+        tool_ = std::make_unique<ParameterTool>(*engine_, view_, prompter_, files_);
     }
 
     // Lets transactions end until `done` holds (at most `limit` of them); returns the requests sent.
@@ -47,9 +42,9 @@ protected:
             return bytes;
         });
     }
-    std::array<std::uint8_t, 256> ImageMemory() const {
+    std::array<std::uint8_t, 256> ImageMemory() {
         std::array<std::uint8_t, 256> bytes{};
-        std::copy_n(image_.Bytes.begin(), 256, bytes.begin());
+        std::copy_n(Image().Bytes.begin(), 256, bytes.begin());
         return bytes;
     }
 
@@ -64,17 +59,15 @@ protected:
     }
 
     void Upload() {
-        transfer_->UPLOAD1Click();
+        tool_->Transfer().UPLOAD1Click();
         RunUntil([&] { return !State().UploadRequested && !State().UploadRunning; });
     }
 
-    ParameterImage image_;
+    ParameterImage& Image() { return tool_->Image(); }
+
     test::RecordingPrompter prompter_;
     ScriptedFiles files_;
-    std::unique_ptr<ParameterEditor> editor_;
-    std::unique_ptr<ParameterBackup> backup_;
-    std::unique_ptr<ParameterTransfer> transfer_;
-    std::unique_ptr<ParameterHooks> hooks_;
+    std::unique_ptr<ParameterTool> tool_;
 };
 
 TEST_F(TransferEngine, UploadReadsTheWholeMemoryOfTheSelectedDevice) {
@@ -84,8 +77,8 @@ TEST_F(TransferEngine, UploadReadsTheWholeMemoryOfTheSelectedDevice) {
     SetMemoryByte(0, 130, 0x5C);
     Upload();
     EXPECT_EQ(ImageMemory(), Memory(0));
-    EXPECT_EQ(image_.Bytes[130], 0x5C);
-    EXPECT_EQ(image_.Bytes[256], 'B');
+    EXPECT_EQ(Image().Bytes[130], 0x5C);
+    EXPECT_EQ(Image().Bytes[256], 'B');
     EXPECT_EQ(prompter_.Messages, Strings{"TXB V3.12 parameters successful upload into buffer"});
 }
 
@@ -93,7 +86,7 @@ TEST_F(TransferEngine, UploadAnswerWithAMissingIndexKeepsTheOldByte) {
     Start(false, {"addr=1,model=B"});
     Attach();
     ConnectAndRead(1);
-    image_.Bytes.fill(0xEE);
+    Image().Bytes.fill(0xEE);
     // The device answers index 9 where index 8 was due: byte 8 never arrives.
     override_ = [&](const Bytes& request) -> std::optional<Bytes> {
         if (Describe(request, false) != "@1 r474Cx1") return std::nullopt;
@@ -101,9 +94,9 @@ TEST_F(TransferEngine, UploadAnswerWithAMissingIndexKeepsTheOldByte) {
         return ReadAnswer(false, 1, {index * 256 + 0x11});
     };
     Upload();
-    EXPECT_EQ(image_.Bytes[8], 0xEE);
-    EXPECT_EQ(image_.Bytes[9], 0x11);
-    EXPECT_EQ(image_.Bytes[255], 0x11);
+    EXPECT_EQ(Image().Bytes[8], 0xEE);
+    EXPECT_EQ(Image().Bytes[9], 0x11);
+    EXPECT_EQ(Image().Bytes[255], 0x11);
 }
 
 TEST_F(TransferEngine, ADownloadWriteNotEchoedIsSentAgain) {
@@ -117,10 +110,10 @@ TEST_F(TransferEngine, ADownloadWriteNotEchoedIsSentAgain) {
         if (f.size() != 6 || f[1] != 6 || f[2] != 0x47 || f[3] != 0x18 || spoiled++ > 0) return std::nullopt;
         return AnswerFrame(false, 2, {6, 0x47, 0x18, f[4], static_cast<std::uint8_t>(f[5] ^ 1)});
     };
-    transfer_->DOWNLOAD1Click(false);
+    tool_->Transfer().DOWNLOAD1Click(false);
     const Strings sent = RunUntil([&] { return !State().DownloadRunning; });
     EXPECT_EQ(view_.ErrorLine, msg::kWriteCompareFail);
-    const std::string step1 = "@2 w4718=" + std::to_string(image_.Bytes[14]);
+    const std::string step1 = "@2 w4718=" + std::to_string(Image().Bytes[14]);
     int times = 0;
     for (const std::string& s : sent) times += s == step1;
     EXPECT_EQ(times, 2);
@@ -138,7 +131,7 @@ TEST_F(TransferEngine, ModelBDownloadUnlocksEachMemoryByteAndRestoresAnotherDevi
     view_.Addresses[0] = 2;
     engine_->AddressChanged(0);
     RunUntil([&] { return State().WantParameterRead == false; }, 50);
-    transfer_->DOWNLOAD1Click(false);
+    tool_->Transfer().DOWNLOAD1Click(false);
     const Strings sent = RunUntil([&] { return !State().DownloadRunning; });
     const std::string firstMemory = "@2 w474C=" + std::to_string(124 * 256 + (124 ^ 0xA5));
     const auto at = std::find(sent.begin(), sent.end(), firstMemory);
@@ -158,13 +151,13 @@ TEST_F(TransferEngine, BroadcastWritesTheWholeSetIntoEveryDeviceOnTheLine) {
     ConnectAndRead(1);
     Upload();
     prompter_.Answer = true;
-    transfer_->DOWNLOAD1Click(true);
+    tool_->Transfer().DOWNLOAD1Click(true);
     EXPECT_EQ(prompter_.Questions, Strings{std::string(msg::kBroadcastQuestion) + msg::kBroadcastReachesAll});
     const Strings sent = RunUntil([&] { return !State().DownloadRunning; });
     // 99 writes and 60 unlock writes, all to address 0, each ended by its silence.
     EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const std::string& s) { return s.rfind("@0 ", 0) == 0; }),
               159);
-    EXPECT_EQ(sent[sent.size() - 2], "@0 w4726=" + std::to_string(image_.Bytes[12] & 1));
+    EXPECT_EQ(sent[sent.size() - 2], "@0 w4726=" + std::to_string(Image().Bytes[12] & 1));
     for (const TransactionReport& o : outcomes_) EXPECT_NE(o.ErrorState, kMonitorTimeout);
     for (int device = 0; device < 3; ++device) EXPECT_EQ(Memory(device), ImageMemory()) << "device " << device;
 }
@@ -182,7 +175,7 @@ TEST_F(TransferEngine, ABroadcastIsRefusedWithControllersOfOtherModelsConnected)
     std::array<std::array<std::uint8_t, 256>, 3> before{};
     for (int device = 0; device < 3; ++device) before[static_cast<std::size_t>(device)] = Memory(device);
     prompter_.Answer = true;
-    transfer_->DOWNLOAD1Click(true);
+    tool_->Transfer().DOWNLOAD1Click(true);
     EXPECT_TRUE(prompter_.Questions.empty());
     ASSERT_EQ(prompter_.Messages.size(), 2u);  // the upload's, and the refusal
     EXPECT_EQ(prompter_.Messages[1].rfind(msg::kBroadcastOtherModelPrefix, 0), 0u) << prompter_.Messages[1];
@@ -228,17 +221,17 @@ TEST_P(WriteEach, EveryDeviceOfTheModelInTurnAndOneSummary) {
     }
 
     prompter_.Answer = true;
-    transfer_->WriteToEachClick();
+    tool_->Transfer().WriteToEachClick();
     ASSERT_EQ(prompter_.Questions.size(), 1u);
     EXPECT_NE(prompter_.Questions[0].find("\n  DEVICE 3 address 3"), std::string::npos) << prompter_.Questions[0];
     if (c.Event == EachEvent::SelectionMidway) {
         RunUntil([&] { return LastSent().rfind("@2 w", 0) == 0; });
         engine_->SelectSlot(2);  // the operator: the rest is not written
     }
-    const Strings sent = RunUntil([&] { return !transfer_->Running(); });
-    EXPECT_FALSE(transfer_->Running());
+    const Strings sent = RunUntil([&] { return !tool_->Transfer().Running(); });
+    EXPECT_FALSE(tool_->Transfer().Running());
     EXPECT_EQ(prompter_.Messages.back(), c.Summary);
-    EXPECT_FALSE(transfer_->Progress().Visible);
+    EXPECT_FALSE(tool_->Transfer().Progress().Visible);
     for (const std::string& frame : sent) EXPECT_EQ(frame.rfind("@0 ", 0), std::string::npos) << "no broadcast";
     for (int device = 0; device < 3; ++device) {
         const auto d = static_cast<std::size_t>(device);

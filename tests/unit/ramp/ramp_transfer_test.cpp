@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/message_texts.h"
-#include "ramp/ramp_transfer.h"
+#include "ramp/ramp_tool.h"
 #include "ramp_test_support.h"
 #include "support/recording_prompter.h"
 #include "unit/engine/engine_test_support.h"
@@ -19,26 +19,24 @@ protected:
         Start(false, devices);
         Connect(0, 1);
         Transact(4);
-        transfer_ = std::make_unique<RampTransfer>(*engine_, engine_->State());
-        editor_ = std::make_unique<RampSoakEditor>(transfer_.get(), prompter_, files_);
-        editor_->SetView(&editorView_);
+        tool_ = std::make_unique<RampTool>(engine_.get(), prompter_, files_);
+        tool_->Editor().SetView(&editorView_);
     }
     // Ends transactions until the editor's transfer is over (or `limit` have ended).
     std::vector<std::string> RunTransfer(int limit = 700) {
         std::vector<std::string> sent;
-        while (transfer_->Running() && limit-- > 0) {
+        while (tool_->Transfer()->Running() && limit-- > 0) {
             const auto one = Transact(1);
             sent.insert(sent.end(), one.begin(), one.end());
         }
         return sent;
     }
-    const RampEditorState& Editor() const { return editor_->State(); }
+    const RampEditorState& Editor() const { return tool_->Editor().State(); }
 
-    std::unique_ptr<RampTransfer> transfer_;
     test::RecordingPrompter prompter_;
     NoFileChooser files_;
     RecordingEditorView editorView_;
-    std::unique_ptr<RampSoakEditor> editor_;
+    std::unique_ptr<RampTool> tool_;  // last: it goes before what it uses
 };
 
 void ExpectButtonsBack(const RampEditorState& state, bool withProgram) {
@@ -57,14 +55,14 @@ TEST_F(RampTransferTest, ReadTakesThePatternItemsFromTheParameterMemoryAndTheSte
     ASSERT_TRUE(bus_->Poke(0, 0x4768 + 5, 6));   // max step of pattern 5
     ASSERT_TRUE(bus_->Poke(0, 0x4780, 0xFF9C));  // set value of step 0: -10.0
     ASSERT_TRUE(bus_->Poke(0, 0x4781 + 2 * 63, 900));
-    editor_->ReadSBtClick();
+    tool_->Editor().ReadSBtClick();
     EXPECT_TRUE(Editor().ProgressVisible);
     EXPECT_EQ(Editor().ProgressLabel, "Reading Now");
     EXPECT_FALSE(Editor().ReadSBtEnabled || Editor().ReadFBtEnabled || Editor().ProgStartEnabled);
 
     std::vector<int> bars;
     std::vector<std::string> sent;
-    while (transfer_->Running()) {
+    while (tool_->Transfer()->Running()) {
         const auto one = Transact(1);
         sent.insert(sent.end(), one.begin(), one.end());
         bars.push_back(Editor().ProgressBar);
@@ -77,13 +75,13 @@ TEST_F(RampTransferTest, ReadTakesThePatternItemsFromTheParameterMemoryAndTheSte
     EXPECT_EQ(bars[firstRead + 254], 498) << "after the 255th parameter byte";
     EXPECT_EQ(bars.back(), 1000);
 
-    const RampSoakProgram& program = editor_->Program();
+    const RampSoakProgram& program = tool_->Editor().Program();
     EXPECT_EQ(program.StartPattern, 3);
     EXPECT_EQ(Editor().ProgStartIndex, 3);
     EXPECT_EQ(program.MaxStep[5], 6);
     EXPECT_EQ(program.SetValue[0], -100);
     EXPECT_EQ(program.Time[63], 900);
-    EXPECT_EQ(transfer_->Block().Byte(256), 'C') << "the block's trailer names the device";
+    EXPECT_EQ(tool_->Transfer()->Block().Byte(256), 'C') << "the block's trailer names the device";
     ExpectButtonsBack(Editor(), true);
     EXPECT_TRUE(Editor().Outcome.empty());
     EXPECT_TRUE(prompter_.Messages.empty()) << "no upload message for the ramp/soak read";
@@ -92,7 +90,7 @@ TEST_F(RampTransferTest, ReadTakesThePatternItemsFromTheParameterMemoryAndTheSte
 TEST_F(RampTransferTest, WriteSends153WritesAscendingAndTheDeviceHoldsTheProgram) {
     Begin();
     const RampSoakProgram program = SampleProgram();
-    ASSERT_EQ(transfer_->StartWrite(program), "");
+    ASSERT_EQ(tool_->Transfer()->StartWrite(program), "");
     std::vector<std::string> writes;
     for (const std::string& request : RunTransfer()) {
         if (request.find(" w") != std::string::npos) writes.push_back(request);
@@ -112,7 +110,7 @@ TEST_F(RampTransferTest, WriteSends153WritesAscendingAndTheDeviceHoldsTheProgram
 
 TEST_F(RampTransferTest, SwitchingTheSlotOffStopsTheReadAndGivesTheButtonsBack) {
     Begin();
-    editor_->ReadSBtClick();
+    tool_->Editor().ReadSBtClick();
     Transact(100);
     engine_->ToggleSlot(0);
     EXPECT_FALSE(State().RampReadRequested || State().RampReadRunning || State().UploadRequested ||
@@ -124,7 +122,7 @@ TEST_F(RampTransferTest, SwitchingTheSlotOffStopsTheReadAndGivesTheButtonsBack) 
 
     Connect(0, 1);
     Transact(4);
-    editor_->ReadSBtClick();
+    tool_->Editor().ReadSBtClick();
     EXPECT_TRUE(Editor().Outcome.empty()) << "a new read can start";
     RunTransfer();
     ExpectButtonsBack(Editor(), true);
@@ -132,7 +130,7 @@ TEST_F(RampTransferTest, SwitchingTheSlotOffStopsTheReadAndGivesTheButtonsBack) 
 
 TEST_F(RampTransferTest, ChangingTheSelectedSlotsAddressStopsTheRead) {
     Begin();
-    editor_->ReadSBtClick();
+    tool_->Editor().ReadSBtClick();
     Transact(5);
     view_.Addresses[0] = 9;
     engine_->AddressChanged(0);
@@ -145,7 +143,7 @@ TEST_F(RampTransferTest, SelectingAnotherDeviceStopsTheWriteWhereItWas) {
     Connect(1, 2);
     Transact(6);
     ASSERT_EQ(State().SelectedSlot, 0);
-    ASSERT_EQ(transfer_->StartWrite(SampleProgram()), "");
+    ASSERT_EQ(tool_->Transfer()->StartWrite(SampleProgram()), "");
     Transact(11);  // the request on the wire, then ten echoed items
     engine_->SelectSlot(1);
     EXPECT_FALSE(State().RampWriteRunning);
@@ -162,9 +160,9 @@ TEST_F(RampTransferTest, AReadWhoseParameterUploadIsRefusedStops) {
         if (Describe(request, false) != "@1 r474Cx1") return std::nullopt;
         return AnswerFrame(false, 1, {0x83, 0x02});
     };
-    editor_->ReadSBtClick();
+    tool_->Editor().ReadSBtClick();
     RunTransfer(10);
-    EXPECT_FALSE(transfer_->Running());
+    EXPECT_FALSE(tool_->Transfer()->Running());
     EXPECT_EQ(Editor().Outcome, std::string(msg::kRampReadStopped) + "the controller refused it (illegal address)");
     ExpectButtonsBack(Editor(), false);
     EXPECT_FALSE(State().RampReadRequested || State().RampReadRunning);
@@ -175,7 +173,7 @@ TEST_F(RampTransferTest, AReadWhoseParameterUploadIsRefusedStops) {
 
 TEST_F(RampTransferTest, ClosingTheMonitorStopsATransfer) {
     Begin();
-    editor_->ReadSBtClick();
+    tool_->Editor().ReadSBtClick();
     Transact(3);
     engine_->StopMonitor();
     EXPECT_EQ(Editor().Outcome, std::string(msg::kRampReadStopped) + msg::kEndMonitorClosed);
@@ -185,10 +183,10 @@ TEST_F(RampTransferTest, ClosingTheMonitorStopsATransfer) {
 TEST_F(RampTransferTest, NoTransferWithoutAModelBOrCDevice) {
     Begin({"addr=1,model=A"});
     Transact(4);
-    EXPECT_EQ(transfer_->StartRead(), msg::kRampNoDevice) << "model A has no ramp/soak program";
+    EXPECT_EQ(tool_->Transfer()->StartRead(), msg::kRampNoDevice) << "model A has no ramp/soak program";
     EXPECT_FALSE(State().UploadRequested);
     engine_->ToggleSlot(0);
-    EXPECT_EQ(transfer_->StartWrite(SampleProgram()), msg::kRampNoDevice);
+    EXPECT_EQ(tool_->Transfer()->StartWrite(SampleProgram()), msg::kRampNoDevice);
     EXPECT_FALSE(State().RampWriteRunning);
 }
 
@@ -196,8 +194,8 @@ TEST_F(RampTransferTest, NoTransferWithoutAModelBOrCDevice) {
 TEST_F(RampTransferTest, AQueuedWriteGoesFirstAndASecondTransferIsRefused) {
     Begin({"addr=1,model=B"});
     ASSERT_TRUE(QueueWrite(0x4701, 500));
-    ASSERT_EQ(transfer_->StartWrite(SampleProgram()), "");
-    EXPECT_EQ(transfer_->StartRead(), msg::kRampMonitorBusy);
+    ASSERT_EQ(tool_->Transfer()->StartWrite(SampleProgram()), "");
+    EXPECT_EQ(tool_->Transfer()->StartRead(), msg::kRampMonitorBusy);
     std::vector<std::string> writes;
     for (const std::string& request : RunTransfer()) {
         if (request.find(" w") != std::string::npos) writes.push_back(request);
@@ -216,9 +214,9 @@ TEST_F(RampTransferTest, ARefusedItemEndsTheWriteWithItsReason) {
         if (Describe(request, false).rfind("@1 w4781", 0) != 0) return std::nullopt;  // step 0's time
         return AnswerFrame(false, 1, {0x86, 0x03});
     };
-    ASSERT_EQ(transfer_->StartWrite(SampleProgram()), "");
+    ASSERT_EQ(tool_->Transfer()->StartWrite(SampleProgram()), "");
     const std::vector<std::string> sent = RunTransfer(300);
-    EXPECT_FALSE(transfer_->Running());
+    EXPECT_FALSE(tool_->Transfer()->Running());
     EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const std::string& r) { return r.rfind("@1 w4781", 0) == 0; }),
               4);
     EXPECT_EQ(editorView_.Last.Outcome, "Writing stopped after 26 of 153 items: the controller refused it (illegal data)");

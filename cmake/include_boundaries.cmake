@@ -5,7 +5,7 @@
 #   device/   core/ device/
 #   ui/       core/ device/ ui/
 #   sim/      core/ link/ device/ sim/
-#   app/      everything: it wires the windows together
+#   app/      everything (it wires the windows together); its files outside app/qt/ are plain
 #   cli/      like a tool, and also the engines of every tool: txcli is the second front end of the same
 #             engines, as app/ is the first. Of the Qt layer only the ports (link/qt) and the image
 #             canvas (core/qt), never a widget (ui/ or a tool's qt/ folder)
@@ -15,8 +15,9 @@
 #   the parameter panel sits in the monitor window. What two tools share moves down to device/
 #   (facts about the controllers) or ui/ (pieces of the windows).
 #
-# A file's folder says whether it is Qt: a file outside ui/, app/, cli/ and every qt/ folder is engine code
-# and includes neither ui/ nor anything under a qt/ folder.
+# A file's folder says whether it is Qt: a file outside ui/, cli/ and every qt/ folder is plain (engine code,
+# or the demo's bus in app/) and includes neither ui/ nor anything under a qt/ folder. cli/ is txcli's
+# program: a front end on Qt Core like app/qt, never on the widgets.
 #
 # Usage: cmake -DSOURCE_DIR=<the src folder> -P include_boundaries.cmake
 # Prints every crossing as "file: #include "path"" and fails when there is one.
@@ -48,7 +49,7 @@ set(crossings "")
 set(count 0)
 foreach(file IN LISTS files)
   string(REGEX MATCH "^[^/]+" from "${file}")
-  if(from STREQUAL file OR from STREQUAL "app")
+  if(from STREQUAL file)
     continue()
   endif()
   set(plain TRUE)
@@ -59,6 +60,14 @@ foreach(file IN LISTS files)
     set(allowed ${LOWER_${from}})
   else()
     set(allowed ${TOOL_ALLOWED} ${from})
+  endif()
+  if(plain)
+    file(STRINGS "${SOURCE_DIR}/${file}" qtHeaders REGEX "^[ \t]*#[ \t]*include[ \t]*<Q")
+    foreach(line IN LISTS qtHeaders)
+      string(STRIP "${line}" line)
+      string(APPEND crossings "  ${file}: ${line} (plain code reaching for Qt)\n")
+      math(EXPR count "${count} + 1")
+    endforeach()
   endif()
   file(STRINGS "${SOURCE_DIR}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS lines)
@@ -71,8 +80,11 @@ foreach(file IN LISTS files)
       continue()  # not one of ours
     endif()
     if(plain AND (to STREQUAL "ui" OR path MATCHES "/qt/"))
-      string(APPEND crossings "  ${file}: #include \"${path}\" (engine code reaching for Qt)\n")
+      string(APPEND crossings "  ${file}: #include \"${path}\" (plain code reaching for Qt)\n")
       math(EXPR count "${count} + 1")
+      continue()
+    endif()
+    if(from STREQUAL "app")
       continue()
     endif()
     if(from STREQUAL "cli" AND (to STREQUAL "ui" OR (path MATCHES "/qt/" AND NOT path MATCHES "^(link|core)/qt/")))

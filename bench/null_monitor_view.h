@@ -24,6 +24,7 @@ public:
     void ShowExecCount(int, std::uint32_t) override {}
     void ShowErrorCount(int, std::uint32_t) override {}
     void ShowErrorLine(const std::string&, tx::Rgb) override {}
+    void ShowDiagnostics(bool) override {}
     void ShowPortError(const std::string&) override {}
     void SetMenuEnabled(tx::MonitorMenu, bool) override {}
     void SetMenuChecked(tx::MonitorMenu, bool) override {}
@@ -33,6 +34,10 @@ public:
     void ShowPasswordDialog(int /*keyRegister*/) override {}
     void ShowCalibrationControls(bool, bool) override {}
     void ShowCalibrationValues(const tx::CalibrationDisplay&) override {}
+    void SetSecurityPanelVisible(bool) override {}
+    void ShowLowerView(tx::LowerView) override {}
+    void SampleTrend() override {}
+    void RedrawTrend() override {}
     void StartTrendTimer() override {}
     void StopTrendTimer() override {}
     void ResetTrend(int) override {}

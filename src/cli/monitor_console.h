@@ -44,6 +44,7 @@ public:
     void ShowExecCount(int, std::uint32_t) override {}
     void ShowErrorCount(int, std::uint32_t) override {}
     void ShowErrorLine(const std::string&, Rgb) override {}
+    void ShowDiagnostics(bool) override {}
     void ShowPortError(const std::string& text) override { portError_ = text; }
     void SetMenuEnabled(MonitorMenu, bool) override {}
     void SetMenuChecked(MonitorMenu, bool) override {}
@@ -53,6 +54,10 @@ public:
     void ShowPasswordDialog(int /*keyRegister*/) override {}
     void ShowCalibrationControls(bool, bool) override {}
     void ShowCalibrationValues(const CalibrationDisplay&) override {}
+    void SetSecurityPanelVisible(bool) override {}
+    void ShowLowerView(LowerView) override {}
+    void SampleTrend() override {}
+    void RedrawTrend() override {}
     void StartTrendTimer() override {}
     void StopTrendTimer() override {}
     void ResetTrend(int) override {}

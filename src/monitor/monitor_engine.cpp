@@ -10,6 +10,7 @@
 #include "monitor/panel_visibility.h"
 #include "monitor/poll_cycle.h"
 #include "monitor/status_decoders.h"
+#include "monitor/window_rules.h"
 
 namespace tx {
 
@@ -210,6 +211,16 @@ void MonitorEngine::StopMonitor() {
     link_.Close();
     state_.WaitingForAnswer = false;
 }
+
+void MonitorEngine::ClearCounters(int slot) { ClearSlotCounters(state_, view_, slot); }
+
+void MonitorEngine::ShowSettingView() { tx::ShowSettingView(state_, view_); }
+
+void MonitorEngine::ShowTrendView() { tx::ShowTrendView(state_, view_); }
+
+void MonitorEngine::TrendTimerTick() { TrendSecond(state_, view_); }
+
+bool MonitorEngine::TakeDiagnosticsCode(const std::string& code) { return tx::TakeDiagnosticsCode(code, view_); }
 
 void MonitorEngine::CloseNow() {
     state_.CloseRequested = false;

@@ -69,6 +69,13 @@ public:
     void SelectSlot(int slot);            // Adr0LbClick
     void RequestClose();                  // Close2Click
     void StopMonitor();                   // FormClose; safe to call more than once
+    void ClearCounters(int slot);         // ClrBt0MouseDown
+    void ShowSettingView();               // SETTING1Click
+    void ShowTrendView();                 // RECORD1Click
+    void TrendTimerTick();                // Timer1Timer
+    // PassEditKeyPress: true when `code` was a diagnostics code and has been shown; any other code is
+    // the parameter panel's.
+    bool TakeDiagnosticsCode(const std::string& code);
 
     // --- EngineRequests ---
     bool QueueWrite(RequestOwner owner, const WriteRequest& write, RequestListener* listener) override;

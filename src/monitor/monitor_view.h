@@ -26,6 +26,10 @@ enum class MonitorMenu {
     PvRecord,
 };
 
+// What the lower area of the window shows in front: the parameter panel (SETTING) or the PV trend
+// (PV RECORD); the other one is hidden.
+enum class LowerView { Setting, Trend };
+
 class MonitorView {
 public:
     virtual ~MonitorView() = default;
@@ -60,6 +64,8 @@ public:
     virtual void ShowExecCount(int slot, std::uint32_t count) = 0;
     virtual void ShowErrorCount(int slot, std::uint32_t count) = 0;
     virtual void ShowErrorLine(const std::string& text, Rgb colour) = 0;
+    // "probe in" shows the diagnostics strip and the error line, "probe out" hides both.
+    virtual void ShowDiagnostics(bool on) = 0;
     // The serial port could not be opened (missing, in use, no permission): the reason, for a message box.
     virtual void ShowPortError(const std::string& text) = 0;
 
@@ -77,8 +83,13 @@ public:
     // withModelBcControls: Output Type2 and the linear offset and gain follow `on` too (not on model A).
     virtual void ShowCalibrationControls(bool on, bool withModelBcControls) = 0;
     virtual void ShowCalibrationValues(const CalibrationDisplay& display) = 0;
+    // The security group of the parameter panel (shown only where the device has one).
+    virtual void SetSecurityPanelVisible(bool on) = 0;
 
     // --- trend and window ---
+    virtual void ShowLowerView(LowerView view) = 0;
+    virtual void SampleTrend() = 0;  // one second of the trend: each slot on takes a sample, the chart steps
+    virtual void RedrawTrend() = 0;  // the selected slot's whole chart, now
     virtual void StartTrendTimer() = 0;
     virtual void StopTrendTimer() = 0;
     virtual void ResetTrend(int slot) = 0;  // SampleIndex, SampleTicks, Wrapped of the slot

@@ -40,6 +40,9 @@ public:
     bool CalibrationControlsShown = false;
     bool ModelBcCalibrationControlsShown = false;
     bool ParameterPanelVisible = false;
+    bool DiagnosticsShown = false;
+    std::optional<bool> SecurityPanelVisible;  // unset until the view is told
+    std::optional<LowerView> Lower;            // unset until the view is told
     bool TrendTimerRunning = false;
     bool Closed = false;
 
@@ -121,6 +124,10 @@ public:
         ErrorLine = text;
         ErrorLineColour = c;
     }
+    void ShowDiagnostics(bool on) override {
+        Log("ShowDiagnostics", on);
+        DiagnosticsShown = on;
+    }
     void ShowPortError(const std::string& text) override {
         Calls.push_back("ShowPortError(" + text + ")");
         PortError = text;
@@ -152,6 +159,16 @@ public:
         Log("ShowCalibrationValues");
         Calibration = d;
     }
+    void SetSecurityPanelVisible(bool on) override {
+        Log("SetSecurityPanelVisible", on);
+        SecurityPanelVisible = on;
+    }
+    void ShowLowerView(LowerView view) override {
+        Log("ShowLowerView", static_cast<int>(view));
+        Lower = view;
+    }
+    void SampleTrend() override { Log("SampleTrend"); }
+    void RedrawTrend() override { Log("RedrawTrend"); }
     void StartTrendTimer() override {
         Log("StartTrendTimer");
         TrendTimerRunning = true;

@@ -11,8 +11,6 @@
 #include "monitor/qt/monitor_controls_widget.h"
 #include "monitor/qt/monitor_parameter_panel.h"
 #include "monitor/qt/monitor_window.h"
-
-#include "device/status_texts.h"
 #include "monitor/qt/trend_view_widget.h"
 
 namespace tx {
@@ -134,6 +132,11 @@ void TPMonitor::ShowErrorLine(const std::string& text, Rgb colour) {
     SetTextColour(errMessage_, colour);
 }
 
+void TPMonitor::ShowDiagnostics(bool on) {
+    debugPL_->setVisible(on);
+    errMessage_->setVisible(on);
+}
+
 void TPMonitor::ShowPortError(const std::string& text) { prompter_.ShowMessage(text); }
 
 void TPMonitor::SetMenuEnabled(MonitorMenu item, bool on) {
@@ -160,6 +163,24 @@ void TPMonitor::ShowCalibrationControls(bool on, bool withModelBcControls) {
 }
 
 void TPMonitor::ShowCalibrationValues(const CalibrationDisplay& display) { paraPL_->ShowCalibrationValues(display); }
+
+void TPMonitor::SetSecurityPanelVisible(bool on) { paraPL_->SetSecurityPanelVisible(on); }
+
+void TPMonitor::ShowLowerView(LowerView view) {
+    if (view == LowerView::Trend) {
+        paraPL_->hide();
+        drawIme_->show();
+        drawIme_->raise();
+    } else {
+        paraPL_->show();
+        paraPL_->raise();
+        drawIme_->hide();
+    }
+}
+
+void TPMonitor::SampleTrend() { drawIme_->Tick(); }
+
+void TPMonitor::RedrawTrend() { drawIme_->Redraw(); }
 
 void TPMonitor::StartTrendTimer() { timer1_.start(); }
 

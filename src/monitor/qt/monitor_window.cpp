@@ -30,8 +30,6 @@ constexpr int kDesignWindowHeight = 584;
 constexpr int kFontPoints = 8;
 // The left and right edges a window manager adds to the window.
 constexpr int kFrameAllowanceWidth = 12;
-constexpr char kProbeIn[] = "probe in";
-constexpr char kProbeOut[] = "probe out";
 constexpr char kNoErrorInitial[] = "NO Error !!!";
 
 // Where the device panels sit: slots 0 and 1 in the left column, 2 and 3 in the right one.
@@ -269,8 +267,6 @@ DevicePanelWidget* TPMonitor::Panel(int slot) const {
     return IsSlotIndex(slot) ? panels_[static_cast<std::size_t>(slot)] : nullptr;
 }
 
-bool TPMonitor::IsSelected(int slot) const { return slot == engine_->State().SelectedSlot; }
-
 // --- handlers ------------------------------------------------------------------------------------------
 
 void TPMonitor::showEvent(QShowEvent* event) {
@@ -297,54 +293,13 @@ void TPMonitor::ComAddr0Change(int tag) { engine_->AddressChanged(tag); }
 
 void TPMonitor::Adr0LbClick(int tag) { engine_->SelectSlot(tag); }
 
-void TPMonitor::ClrBt0MouseDown(int tag) {
-    if (!IsSlotIndex(tag)) return;
-    MonitorState& state = engine_->State();
-    DeviceSlot& slot = SlotAt(state, tag);
-    slot.ExecCount = 0;
-    slot.ErrorCount = 0;
-    debugPL_->ShowExecCount(tag, 0);
-    debugPL_->ShowErrorCount(tag, 0);
-    for (const DeviceSlot& other : state.Slots) {
-        if (other.ErrorCount != 0) return;
-    }
-    ShowErrorLine(msg::kNoError, colour::kGreen);
-}
+void TPMonitor::ClrBt0MouseDown(int tag) { engine_->ClearCounters(tag); }
 
-// The timer stops itself once no slot is on.
-void TPMonitor::Timer1Timer() {
-    if (engine_->State().ConnectedCount == 0) {
-        timer1_.stop();
-        return;
-    }
-    drawIme_->Tick();
-}
+void TPMonitor::Timer1Timer() { engine_->TrendTimerTick(); }
 
-void TPMonitor::RECORD1Click() {
-    paraPL_->hide();
-    drawIme_->show();
-    drawIme_->raise();
-    paraPL_->SetSecurityPanelVisible(false);
-    SetMenuChecked(MonitorMenu::Setting, false);
-    SetMenuChecked(MonitorMenu::PvRecord, true);
-    MonitorState& state = engine_->State();
-    if (state.TrendViewActive) return;
-    state.TrendViewActive = true;
-    drawIme_->Redraw();
-}
+void TPMonitor::RECORD1Click() { engine_->ShowTrendView(); }
 
-void TPMonitor::SETTING1Click() {
-    paraPL_->show();
-    paraPL_->raise();
-    drawIme_->hide();
-    const MonitorState& state = engine_->State();
-    if (IsSlotIndex(state.SelectedSlot) && SlotAt(state, state.SelectedSlot).Model == kModelC) {
-        paraPL_->SetSecurityPanelVisible(true);
-    }
-    SetMenuChecked(MonitorMenu::Setting, true);
-    SetMenuChecked(MonitorMenu::PvRecord, false);
-    engine_->State().TrendViewActive = false;
-}
+void TPMonitor::SETTING1Click() { engine_->ShowSettingView(); }
 
 void TPMonitor::Close2Click() { engine_->RequestClose(); }
 
@@ -369,15 +324,7 @@ void TPMonitor::FWVersionDblClick() {
 void TPMonitor::PassEditKeyPress() {
     // The box keeps its text: while it holds the service code, the security group stays hidden.
     const std::string code = passEdit_->text().toStdString();
-    if (code == kProbeIn) {
-        debugPL_->show();
-        errMessage_->show();
-    } else if (code == kProbeOut) {
-        debugPL_->hide();
-        errMessage_->hide();
-    } else {
-        paraPL_->CodeEntered(code);
-    }
+    if (!engine_->TakeDiagnosticsCode(code)) paraPL_->CodeEntered(code);
     fwVersion_->raise();
 }
 

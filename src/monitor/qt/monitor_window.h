@@ -112,6 +112,7 @@ public:
     void ShowExecCount(int slot, std::uint32_t count) override;
     void ShowErrorCount(int slot, std::uint32_t count) override;
     void ShowErrorLine(const std::string& text, Rgb colour) override;
+    void ShowDiagnostics(bool on) override;
     void ShowPortError(const std::string& text) override;
     void SetMenuEnabled(MonitorMenu item, bool on) override;
     void SetMenuChecked(MonitorMenu item, bool on) override;
@@ -121,6 +122,10 @@ public:
     void ShowPasswordDialog(int keyRegister) override;
     void ShowCalibrationControls(bool on, bool withModelBcControls) override;
     void ShowCalibrationValues(const CalibrationDisplay& display) override;
+    void SetSecurityPanelVisible(bool on) override;
+    void ShowLowerView(LowerView view) override;
+    void SampleTrend() override;
+    void RedrawTrend() override;
     void StartTrendTimer() override;
     void StopTrendTimer() override;
     void ResetTrend(int slot) override;
@@ -138,7 +143,6 @@ private:
     void BuildMenus();
     QAction* AddItem(QMenu* menu, const char* name, const char* caption);
     DevicePanelWidget* Panel(int slot) const;  // nullptr outside 0..3
-    bool IsSelected(int slot) const;
 
     AppState& app_;
     Prompter& prompter_;

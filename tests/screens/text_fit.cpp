@@ -90,9 +90,10 @@ void CheckComboBox(QStringList& cut, const QComboBox& list) {
     option.initFrom(&list);
     option.editable = list.isEditable();
     const QRect field = list.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &list);
-    // What the box shows: its chosen item, or the text it shows when none is chosen.
-    const QString shown = list.currentIndex() >= 0 ? list.currentText() : list.placeholderText();
-    Check(cut, list, shown, list.font(), field.width() - 2);
+    // What the closed box may show: any of its items once chosen, or the text it shows when none is chosen.
+    const int room = field.width() - 2;
+    if (list.currentIndex() < 0) Check(cut, list, list.placeholderText(), list.font(), room);
+    for (int i = 0; i < list.count(); ++i) Check(cut, list, list.itemText(i), list.font(), room);
 }
 
 void CheckLineEdit(QStringList& cut, const QLineEdit& edit) {

@@ -1,8 +1,8 @@
 #pragma once
 // Finds what a window shows cut: every visible label, button, check box, radio button, group title, list
-// (its chosen item), entry box, table cell and header, and the window's title in its title bar, whose
-// text, measured in its own font, is wider than the room the control gives it; and a window that does not
-// lie wholly on the screen's free area.
+// (each of its items, as the closed list shows it once chosen), entry box, table cell and header, and the
+// window's title in its title bar, whose text, measured in its own font, is wider than the room the
+// control gives it; and a window that does not lie wholly on the screen's free area.
 #include <QRect>
 #include <QString>
 #include <QStringList>

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QTest>
 
@@ -247,6 +248,28 @@ TEST_P(ParameterPanelLayoutTest, EntryBoxesHoldFiveCharactersAndCaptionsAreWhole
         EXPECT_GE(caption->geometry().top(), alarm->contentsRect().top()) << name;
         EXPECT_LT(caption->geometry().bottom(), box->geometry().top()) << name;
         EXPECT_LE(QFontMetrics(caption->font()).horizontalAdvance(caption->text()), caption->width()) << name;
+    }
+}
+
+// Text room of a closed list: its edit field less a pixel on each side.
+int TextRoom(QComboBox* list) {
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.rect = list->rect();
+    return list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list).width() - 2;
+}
+
+// Whichever item the device's value chooses, the closed list shows it whole.
+TEST_P(ParameterPanelLayoutTest, EveryListShowsEachOfItsItemsWhole) {
+    OpenWindow(GetParam());
+    for (const ControlInfo& info : AllControls()) {
+        QComboBox* list = List(info.Id);
+        if (list == nullptr) continue;
+        const QFontMetrics metrics(list->font());
+        for (int i = 0; i < list->count(); ++i) {
+            EXPECT_LE(metrics.horizontalAdvance(list->itemText(i)), TextRoom(list))
+                << info.Name << " \"" << list->itemText(i).toStdString() << "\"";
+        }
     }
 }
 

@@ -26,14 +26,27 @@ using C = Control;
 
 constexpr int kFontPoints = 8;
 constexpr int kRowHeight = 20;
+constexpr int kCaptionHeight = 13;  // a caption over its control
 constexpr int kRowPitch = 24;
 constexpr int kEntryMaxLength = 5;
 // Entry boxes wide enough for five characters, such as "-99.9" or "100.0".
 constexpr int kValueBoxWidth = 44;
 constexpr int kLimitBoxWidth = 38;
-// The alarm mode lists take what their captions leave, for "Up-Down Limit" and the like.
+// The control group's lists hold "ReTransmission" whole; their captions "Output Type1" and the like.
+constexpr int kControlCaptionWidth = 70;
+constexpr int kControlListWidth = 106;
+// The alarm mode lists stand under their captions, so that they hold "Absolute Up-Down Limit" whole and
+// still leave the limit boxes their places; "System Alarm" keeps its caption beside its short list.
 constexpr int kAlarmCaptionWidth = 75;
-constexpr int kAlarmListWidth = 94;
+constexpr int kAlarmListWidth = 168;
+constexpr int kSystemAlarmListWidth = kAlarmListWidth - kAlarmCaptionWidth - 2;  // ends with the mode lists
+constexpr int kAlarmTop = 17;                             // the first caption line, under the group's title
+constexpr int kAlarmPitch = kCaptionHeight + kRowHeight;  // caption and list of one alarm
+constexpr int kSystemAlarmY = kAlarmTop + 3 * kAlarmPitch + 1;
+constexpr int kAlarmGroupHeight = kSystemAlarmY + kRowHeight + 2;
+// The PV tuning group below it, down to the foot of the panel's other groups.
+constexpr int kAdjustY = 4 + kAlarmGroupHeight + 2;
+constexpr int kAdjustHeight = 246 - kAdjustY;
 constexpr int kEntryNoteMs = 5000;  // how long a refused entry's note stays
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
@@ -79,7 +92,20 @@ void ParameterPanel::AddControl(Control control, QWidget* parent, int x, int y, 
         widgets.Caption = new QLabel(Text(info.Caption), parent);
         PlaceScaled(widgets.Caption, x, y, captionWidth, kRowHeight, width_);
     }
-    const int inputX = x + captionWidth + 2;
+    AddInput(control, parent, x + captionWidth + 2, y, inputWidth);
+}
+
+// A control with its caption above it, both starting at x.
+void ParameterPanel::AddControlUnderCaption(Control control, QWidget* parent, int x, int y, int width) {
+    ControlWidgets& widgets = At(control);
+    widgets.Caption = new QLabel(Text(InfoOf(control).Caption), parent);
+    PlaceScaled(widgets.Caption, x, y, width, kCaptionHeight, width_);
+    AddInput(control, parent, x, y + kCaptionHeight, width);
+}
+
+void ParameterPanel::AddInput(Control control, QWidget* parent, int x, int y, int width) {
+    const ControlInfo& info = InfoOf(control);
+    ControlWidgets& widgets = At(control);
     if (IsList(info)) {
         auto* list = new QComboBox(parent);
         for (const char* item : info.Items) list->addItem(QString::fromLatin1(item));
@@ -98,7 +124,7 @@ void ParameterPanel::AddControl(Control control, QWidget* parent, int x, int y, 
     }
     widgets.Input->setObjectName(Text(info.Name));
     if (IsCalibrationControl(control)) SetColours(widgets.Input, colour::kYellow, colour::kBlack);
-    PlaceScaled(widgets.Input, inputX, y, inputWidth, kRowHeight, width_);
+    PlaceScaled(widgets.Input, x, y, width, kRowHeight, width_);
 }
 
 void ParameterPanel::Build() {
@@ -106,15 +132,17 @@ void ParameterPanel::Build() {
     QGroupBox* ctrl = AddGroup(PanelGroup::Control, 4, 4, 190, 164);
     const int rows[] = {18, 18 + kRowPitch, 18 + 2 * kRowPitch, 18 + 3 * kRowPitch, 18 + 4 * kRowPitch,
                         18 + 5 * kRowPitch, 18 + 6 * kRowPitch, 18 + 7 * kRowPitch};
-    AddControl(C::CtrlSet, ctrl, 6, rows[0], 74, 102);
-    AddControl(C::RunStop, ctrl, 6, rows[1], 74, 102);
+    const int captionW = kControlCaptionWidth;
+    const int listW = kControlListWidth;
+    AddControl(C::CtrlSet, ctrl, 6, rows[0], captionW, listW);
+    AddControl(C::RunStop, ctrl, 6, rows[1], captionW, listW);
     place1Caption_ = new QLabel(ctrl);
-    PlaceScaled(place1Caption_, 6, rows[2], 74, kRowHeight, width_);
-    AddControl(C::HeatCool, ctrl, 6, rows[2], 74, 102, false);
-    AddControl(C::Out1Sel, ctrl, 6, rows[2], 74, 102, false);
-    AddControl(C::LockStatus, ctrl, 6, rows[3], 74, 102);
-    AddControl(C::OutputType1, ctrl, 6, rows[4], 74, 102);
-    AddControl(C::OutputType2, ctrl, 6, rows[5], 74, 102);
+    PlaceScaled(place1Caption_, 6, rows[2], captionW, kRowHeight, width_);
+    AddControl(C::HeatCool, ctrl, 6, rows[2], captionW, listW, false);
+    AddControl(C::Out1Sel, ctrl, 6, rows[2], captionW, listW, false);
+    AddControl(C::LockStatus, ctrl, 6, rows[3], captionW, listW);
+    AddControl(C::OutputType1, ctrl, 6, rows[4], captionW, listW);
+    AddControl(C::OutputType2, ctrl, 6, rows[5], captionW, listW);
 
     // On the panel itself: ComWrite (Out2Sel in its place), auto-tuning, and SV (ProgDisp in its place).
     place2Caption_ = new QLabel(this);
@@ -198,33 +226,33 @@ void ParameterPanel::Build() {
     AddControl(C::CurrHi, manual, 6, rows[4], 80, kValueBoxWidth);
     AddControl(C::CurrLo, manual, 6, rows[5], 80, kValueBoxWidth);
 
-    // Alarm group: a mode list per alarm with its up and down limits beside it, the limits' captions between
-    // the group's title and the first row. A limit box holds five characters, as every entry box does.
-    QGroupBox* alarm = AddGroup(PanelGroup::Alarm, 524, 4, 257, 130);
+    // Alarm group: a mode list per alarm under its caption, with its up and down limits beside it; "Up" and
+    // "Down" on the first caption's line. A limit box holds five characters, as every entry box does.
+    QGroupBox* alarm = AddGroup(PanelGroup::Alarm, 524, 4, 257, kAlarmGroupHeight);
     upCaption_ = new QLabel(QStringLiteral("Up"), alarm);
     downCaption_ = new QLabel(QStringLiteral("Down"), alarm);
     upCaption_->setObjectName(QStringLiteral("UpLb"));
     downCaption_->setObjectName(QStringLiteral("DownLb"));
     for (QLabel* caption : {upCaption_, downCaption_}) caption->setAlignment(Qt::AlignCenter);
-    PlaceScaled(upCaption_, 176, 18, kLimitBoxWidth, 14, width_);
-    PlaceScaled(downCaption_, 216, 18, kLimitBoxWidth, 14, width_);
+    PlaceScaled(upCaption_, 176, kAlarmTop, kLimitBoxWidth, kCaptionHeight, width_);
+    PlaceScaled(downCaption_, 216, kAlarmTop, kLimitBoxWidth, kCaptionHeight, width_);
     const std::array<std::array<Control, 3>, 3> alarms = {{{C::ALM1Mode, C::UpLimit1, C::DnLimit1},
                                                            {C::ALM2Mode, C::UpLimit2, C::DnLimit2},
                                                            {C::ALM3Mode, C::UpLimit3, C::DnLimit3}}};
     for (std::size_t i = 0; i < alarms.size(); ++i) {
-        const int y = 34 + kRowPitch * static_cast<int>(i);
-        AddControl(alarms[i][0], alarm, 4, y, kAlarmCaptionWidth, kAlarmListWidth);
-        AddControl(alarms[i][1], alarm, 174, y, 0, kLimitBoxWidth, false);  // under "Up" (176)
-        AddControl(alarms[i][2], alarm, 214, y, 0, kLimitBoxWidth, false);  // under "Down" (216)
+        const int y = kAlarmTop + kAlarmPitch * static_cast<int>(i);
+        AddControlUnderCaption(alarms[i][0], alarm, 4, y, kAlarmListWidth);
+        AddInput(alarms[i][1], alarm, 176, y + kCaptionHeight, kLimitBoxWidth);  // under "Up"
+        AddInput(alarms[i][2], alarm, 216, y + kCaptionHeight, kLimitBoxWidth);  // under "Down"
     }
-    AddControl(C::SALMode, alarm, 4, 34 + 3 * kRowPitch, kAlarmCaptionWidth, kAlarmListWidth);
+    AddControl(C::SALMode, alarm, 4, kSystemAlarmY, kAlarmCaptionWidth, kSystemAlarmListWidth);
 
     // PV tuning: the PV offset and the calibration values, in two columns.
-    QGroupBox* adjust = AddGroup(PanelGroup::Adjust, 524, 138, 257, 108);
+    QGroupBox* adjust = AddGroup(PanelGroup::Adjust, 524, kAdjustY, 257, kAdjustHeight);
     const std::array<Control, 4> left = {C::PVTune, C::RTDOfs, C::RTDGain, C::TCOfs};
     const std::array<Control, 4> right = {C::TCGain, C::ColdJ, C::mVOfs, C::mVGain};
     for (std::size_t i = 0; i < left.size(); ++i) {
-        const int y = 16 + 22 * static_cast<int>(i);
+        const int y = 15 + 21 * static_cast<int>(i);
         AddControl(left[i], adjust, 4, y, 62, 48);
         AddControl(right[i], adjust, 126, y, 72, 48);
     }

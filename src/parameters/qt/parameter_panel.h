@@ -94,6 +94,8 @@ private:
     QGroupBox* AddGroup(PanelGroup group, int x, int y, int w, int h);
     void AddControl(Control control, QWidget* parent, int x, int y, int captionWidth, int inputWidth,
                     bool withCaption = true);
+    void AddControlUnderCaption(Control control, QWidget* parent, int x, int y, int width);
+    void AddInput(Control control, QWidget* parent, int x, int y, int width);
     void PaintControl(Control control, const ControlState& state, bool placeShown);
     void ShowNoteBeside(QWidget* box, const std::string& note);
     ControlWidgets& At(Control control) { return controls_[static_cast<std::size_t>(ControlIndex(control))]; }

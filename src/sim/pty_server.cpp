@@ -85,9 +85,10 @@ bool PtyServer::Start(std::string& error) {
         return false;
     }
     // Every close of the device by a client, also that of one that was killed, so that the line can be made
-    // fresh again once the last client has gone (a line without a watch is never reset).
+    // fresh again once the last client has gone (a line without a watch is never reset); and every open, so
+    // that a client that comes while we look keeps the settings it makes.
     watch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (watch_ >= 0 && inotify_add_watch(watch_, slavePath_.c_str(), IN_CLOSE) < 0) {
+    if (watch_ >= 0 && inotify_add_watch(watch_, slavePath_.c_str(), IN_CLOSE | IN_OPEN) < 0) {
         close(watch_);
         watch_ = -1;
     }
@@ -174,14 +175,32 @@ bool PtyServer::WritePaced(const SimAnswer& answer, int baudRate, std::int64_t r
     return true;
 }
 
-void PtyServer::FollowClients() {
-    // What the events say is only that someone closed the device (the system merges like events, so they
-    // cannot be counted): whether anyone still has it open is looked up.
-    std::array<char, 4096> events{};
-    while (read(watch_, events.data(), events.size()) > 0) {
+PtyServer::WatchEvents PtyServer::DrainWatch() {
+    WatchEvents seen;
+    alignas(inotify_event) std::array<char, 4096> events{};
+    for (;;) {
+        const ssize_t n = read(watch_, events.data(), events.size());
+        if (n <= 0) return seen;
+        const auto end = static_cast<std::size_t>(n);
+        std::size_t at = 0;
+        while (at + sizeof(inotify_event) <= end) {
+            inotify_event event{};
+            std::memcpy(&event, events.data() + at, sizeof event);
+            seen.Closed = seen.Closed || (event.mask & IN_CLOSE) != 0;
+            seen.Opened = seen.Opened || (event.mask & IN_OPEN) != 0;
+            at += sizeof(inotify_event) + event.len;
+        }
     }
-    // Only once nobody has the line open any more: a client that came meanwhile keeps what it set.
-    if (!LineInUse()) ResetLine();
+}
+
+void PtyServer::FollowClients() {
+    // The events say only that someone closed or opened the device (the system merges like events, so they
+    // cannot be counted): whether anyone still has it open is looked up.
+    if (!DrainWatch().Closed || LineInUse()) return;
+    // Nobody had the line while we looked, but a client that opened it since may already have set its own
+    // speed: resetting now would take it away.
+    if (DrainWatch().Opened) return;
+    ResetLine();
 }
 
 bool PtyServer::LineInUse() const {

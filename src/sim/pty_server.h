@@ -67,6 +67,11 @@ private:
     bool WritePaced(const SimAnswer& answer, int baudRate, std::int64_t requestMs);  // false: stopped
     int LineBaudRate();
     void CloseAll();
+    struct WatchEvents {
+        bool Closed = false;
+        bool Opened = false;
+    };
+    WatchEvents DrainWatch();  // what the watch gathered since it was last read
     void FollowClients();  // reads the closes of the device; resets the line when the last client has gone
     bool LineInUse() const;  // some process other than the server has the device open
     void ResetLine();
@@ -83,7 +88,7 @@ private:
     std::FILE* faultLog_ = nullptr;
     int master_ = -1;
     int slave_ = -1;  // kept open so the master never sees a hang-up between clients
-    int watch_ = -1;  // inotify: clients closing the device
+    int watch_ = -1;  // inotify: clients opening and closing the device
     termios fresh_{};  // the line as a client first finds it
     ServingThread serving_;
 };

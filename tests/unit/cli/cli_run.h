@@ -21,4 +21,10 @@ inline CliRun Txcli(const std::vector<std::string>& args) {
     return {code, out.str(), err.str()};
 }
 
+// `txcli verb args...`.
+inline CliRun TxcliVerb(const std::string& verb, std::vector<std::string> args) {
+    args.insert(args.begin(), verb);
+    return Txcli(args);
+}
+
 }  // namespace tx::cli

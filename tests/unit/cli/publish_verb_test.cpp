@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,18 +19,15 @@
 #include "sim/device_description.h"
 #include "sim/sim_bus.h"
 #include "support/scratch_dir.h"
+#include "unit/cli/cli_run.h"
 
 namespace tx::cli {
 namespace {
 
 int RunPublishVerb(const std::vector<std::string>& args, std::string* err = nullptr) {
-    std::ostringstream out;
-    std::ostringstream errors;
-    std::vector<std::string> full = {"publish"};
-    full.insert(full.end(), args.begin(), args.end());
-    const int code = RunCli(full, out, errors);
-    if (err != nullptr) *err = errors.str();
-    return code;
+    const CliRun run = TxcliVerb("publish", args);
+    if (err != nullptr) *err = run.Err;
+    return run.Code;
 }
 
 TEST(CliPublishVerb, CredentialsOnTheCommandLineAndBadArgumentsGiveCodeTwo) {

@@ -2,7 +2,6 @@
 // pass lines built from the engine's transactions on a scripted line.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,18 +12,15 @@
 #include "link/scripted_com_port.h"
 #include "sim/device_description.h"
 #include "sim/sim_bus.h"
+#include "unit/cli/cli_run.h"
 
 namespace tx::cli {
 namespace {
 
 int RunMonitorVerb(const std::vector<std::string>& args, std::string* err = nullptr) {
-    std::ostringstream out;
-    std::ostringstream errors;
-    std::vector<std::string> full = {"monitor"};
-    full.insert(full.end(), args.begin(), args.end());
-    const int code = RunCli(full, out, errors);
-    if (err != nullptr) *err = errors.str();
-    return code;
+    const CliRun run = TxcliVerb("monitor", args);
+    if (err != nullptr) *err = run.Err;
+    return run.Code;
 }
 
 TEST(CliMonitorVerb, BadArgumentsGiveCodeTwo) {

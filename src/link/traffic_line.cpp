@@ -63,19 +63,20 @@ std::array<bool, kTrafficFrameBytes> SecretBytes(const TrafficFrame& frame) {
     const int kept = std::clamp(frame.Length, 0, kTrafficFrameBytes);
     const std::uint8_t* bytes = frame.Bytes.data();
     if (frame.IsRtu) {
-        // address, function, register (2), value (2), CRC (2)
+        // address, function, register (2), value (2), CRC (2): the CRC too, as it gives the value back
         constexpr int kWriteLength = 8;
         for (int at = 0; at + 4 <= kept; at += kWriteLength) {
             if (!IsKeyWrite(bytes[at + 1], (bytes[at + 2] << 8) | bytes[at + 3])) break;
-            Mask(secret, at + 4, std::min(at + 6, kept));
+            Mask(secret, at + 4, std::min(at + kWriteLength, kept));
         }
         return secret;
     }
-    // ':' address (2) function (2) register (4), then the value's four characters
+    // ':' address (2) function (2) register (4), then the value's four characters and the LRC's two, which
+    // would narrow the value down to a few hundred keys
     for (int at = 0; at + 9 <= kept; ++at) {
         if (bytes[at] != ':') continue;
         if (IsKeyWrite(HexField(bytes, at + 3, 1), HexField(bytes, at + 5, 2))) {
-            Mask(secret, at + 9, std::min(at + 13, kept));
+            Mask(secret, at + 9, std::min(at + 15, kept));
         }
     }
     return secret;

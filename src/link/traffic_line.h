@@ -6,8 +6,9 @@
 // byte outside printable ASCII escaped (\r, \n, \xNN), and for a received frame the transaction's end in
 // words. The line is bounded by the frame's kept bytes and holds no control character.
 // A level key never shows: the value field of a write (function 6 or 104) to a level-key register, in the
-// request and in the answer that repeats it, is written as "**" for each byte in the hexadecimal and "*" for
-// each character in the text; the frame's address, function, register and check field stay visible.
+// request and in the answer that repeats it, and the check field (CRC or LRC) that follows it and would give
+// the value back, are written as "**" for each byte in the hexadecimal and "*" for each character in the
+// text; the frame's address, function and register stay visible.
 #include <array>
 #include <string>
 

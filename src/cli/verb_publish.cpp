@@ -1,5 +1,6 @@
 // txcli publish: polls the controllers of one line with the monitor's engine and publishes their states to
 // an MQTT broker, until it is stopped (SIGTERM, SIGINT).
+#include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "cli/verb_registry.h"
 #include "publish/address_list.h"
 #include "publish/publish_config.h"
+#include "publish/service_credentials.h"
 #include "publish/topics.h"
 
 namespace tx::cli {
@@ -52,7 +54,10 @@ constexpr char kPublishHelp[] =
     "                         without it nothing is subscribed\n"
     "  --config FILE          \"key = value\" lines: user, password, cafile, capath, certfile, keyfile (taken\n"
     "                         only from here) and any option above without its dashes (port = /dev/ttyUSB0)\n"
-    "Exit code 0 when stopped; 1 when the port or the configuration file cannot be used; 2 for bad arguments.\n"
+    "As a service, the password, certfile and keyfile may come instead as systemd credentials of those names\n"
+    "(LoadCredential=, see txcli-publish@.service).\n"
+    "Exit code 0 when stopped; 1 when the port cannot be used or the configuration file read; 2 for bad\n"
+    "arguments, a mistake in the configuration file or its credentials.\n"
     "line options:\n";
 
 int gPublishArgc = 1;
@@ -95,18 +100,26 @@ PublishOptions ParsePublishArgs(std::vector<std::string> args, std::ostream& err
     PublishOptions parsed;
     const std::string configPath = TakeConfigPath(args);
     if (!configPath.empty()) {
+        publish::ConfigFile file;
         try {
-            const publish::ConfigFile file = publish::ReadConfigFile(configPath);
+            file = publish::ReadConfigFile(configPath);
+        } catch (const publish::ConfigError& e) {
+            throw VerbFailure(configPath + ": " + e.Text);
+        }
+        // A mistake in the file is a bad argument (exit code 2): the service does not start again on it.
+        try {
             publish::PublishConfig config = publish::ParseConfig(file.Text);
             if (file.WorldReadable) {
                 err << "warning: " << configPath << " can be read by every user of this computer"
                     << (config.Credentials.Password.empty() ? "" : " and holds the broker password")
                     << ": chmod o-r it\n";
             }
+            // As a service, the secrets come as systemd's credentials rather than from the file.
+            publish::TakeServiceCredentials(std::getenv("CREDENTIALS_DIRECTORY"), config.Credentials);
             parsed.Broker.Credentials = config.Credentials;
             args.insert(args.begin(), config.Arguments.begin(), config.Arguments.end());
         } catch (const publish::ConfigError& e) {
-            throw VerbFailure(configPath + ": " + e.Text);
+            throw UsageError(configPath + ": " + e.Text);
         }
     }
     std::vector<std::string> rest;

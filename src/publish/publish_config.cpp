@@ -63,10 +63,14 @@ PublishConfig ParseConfig(std::string_view text) {
         config.Arguments.push_back("--" + std::string(key));
         if (!value.empty()) config.Arguments.emplace_back(value);
     }
+    CheckCredentials(c);
+    return config;
+}
+
+void CheckCredentials(const BrokerCredentials& c) {
     if (c.CertFile.empty() != c.KeyFile.empty()) throw ConfigError{"certfile and keyfile go together"};
     if (!c.CertFile.empty() && !c.Tls()) throw ConfigError{"certfile needs cafile or capath"};
     if (c.User.empty() && !c.Password.empty()) throw ConfigError{"password without user"};
-    return config;
 }
 
 ConfigFile ReadConfigFile(const std::string& path) {

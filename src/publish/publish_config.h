@@ -32,6 +32,10 @@ struct ConfigError {
 
 PublishConfig ParseConfig(std::string_view text);
 
+// The credentials' own rules (certificate and key together, TLS for a certificate, a user for a password);
+// a ConfigError for the first one broken. ParseConfig applies them, and so does whatever adds credentials.
+void CheckCredentials(const BrokerCredentials& credentials);
+
 // What was read of a configuration file, and whether users other than its owner and group may read it.
 struct ConfigFile {
     std::string Text;

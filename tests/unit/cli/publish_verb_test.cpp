@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,19 +55,41 @@ TEST(CliPublishVerb, CredentialsOnTheCommandLineAndBadArgumentsGiveCodeTwo) {
     }
 }
 
-TEST(CliPublishVerb, ConfigurationFileThatCannotBeUsedGivesCodeOne) {
+// A file that cannot be read gives code one; a mistake in it code two, on which the service does not start
+// again and again.
+TEST(CliPublishVerb, ConfigurationFileThatCannotBeReadGivesCodeOneAMistakeInItCodeTwo) {
     test::ScratchDir dir;
     const std::string path = dir.File("publish.conf");
     test::ScratchDir::Write(path, "port = /dev/x\npassword\n");
     ::chmod(path.c_str(), 0600);
     std::string err;
-    EXPECT_EQ(RunPublishVerb({"--config", path}, &err), kExitFailure);
+    EXPECT_EQ(RunPublishVerb({"--config", path}, &err), kExitUsage);
     EXPECT_NE(err.find(path + ": line 2: no '='"), std::string::npos) << err;
     EXPECT_EQ(RunPublishVerb({"--config", dir.File("missing.conf")}, &err), kExitFailure);
     // The options of the file count as given on the command line.
     test::ScratchDir::Write(path, "port = /dev/x\naddress = 1\nevery = 5\n");
     EXPECT_EQ(RunPublishVerb({"--config", path, "--every", "6"}, &err), kExitUsage);
     EXPECT_NE(err.find("--every is given twice"), std::string::npos) << err;
+}
+
+// As a service the secrets come as systemd's credentials: one also in the file, or a key without its
+// certificate, is a mistake in the set-up (code two).
+TEST(CliPublishVerb, ServiceCredentialsAreTakenWithTheFilesRules) {
+    test::ScratchDir dir;
+    const std::string path = dir.File("publish.conf");
+    test::ScratchDir::Write(path, "port = /dev/x\naddress = 1\nuser = u\npassword = p\ncafile = /ca.pem\n");
+    ::chmod(path.c_str(), 0600);
+    test::ScratchDir credentials;
+    test::ScratchDir::Write(credentials.File("password"), "other\n");
+    test::ScratchDir::Write(credentials.File("keyfile"), "-----BEGIN PRIVATE KEY-----\n");
+    ::setenv("CREDENTIALS_DIRECTORY", credentials.Path().c_str(), 1);
+    std::string err;
+    EXPECT_EQ(RunPublishVerb({"--config", path}, &err), kExitUsage);
+    EXPECT_NE(err.find("password is given both in the file and as a service credential"), std::string::npos) << err;
+    test::ScratchDir::Write(path, "port = /dev/x\naddress = 1\nuser = u\ncafile = /ca.pem\n");
+    EXPECT_EQ(RunPublishVerb({"--config", path}, &err), kExitUsage);
+    EXPECT_NE(err.find("certfile and keyfile go together"), std::string::npos) << err;
+    ::unsetenv("CREDENTIALS_DIRECTORY");
 }
 
 // The monitor engine on a scripted line of simulated controllers, with the parameter editor attached as in

@@ -12,6 +12,7 @@
 #include "link/serial_link.h"
 #include "link/steady_clock.h"
 #include "monitor/monitor_link.h"
+#include "protocol/protocol_link.h"
 
 namespace tx::cli {
 namespace {
@@ -40,12 +41,18 @@ std::string TransactionOutcome::Text() const {
     return MonitorOutcomeText(Answer);
 }
 
-CliLink::CliLink(const PortOptions& options) : settings_(options.Settings), address_(options.RequireAddress()) {
+CliLink::CliLink(const PortOptions& options, LinkPace pace)
+    : settings_(options.Settings), address_(options.RequireAddress()) {
     loop_ = std::make_unique<EventLoop>();
     clock_ = std::make_unique<SystemClock>();
     port_ = std::make_unique<DevicePort>(nullptr);
     port_->SetDevicePath(options.Path);
-    link_ = std::make_unique<SerialLink>(*port_, *clock_, MonitorLinkPolicy());
+    LinkPolicy policy = MonitorLinkPolicy();
+    if (pace == LinkPace::Probe) {
+        policy.SettleAfterTimeout = false;
+        timeoutTicks_ = ProtocolTimeoutTicks(ProtocolRequestKind::Probe);
+    }
+    link_ = std::make_unique<SerialLink>(*port_, *clock_, policy);
     link_->SetTrafficSink(TraceSink());
     link_->SetEchoMode(options.Echo);
     if (!link_->Open(settings_)) throw VerbFailure(link_->ErrorText());
@@ -66,8 +73,8 @@ TransactionOutcome CliLink::Run(int function, int reg, int value) {
     const bool isRtu = settings_.IsRtu;
     const int length = BuildRequest(isRtu, address_, function, reg, value, request.data());
     SendOptions send;
-    send.TimeoutTicks = MonitorTimeoutTicks(isRtu, settings_.BaudRate,
-                                            IsWrite(function) ? MonitorRequestKind::Write : MonitorRequestKind::Read);
+    send.TimeoutTicks = timeoutTicks_.value_or(MonitorTimeoutTicks(
+        isRtu, settings_.BaudRate, IsWrite(function) ? MonitorRequestKind::Write : MonitorRequestKind::Read));
     send.ExpectedLength = MonitorExpectedLength(isRtu, function, value);
     send.RtuGapSince = lastEndMs_;
 

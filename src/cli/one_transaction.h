@@ -30,14 +30,23 @@ struct TransactionOutcome {
     std::string Text() const;  // what went wrong, as the monitor's error line says it; "" when good
 };
 
+enum class LinkPace {
+    Monitor,  // the monitor's answer time-outs, and the line settles after a time-out for a late answer
+    Probe,    // the bus search's: a short time-out and no settle, so that every address of a line is asked
+              // in about half a minute; a late answer then meets the next request and fails its check
+};
+
 class CliLink {
 public:
     // Opens the port of the options, at the options' address (required). Creates the Qt application
     // object when the program has none yet. Throws VerbFailure with the port's reason when it cannot open.
-    explicit CliLink(const PortOptions& options);
+    explicit CliLink(const PortOptions& options, LinkPace pace = LinkPace::Monitor);
     ~CliLink();
     CliLink(const CliLink&) = delete;
     CliLink& operator=(const CliLink&) = delete;
+
+    // The controller the following requests go to (1 to 247).
+    void SetAddress(int address) { address_ = address; }
 
     // Sends one request (function 3, 6 or 103) and waits for its answer or time-out.
     TransactionOutcome Run(int function, int reg, int value);
@@ -52,6 +61,7 @@ private:
     CommSettings settings_;
     int address_ = 1;
     std::optional<std::int64_t> lastEndMs_;  // for the RTU gap before a following request
+    std::optional<int> timeoutTicks_;        // the pace's, where it is not the monitor's
 };
 
 // "0x4700 = 300 (0x012C)": a register and its value, decimal and hexadecimal.

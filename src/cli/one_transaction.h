@@ -33,7 +33,7 @@ struct TransactionOutcome {
 enum class LinkPace {
     Monitor,  // the monitor's answer time-outs, and the line settles after a time-out for a late answer
     Probe,    // the bus search's: a short time-out and no settle, so that every address of a line is asked
-              // in about half a minute; a late answer then meets the next request and fails its check
+              // in under a minute; a late answer then meets the next request and fails its check
 };
 
 class CliLink {

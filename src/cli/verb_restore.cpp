@@ -27,7 +27,7 @@ constexpr char kRestoreHelp[] =
     "(WRITE TO ALL CONNECTED DEVICE); the controller at A still decides the model's order and is the one\n"
     "whose switches are checked. A controller of another model would take the values into other\n"
     "registers (its address, its COM write switch), so the line is first asked who is on it: every\n"
-    "address 1 to 247 (about half a minute, progress on standard error), or with --line-holds LIST (e.g.\n"
+    "address 1 to 247 (under a minute, progress on standard error), or with --line-holds LIST (e.g.\n"
     "1,2,4 or 1-4) only the addresses listed, when they are every controller on the line. Any controller\n"
     "of another model than the file's, one that cannot be identified, or a listed one that does not\n"
     "answer refuses the broadcast before anything is written, and is named.\n"

@@ -74,7 +74,7 @@ void CheckLineBeforeBroadcast(const PortOptions& port, const ParameterImage& ima
 }
 
 // The addressed download into each listed controller of the image's model; one line per controller.
-int RestoreEach(PortOptions port, const std::vector<int>& addresses, ParameterImage& image, bool yes,
+int RestoreEach(PortOptions port, const std::vector<int>& addresses, const ParameterImage& image, bool yes,
                 std::ostream& out) {
     const ModelCode model = ImageModel(image);
     const LineCensus census = TakeLineCensus(port, addresses, LinkPace::Monitor, std::cerr);

@@ -18,8 +18,11 @@ std::string Colour(Rgb colour) {
     return text;
 }
 
-// A pixel's centre: one-pixel lines through centres cover exactly the pixels the windows paint.
-std::string Point(CanvasPoint p) { return std::to_string(p.X) + ".5," + std::to_string(p.Y) + ".5"; }
+// The centre of pixel `v` (v + 0.5, also below 0): one-pixel lines through centres cover exactly the pixels
+// the windows paint.
+std::string Centre(int v) { return v >= 0 ? std::to_string(v) + ".5" : "-" + std::to_string(-(v + 1)) + ".5"; }
+
+std::string Point(CanvasPoint p) { return Centre(p.X) + "," + Centre(p.Y); }
 
 void AppendEscaped(std::string& out, const std::string& text) {
     for (const char c : text) {
@@ -46,7 +49,7 @@ void SvgCanvas::FillRect(const CanvasRect& rect, Rgb colour) {
 
 void SvgCanvas::FrameRect(const CanvasRect& rect, Rgb colour) {
     if (rect.Right <= rect.Left || rect.Bottom <= rect.Top) return;
-    shapes_ += "<rect x=\"" + std::to_string(rect.Left) + ".5\" y=\"" + std::to_string(rect.Top) + ".5\" width=\"" +
+    shapes_ += "<rect x=\"" + Centre(rect.Left) + "\" y=\"" + Centre(rect.Top) + "\" width=\"" +
                std::to_string(rect.Right - rect.Left - 1) + "\" height=\"" +
                std::to_string(rect.Bottom - rect.Top - 1) + "\" fill=\"none\" stroke=\"" + Colour(colour) +
                "\" stroke-width=\"1\"/>\n";

@@ -16,6 +16,7 @@ TEST(SvgCanvas, ShapesKeepTheirPixelPlacesAndTextIsEscaped) {
     canvas.Polyline({{1, 5}, {10, 15}, {20, 5}}, colour::kGreen, 2);
     canvas.Text({2, 3}, "a<b & \"c\">\x01", colour::kNavy);
     canvas.FillRect({5, 5, 5, 9}, colour::kRed);  // empty: nothing
+    canvas.Line({-3, -1}, {0, 0}, colour::kBlue, LineStyle::Solid);  // off the picture, at the same scale
     const std::string expected =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\" viewBox=\"0 0 40 20\" "
@@ -28,6 +29,8 @@ TEST(SvgCanvas, ShapesKeepTheirPixelPlacesAndTextIsEscaped) {
         "stroke-linecap=\"square\"/>\n"
         "<text x=\"2\" y=\"14\" font-family=\"sans-serif\" font-size=\"11\" fill=\"#000080\">"
         "a&lt;b &amp; &quot;c&quot;&gt;</text>\n"
+        "<polyline points=\"-2.5,-0.5 0.5,0.5\" fill=\"none\" stroke=\"#0000FF\" stroke-width=\"1\" "
+        "stroke-linecap=\"square\"/>\n"
         "</svg>\n";
     EXPECT_EQ(canvas.Document(), expected);
 }

@@ -4,10 +4,12 @@
 #include <mqtt_protocol.h>
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
 
 #include <QEventLoop>
 
 #include <algorithm>
+#include <mutex>
 #include <string_view>
 #include <utility>
 
@@ -30,16 +32,29 @@ struct LibraryInit {
 
 void InitLibrary() { static LibraryInit init; }
 
+// Does the broker's own certificate (the first of the chain it sent) name `host`?
+bool CertificateNames(SSL* ssl, const std::string& host) {
+    STACK_OF(X509)* chain = SSL_get_peer_cert_chain(ssl);
+    X509* leaf = chain != nullptr && sk_X509_num(chain) > 0 ? sk_X509_value(chain, 0) : nullptr;
+    if (leaf == nullptr) return true;  // nothing to tell by
+    return X509_check_host(leaf, host.c_str(), host.size(), 0, nullptr) == 1 ||
+           X509_check_ip_asc(leaf, host.c_str(), 0) == 1;
+}
+
 // Why the broker's certificate was refused, while the library still holds the handshake (its error log).
 std::string TlsRefusal(struct mosquitto* client, const std::string& host) {
     auto* ssl = static_cast<SSL*>(mosquitto_ssl_get(client));
     if (ssl == nullptr) return {};
     const long result = SSL_get_verify_result(ssl);
+    // The library checks the host name itself once the chain is good, and refuses it without a code of its own.
+    const bool hostRefused = result == X509_V_ERR_HOSTNAME_MISMATCH || result == X509_V_ERR_IP_ADDRESS_MISMATCH ||
+                             (result == X509_V_ERR_UNSPECIFIED && !CertificateNames(ssl, host));
+    if (hostRefused) {
+        return "TLS: the broker's certificate is not made out to the host name " + host +
+               " (check --broker against the names in its certificate)";
+    }
     switch (result) {
         case X509_V_OK: return {};
-        case X509_V_ERR_HOSTNAME_MISMATCH:
-            return "TLS: the broker's certificate is not made out to the host name " + host +
-                   " (check --broker against the names in its certificate)";
         case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
         case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
         case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
@@ -57,6 +72,14 @@ std::string TlsRefusal(struct mosquitto* client, const std::string& host) {
 struct MqttConnection::Tag {
     MqttConnection* Me = nullptr;
     std::uint64_t Generation = 0;
+    // Why the TLS handshake failed; written on whichever thread ran it (the connect call's or the library's).
+    std::mutex Mutex;
+    std::string TlsFailure;
+
+    std::string Failure() {
+        const std::lock_guard lock(Mutex);
+        return TlsFailure;
+    }
 
     static Tag& Of(void* tag) { return *static_cast<Tag*>(tag); }
 
@@ -99,9 +122,13 @@ struct MqttConnection::Tag {
         Tag& t = Of(tag);
         std::string why = TlsRefusal(client, t.Me->settings_.Host);
         if (why.empty()) why = std::string("TLS: the handshake failed: ") + text;
-        t.Me->Post(t.Generation, [me = t.Me, why = std::move(why)] {
-            if (me->tlsFailure_.empty()) me->tlsFailure_ = why;
-        });
+        {
+            const std::lock_guard lock(t.Mutex);
+            if (!t.TlsFailure.empty()) return;
+            t.TlsFailure = why;
+        }
+        // The library gives up this connection without a word of its own.
+        t.Me->Post(t.Generation, [me = t.Me, why = std::move(why)] { me->Lost(why); });
     }
 };
 
@@ -112,10 +139,7 @@ MqttConnection::MqttConnection(Settings settings, MessageHandler onMessage, Logg
     QObject::connect(&retry_, &QTimer::timeout, [this] { Attempt(); });
     connectLimit_.setSingleShot(true);
     QObject::connect(&connectLimit_, &QTimer::timeout, [this] {
-        if (!connected_) {
-            Lost(!tlsFailure_.empty() ? tlsFailure_
-                                      : "the broker's host did not answer within " + std::to_string(kConnectSeconds) + " s");
-        }
+        if (!connected_) Lost("the broker's host did not answer within " + std::to_string(kConnectSeconds) + " s");
     });
 }
 
@@ -146,7 +170,9 @@ void MqttConnection::SetFlag(publish::OutgoingMessage message) {
 
 void MqttConnection::Attempt() {
     TearDown();
-    tag_ = std::make_unique<Tag>(Tag{this, generation_});
+    tag_ = std::make_unique<Tag>();
+    tag_->Me = this;
+    tag_->Generation = generation_;
     client_ = mosquitto_new(settings_.ClientId.c_str(), true, tag_.get());
     if (client_ == nullptr) {
         Lost("the MQTT client cannot be made");
@@ -175,7 +201,7 @@ void MqttConnection::Attempt() {
     if (rc == MOSQ_ERR_SUCCESS) rc = mosquitto_loop_start(client_);
     if (rc == MOSQ_ERR_SUCCESS) rc = mosquitto_connect_async(client_, settings_.Host.c_str(), settings_.Port, kConnectSeconds);
     if (rc != MOSQ_ERR_SUCCESS) {
-        Lost(rc == MOSQ_ERR_ERRNO ? "cannot reach the broker" : mosquitto_strerror(rc));
+        Lost(DisconnectText(rc));
         return;
     }
     connectLimit_.start(kConnectSeconds * 1000);
@@ -225,7 +251,10 @@ std::string MqttConnection::DisconnectText(int rc) const {
         case MOSQ_ERR_CONN_LOST:
             return "the broker closed the connection (stopped, an ACL, or another client with the client id " +
                    settings_.ClientId + " took it over)";
-        case MOSQ_ERR_TLS: return !tlsFailure_.empty() ? tlsFailure_ : "TLS failed";
+        case MOSQ_ERR_TLS: {
+            const std::string why = tag_ ? tag_->Failure() : std::string();
+            return !why.empty() ? why : "TLS failed";
+        }
         case MOSQ_ERR_ERRNO: return "cannot reach the broker";
         default: return rc >= 0x80 ? mosquitto_reason_string(rc) : mosquitto_strerror(rc);
     }
@@ -280,7 +309,6 @@ void MqttConnection::TearDown() {
     tag_.reset();
     connected_ = false;
     onlineMid_ = -1;
-    tlsFailure_.clear();
 }
 
 void MqttConnection::Close(int waitMs) {

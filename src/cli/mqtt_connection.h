@@ -107,7 +107,6 @@ private:
     QTimer connectLimit_;
     QTimer retry_;
     std::uint64_t droppedSaid_ = 0;
-    std::string tlsFailure_;   // why the broker's certificate was refused in this attempt
     std::string lastFailure_;  // said once until something else happens
 };
 

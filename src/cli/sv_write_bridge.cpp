@@ -14,6 +14,12 @@ constexpr char kNotAnswering[] = "the controller does not answer";
 constexpr char kReplaced[] = "replaced by a newer set value before it was written";
 constexpr char kLocked[] = "the controller is locked (security level All Lock): it takes no set value";
 constexpr int kAllLockBits = 1;
+
+// "All Lock" holds while a level key is enabled; without one the controller is open. Its parameter block is
+// never read, so this is told before the controller is selected.
+bool Locked(const DeviceSlot& device) {
+    return device.Model == kModelC && device.SecurityLevelBits == kAllLockBits && device.KeyEnableBits != 0;
+}
 }  // namespace
 
 SvWriteBridge::~SvWriteBridge() {
@@ -48,6 +54,10 @@ void SvWriteBridge::StartNext() {
             Finish(false, kNotAnswering);
             continue;
         }
+        if (Locked(SlotAt(engine_.State(), slot))) {
+            Finish(false, kLocked);
+            continue;
+        }
         if (engine_.State().SelectedSlot != slot) engine_.SelectSlot(slot);
         if (blockSlot_ == slot && engine_.State().SelectedSlot == slot) Write();
     }
@@ -76,7 +86,7 @@ void SvWriteBridge::Transaction(const TransactionReport& report) {
 void SvWriteBridge::Write() {
     const int slot = engine_.State().SelectedSlot;
     const DeviceSlot& device = SlotAt(engine_.State(), slot);
-    if (device.Model == kModelC && device.SecurityLevelBits == kAllLockBits) return Finish(false, kLocked);
+    if (Locked(device)) return Finish(false, kLocked);
     // A value with more decimals than the controller shows would be written rounded, without a word.
     const int places = device.DecimalPoint == kTenthsRounded ? 0 : device.DecimalPoint;
     const std::string tooPrecise = publish::DecimalsRefusal(publish::CheckSetValue(current_->Text).Decimals, places);

@@ -70,6 +70,7 @@ public:
         process_.waitForFinished(5000);
     }
     bool Running() const { return process_.state() == QProcess::Running; }
+    QByteArray Output() { return process_.readAllStandardError() + process_.readAllStandardOutput(); }
     // The broker falls silent (its host still takes connections, nothing answers), and speaks again.
     void Pause() { Signal(SIGSTOP); }
     void Resume() { Signal(SIGCONT); }

@@ -203,7 +203,7 @@ TEST_F(TxcliPublishTest, BrokerAwayForTwentySecondsLosesNothingAndWithoutTheOpti
 }
 
 TEST_F(TxcliPublishTest, SetValuesAreWholeNumbersTheNewestWinsAndEveryRefusalIsAnswered) {
-    StartSim({"addr=1,model=B,noise=0,lag=3600", "addr=2,model=C,level=1,noise=0,lag=3600",
+    StartSim({"addr=1,model=B,noise=0,lag=3600", "addr=2,model=C,level=1,keys=1,noise=0,lag=3600",
               "addr=3,model=A,noise=0,lag=3600"});
     testing::MqttProbe probe(broker_->Port(), "probe-sv", std::string(kPrefix) + "/#");
     ASSERT_TRUE(probe.Ok());
@@ -247,9 +247,9 @@ TEST_F(TxcliPublishTest, SetValuesAreWholeNumbersTheNewestWinsAndEveryRefusalIsA
         }
         EXPECT_LT(r["request"].toString().size(), 100) << i;
     }
-    EXPECT_EQ(Results(probe, 2)[0]["reason"].toString(),
+    EXPECT_EQ(Results(probe, 2)[0]["reason"].toString().toStdString(),
               "the controller is locked (security level All Lock): it takes no set value");
-    EXPECT_EQ(Results(probe, 3)[0]["reason"].toString(), "writes to address 3 are not allowed (--allow-writes)");
+    EXPECT_EQ(Results(probe, 3)[0]["reason"].toString().toStdString(), "writes to address 3 are not allowed (--allow-writes)");
     // Nothing reached a controller, and nothing the payloads held became a line of the log.
     QTest::qWait(1500);
     EXPECT_EQ(States(probe, 1).back()["sv"].toDouble(), 100.0);
@@ -290,8 +290,9 @@ TEST_F(TxcliPublishTest, PollingKeepsItsPaceWhileTheBrokersHostIsSilent) {
     // unanswered. The broker comes there later, and then stops answering for a while.
     test::ScratchDir lateDir;
     testing::BrokerProcess late(lateDir.Path().string(), {}, false);
-    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
-    const int filler = ::socket(AF_INET, SOCK_STREAM, 0);
+    // Close-on-exec: the processes started meanwhile must not hold the listener open.
+    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in at{};
     at.sin_family = AF_INET;
     at.sin_port = htons(static_cast<std::uint16_t>(late.Port()));
@@ -307,9 +308,9 @@ TEST_F(TxcliPublishTest, PollingKeepsItsPaceWhileTheBrokersHostIsSilent) {
     StartPublisher({"--address", "1", "--address", "2"}, late.Port());
     ASSERT_TRUE(QTest::qWaitFor([&] { return Said().find("did not answer within 10 s") != std::string::npos; }, 15000))
         << Said();
+    ::close(silent);  // first: its waiting connection is reset, and leaves nothing on the port
     ::close(filler);
-    ::close(silent);
-    ASSERT_TRUE(late.Start());
+    ASSERT_TRUE(late.Start()) << late.Output().toStdString();
     auto probe = std::make_unique<testing::MqttProbe>(late.Port(), "probe-silent", std::string(kPrefix) + "/#");
     ASSERT_TRUE(probe->Ok());
     ASSERT_TRUE(QTest::qWaitFor([&] { return Said().find("connected to the broker") != std::string::npos; }, 20000))
@@ -395,6 +396,60 @@ TEST_F(TxcliPublishTest, ConfigurationFaultsNameTheirLineOrFileAndTheCommandLine
     ASSERT_TRUE(late.Ok());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !late.Messages().empty(); }, 5000));
     EXPECT_TRUE(late.Messages().front().Retained);
+}
+
+// A CA, another CA, and a broker certificate of the first for the host name "localhost" only.
+bool MakeCertificates(const QString& dir) {
+    const auto run = [&](const QStringList& args) {
+        QProcess openssl;
+        openssl.setWorkingDirectory(dir);
+        openssl.start("openssl", args);
+        return openssl.waitForFinished(20000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
+    };
+    const QStringList ec{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
+    QFile ext(dir + "/ext.cnf");
+    if (!ext.open(QIODevice::WriteOnly)) return false;
+    ext.write("subjectAltName=DNS:localhost\n");
+    ext.close();
+    return run(QStringList{"req", "-x509"} + ec + QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=test CA"}) &&
+           run(QStringList{"req", "-x509"} + ec + QStringList{"-keyout", "other.key", "-out", "other.pem", "-days", "2", "-subj", "/CN=other CA"}) &&
+           run(QStringList{"req"} + ec + QStringList{"-keyout", "broker.key", "-out", "broker.csr", "-subj", "/CN=localhost"}) &&
+           run({"x509", "-req", "-in", "broker.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
+                "broker.pem", "-days", "2", "-extfile", "ext.cnf"});
+}
+
+TEST_F(TxcliPublishTest, ATlsFailureSaysWhetherTheHostNameOrTheCaWasRefused) {
+    test::ScratchDir tls;
+    const QString dir = QString::fromStdString(tls.Path().string());
+    ASSERT_TRUE(MakeCertificates(dir));
+    test::ScratchDir brokerDir;
+    testing::BrokerProcess secure(brokerDir.Path().string(),
+                                  QString("cafile %1/ca.pem\ncertfile %1/broker.pem\nkeyfile %1/broker.key\n").arg(dir));
+    ASSERT_TRUE(secure.Running());
+    StartSim({"addr=1,model=B"});
+    struct Case {
+        const char* Host;
+        const char* CaFile;
+        std::string Said;
+    };
+    for (const Case& c : {Case{"127.0.0.1", "ca.pem", "TLS: the broker's certificate is not made out to the host name 127.0.0.1"},
+                          Case{"localhost", "other.pem", "TLS: the broker's certificate is not signed by a CA of cafile/capath"},
+                          Case{"localhost", "ca.pem", "connected to the broker at localhost"}}) {
+        const std::string conf = tls.File("publish.conf");
+        test::ScratchDir::Write(conf, "cafile = " + tls.File(c.CaFile) + "\n");
+        QProcess publisher;
+        publisher.start(QStringLiteral(TXCLI_PATH),
+                        {"publish", "--config", QString::fromStdString(conf), "--port",
+                         QString::fromStdString(sim_->DevicePath()), "--broker", QString("%1:%2").arg(c.Host).arg(secure.Port()),
+                         "--prefix", kPrefix, "--address", "1"});
+        std::string said;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            said += publisher.readAllStandardError().toStdString();
+            return said.find(c.Said) != std::string::npos;
+        }, 10000)) << c.Host << " " << c.CaFile << ": " << said;
+        publisher.terminate();
+        publisher.waitForFinished(5000);
+    }
 }
 
 }  // namespace

@@ -398,6 +398,28 @@ TEST_F(TxcliPublishTest, ConfigurationFaultsNameTheirLineOrFileAndTheCommandLine
     EXPECT_TRUE(late.Messages().front().Retained);
 }
 
+TEST_F(TxcliPublishTest, AnOfflineFlagOutlivesAFullBacklog) {
+    // No broker while controller 2 falls silent, and room for two messages only: the states push each other
+    // out, the flag stays and is on the broker (retained) once it comes.
+    test::ScratchDir lateDir;
+    testing::BrokerProcess late(lateDir.Path().string(), {}, false);
+    StartSim({"addr=1,model=B", "addr=2,model=B,answers=30"});
+    StartPublisher({"--address", "1", "--address", "2", "--backlog", "2"}, late.Port());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Said().find("controller 2 offline") != std::string::npos; }, 30000)) << Said();
+    QTest::qWait(1500);
+    ASSERT_TRUE(late.Start());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Said().find("connected to the broker") != std::string::npos; }, 20000))
+        << Said();
+    EXPECT_NE(Said().find("dropped so far"), std::string::npos);
+    EXPECT_EQ(Said().find(", 0 dropped so far"), std::string::npos) << Said();
+    testing::MqttProbe probe(late.Port(), "probe-flags", Topic("+/online"));
+    ASSERT_TRUE(probe.Ok());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !probe.On(Topic("2/online")).empty() && !probe.On(Topic("1/online")).empty(); },
+                                5000));
+    EXPECT_FALSE(Json(probe.On(Topic("2/online")).back())["online"].toBool());
+    EXPECT_TRUE(Json(probe.On(Topic("1/online")).back())["online"].toBool());
+}
+
 // A CA, another CA, and a broker certificate of the first for the host name "localhost" only.
 bool MakeCertificates(const QString& dir) {
     const auto run = [&](const QStringList& args) {

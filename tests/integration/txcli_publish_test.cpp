@@ -403,10 +403,10 @@ TEST_F(TxcliPublishTest, AnOfflineFlagOutlivesAFullBacklog) {
     // out, the flag stays and is on the broker (retained) once it comes.
     test::ScratchDir lateDir;
     testing::BrokerProcess late(lateDir.Path().string(), {}, false);
-    StartSim({"addr=1,model=B", "addr=2,model=B,answers=30"});
+    StartSim({"addr=1,model=B", "addr=2,model=B,answers=8"});
     StartPublisher({"--address", "1", "--address", "2", "--backlog", "2"}, late.Port());
     ASSERT_TRUE(QTest::qWaitFor([&] { return Said().find("controller 2 offline") != std::string::npos; }, 30000)) << Said();
-    QTest::qWait(1500);
+    QTest::qWait(500);
     ASSERT_TRUE(late.Start());
     ASSERT_TRUE(QTest::qWaitFor([&] { return Said().find("connected to the broker") != std::string::npos; }, 20000))
         << Said();

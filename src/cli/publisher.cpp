@@ -168,8 +168,8 @@ void Publisher::Message(const std::string& topic, const std::string& payload, bo
     // at every start and reconnection.
     if (retained) {
         if (retainedSaid_.insert(topic).second) {
-            log_("a retained set value on " + publish::Printable(topic, 256) + " is ignored (clear it: mosquitto_pub -r -n -t " +
-                 publish::Printable(topic, 256) + ")");
+            const std::string shown = publish::Printable(topic, 256);
+            log_("a retained set value on " + shown + " is ignored (clear it: mosquitto_pub -r -n -t " + shown + ")");
         }
         return;
     }

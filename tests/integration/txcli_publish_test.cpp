@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -209,9 +210,21 @@ TEST_F(TxcliPublishTest, SetValuesAreWholeNumbersTheNewestWinsAndEveryRefusalIsA
     ASSERT_TRUE(probe.Ok());
     // Left retained on the broker from before: never written, at the start or later.
     probe.Publish(Topic("1/sv/set"), "77.7", true);
-    StartPublisher({"--address", "1", "--address", "2", "--address", "3", "--allow-writes", "1-2"});
+    testing::MqttProbe dashboard(broker_->Port(), "probe-discovery", "ha/#");
+    ASSERT_TRUE(dashboard.Ok());
+    StartPublisher({"--address", "1", "--address", "2", "--address", "3", "--allow-writes", "1-2", "--discovery", "ha"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !States(probe, 1).empty() && !States(probe, 2).empty() &&
                                              !States(probe, 3).empty(); }, 20000));
+    // The dashboard finds a PV sensor for each controller, an SV number where writes are allowed.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dashboard.Messages().size() >= 5; }, 5000));
+    std::set<std::string> discovered;
+    for (const testing::MqttMessage& m : dashboard.Messages()) {
+        discovered.insert(m.Topic);
+        EXPECT_EQ(Json(m.Payload)["state_topic"].toString().toStdString().rfind(kPrefix, 0), 0u) << m.Payload;
+    }
+    EXPECT_EQ(discovered, (std::set<std::string>{"ha/sensor/t_bus/1_pv/config", "ha/sensor/t_bus/2_pv/config",
+                                                 "ha/sensor/t_bus/3_pv/config", "ha/number/t_bus/1_sv/config",
+                                                 "ha/number/t_bus/2_sv/config"}));
     const double sv2 = States(probe, 2).back()["sv"].toDouble();
     const double sv3 = States(probe, 3).back()["sv"].toDouble();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Said().find("a retained set value on t/bus/1/sv/set is ignored") !=

@@ -48,8 +48,8 @@ int HexField(const std::uint8_t* text, int at, int pairs) {
 }
 
 bool IsKeyWrite(int function, int reg) {
-    return (function == kFunctionWrite || function == kFunctionWriteAlt) && reg >= kFirstLevelKeyRegister &&
-           reg <= kLastLevelKeyRegister;
+    return (function == kFunctionWrite || function == kFunctionWriteAlt) && reg >= kFirstKeyRegister &&
+           reg <= kLastKeyRegister;
 }
 
 void Mask(std::array<bool, kTrafficFrameBytes>& secret, int from, int to) {

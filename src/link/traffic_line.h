@@ -16,10 +16,11 @@
 
 namespace tx {
 
-// The level-key registers of model C (levels 1 to 3): the link knows no model, so a write to one of these
-// registers is masked whatever the controller.
-inline constexpr int kFirstLevelKeyRegister = 0x106E;
-inline constexpr int kLastLevelKeyRegister = 0x1070;
+// The registers of model C that take a key: 0x106B to 0x106D the key typed to change to a security level,
+// 0x106E to 0x1070 the level keys. The link knows no model, so a write to one of these registers is masked
+// whatever the controller.
+inline constexpr int kFirstKeyRegister = 0x106B;
+inline constexpr int kLastKeyRegister = 0x1070;
 
 // Which of the frame's kept bytes belong to a level key's value field: every ASCII frame in the bytes (each
 // ':'), and in RTU the 8-byte writes from the first byte on (a request's echo and its answer follow each

@@ -59,8 +59,8 @@ TEST(TrafficLine, ALengthBeyondTheKeptBytesIsSaidNotRead) {
 }
 
 TEST(TrafficLine, ALevelKeyNeverShowsTheRestOfItsFrameDoes) {
-    EXPECT_EQ(kFirstLevelKeyRegister, LevelKeyRegister(1));
-    EXPECT_EQ(kLastLevelKeyRegister, LevelKeyRegister(3));
+    EXPECT_EQ(kFirstKeyRegister, kLevelKeyRegister);
+    EXPECT_EQ(kLastKeyRegister, LevelKeyRegister(3));
     Bytes rtuKey = {0x05, 0x06, 0x10, 0x6F, 0xAB, 0xCD};
     const std::uint16_t crc = Crc16(rtuKey.data(), 6);
     rtuKey.push_back(static_cast<std::uint8_t>(crc & 0xFF));
@@ -87,9 +87,12 @@ TEST(TrafficLine, ALevelKeyNeverShowsTheRestOfItsFrameDoes) {
         {"rtu request", FrameOf(TrafficDirection::Sent, true, rtuKey), "14:02:11.007  TX  " + rtuKeyLine},
         {"rtu echo and answer", FrameOf(TrafficDirection::Received, true, rtuEchoAndAnswer, TrafficEnd::Complete),
          "14:02:11.007  RX  " + rtuKeyLine + " " + rtuKeyLine + "  answer complete"},
+        // The key typed to change to a security level is as secret as a level key.
+        {"ascii level change", FrameOf(TrafficDirection::Sent, false, BytesOf(":0506106BABCD02\r\n")),
+         "14:02:11.007  TX  3A 30 35 30 36 31 30 36 42 ** ** ** ** ** ** 0D 0A  \":0506106B******\\r\\n\""},
         // Other registers and functions stay as they are.
-        {"ascii neighbour", FrameOf(TrafficDirection::Sent, false, BytesOf(":0506106DABCD00\r\n")),
-         "14:02:11.007  TX  3A 30 35 30 36 31 30 36 44 41 42 43 44 30 30 0D 0A  \":0506106DABCD00\\r\\n\""},
+        {"ascii neighbour", FrameOf(TrafficDirection::Sent, false, BytesOf(":0506106AABCD03\r\n")),
+         "14:02:11.007  TX  3A 30 35 30 36 31 30 36 41 41 42 43 44 30 33 0D 0A  \":0506106AABCD03\\r\\n\""},
         {"rtu read", FrameOf(TrafficDirection::Sent, true, {0x05, 0x03, 0x10, 0x6E, 0x00, 0x01, 0x11, 0x22}),
          "14:02:11.007  TX  05 03 10 6E 00 01 11 22"},
         {"rtu refusal", FrameOf(TrafficDirection::Received, true, {0x05, 0x86, 0x03, 0x10, 0x6E}, TrafficEnd::Silence),

@@ -16,9 +16,6 @@ bool IsWrite(int function) { return function == kFunctionWrite || function == kF
 
 constexpr int kWriteRefusal = kFunctionWrite | kExceptionFlag;  // 0x86
 
-constexpr char kLineNeverQuiet[] =
-    "The line did not go quiet before the first request (bytes kept arriving for 3 s): check that no other "
-    "master or program is sending on the line";
 
 // The level-key registers: each good key written there switches its key on or off.
 constexpr int kFirstKeyToggleRegister = kLevelKeyRegister + 3;
@@ -74,37 +71,9 @@ OneShotLink::OneShotLink(ComPort& port, Clock& clock, LinePump& pump, const Comm
 
 bool OneShotLink::Open() { return link_.Open(settings_); }
 
-void OneShotLink::AwaitQuietLine() {
-    // Whatever arrives here answers somebody else's request; it is read (the link leaves bytes that come
-    // between requests in the port) and shown as dropped.
-    TrafficFrame dropped;
-    dropped.Direction = TrafficDirection::Received;
-    dropped.End = TrafficEnd::Dropped;
-    dropped.IsRtu = settings_.IsRtu;
-    const std::int64_t start = clock_.NowMs();
-    std::int64_t quietSince = start;
-    for (;;) {
-        while (port_.BytesWaiting() > 0) {
-            const std::uint8_t byte = port_.ReadChar();
-            if (dropped.Length == 0) dropped.Time = clock_.Local();
-            if (dropped.Length < kTrafficFrameBytes) dropped.Bytes[static_cast<std::size_t>(dropped.Length)] = byte;
-            ++dropped.Length;
-            quietSince = clock_.NowMs();
-        }
-        const std::int64_t now = clock_.NowMs();
-        if (now - quietSince >= kQuietLineMs) break;
-        if (now - start >= kQuietLineBoundMs) {
-            if (trace_ != nullptr) trace_->Take(dropped);
-            throw VerbFailure(kLineNeverQuiet);
-        }
-        pump_.Pass(kQuietLineStepMs);
-    }
-    if (trace_ != nullptr && dropped.Length > 0) trace_->Take(dropped);
-}
-
 TransactionOutcome OneShotLink::Run(int function, int reg, int value) {
     if (!quietSeen_) {
-        AwaitQuietLine();
+        AwaitQuietLine(port_, clock_, pump_, settings_.IsRtu, trace_);
         quietSeen_ = true;
     }
     // A write's answer repeats the request, so in auto the first answer on a fresh port could not be told

@@ -3,16 +3,15 @@
 // Qt: the monitor's transaction (its time-outs, the extra period for a short RTU answer, its answer check)
 // on a ComPort, with the port's events delivered by a LinePump.
 //
-// A verb may start on a line that another program left busy: a client killed while its request was on the
-// wire leaves the answer on its way. So the first request leaves only once the line has been quiet for
-// kQuietLineMs (what arrives before is dropped and shown in the trace), and an answer refused as none of
-// this request's (a bad check, another address or function, cut short) makes the request be asked once
-// more, once the line has settled, before the refusal is reported.
+// The first request leaves only once the line has been quiet (AwaitQuietLine), and an answer refused as
+// none of this request's (a bad check, another address or function, cut short) makes the request be asked
+// once more, once the line has settled, before the refusal is reported.
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "cli/quiet_line.h"
 #include "core/comm_settings.h"
 #include "core/echo_mode.h"
 #include "link/clock.h"
@@ -24,13 +23,6 @@
 
 namespace tx::cli {
 
-// The quiet the line must keep before the first request, and how long a line that keeps sending may hold
-// it back before the verb gives up.
-inline constexpr int kQuietLineMs = 100;
-inline constexpr int kQuietLineBoundMs = 3000;
-// How often the port is looked at while the line must go quiet.
-inline constexpr int kQuietLineStepMs = 10;
-
 struct TransactionOutcome {
     bool TimedOut = false;  // nothing usable arrived (the monitor's outcome 83)
     EchoFault Echo = EchoFault::None;  // the adapter's echo failed: no answer was taken
@@ -38,17 +30,6 @@ struct TransactionOutcome {
 
     bool Good() const;
     std::string Text() const;  // what went wrong, as the monitor's error line says it; "" when good
-};
-
-// Delivers the port's events to the link while a verb waits.
-class LinePump {
-public:
-    virtual ~LinePump() = default;
-    // Delivers events until Stop(); false when the line kept the run busy for too long without an end.
-    virtual bool Run() = 0;
-    virtual void Stop() = 0;
-    // Lets `ms` pass while the port's events are delivered.
-    virtual void Pass(int ms) = 0;
 };
 
 class OneShotLink {
@@ -75,7 +56,6 @@ public:
 
 private:
     TransactionOutcome RunOnce(int function, int reg, int value, bool& refused);
-    void AwaitQuietLine();
 
     ComPort& port_;
     Clock& clock_;

@@ -1,8 +1,5 @@
 #include "cli/one_transaction.h"
 
-#include <QEventLoop>
-#include <QTimer>
-
 #include <array>
 #include <cstdio>
 
@@ -13,21 +10,6 @@
 #include "link/steady_clock.h"
 
 namespace tx::cli {
-
-class CliLink::LoopPump : public LinePump {
-public:
-    explicit LoopPump(EventLoop& loop) : loop_(loop) {}
-    bool Run() override { return loop_.Run(); }
-    void Stop() override { loop_.Quit(); }
-    void Pass(int ms) override {
-        QEventLoop wait;
-        QTimer::singleShot(ms, &wait, &QEventLoop::quit);
-        wait.exec();
-    }
-
-private:
-    EventLoop& loop_;
-};
 
 CliLink::CliLink(const PortOptions& options) {
     const int address = options.RequireAddress();

@@ -16,6 +16,7 @@ class SystemClock;
 namespace tx::cli {
 
 class EventLoop;
+class LoopPump;
 
 class CliLink {
 public:
@@ -32,7 +33,6 @@ public:
     MonitorAnswer Require(int function, int reg, int value) { return link_->Require(function, reg, value); }
 
 private:
-    class LoopPump;
     std::unique_ptr<EventLoop> loop_;  // first made, last gone: it holds the application object
     std::unique_ptr<LoopPump> pump_;
     std::unique_ptr<SystemClock> clock_;

@@ -16,7 +16,6 @@ bool IsWrite(int function) { return function == kFunctionWrite || function == kF
 
 constexpr int kWriteRefusal = kFunctionWrite | kExceptionFlag;  // 0x86
 
-
 // The level-key registers: each good key written there switches its key on or off.
 constexpr int kFirstKeyToggleRegister = kLevelKeyRegister + 3;
 constexpr int kLastKeyToggleRegister = kLevelKeyRegister + 5;

@@ -324,8 +324,8 @@ void MonitorEngine::ChooseSecurityLevel(int item) {
 }
 
 void MonitorEngine::SetServiceMode(bool on) {
-    if (on && watching_) return;
     if (on) {
+        if (watching_) return;  // its parameter reads begin with an unlock write
         state_.ServiceMode = true;
         state_.WantParameterRead = true;
         return;

@@ -37,6 +37,9 @@ Publisher::Publisher(PublishOptions options, Logger log)
     app_.Config.Echo = options_.Port.Echo;
     port_.SetDevicePath(options_.Port.Path);
     engine_.SetEditorHooks(&hooks_);
+    // The one write it makes is a set value from the broker (for an address allowed), which the bridge
+    // queues as the panel would.
+    engine_.WatchOnly({RequestOwner::Panel});
 
     MqttConnection::Settings broker = options_.Broker;
     broker.OnlineTopic = topics_.BusOnline();

@@ -90,6 +90,7 @@ std::string TrafficEndText(TrafficEnd end, int length) {
         case TrafficEnd::NoAnswer: return length == 0 ? "no answer (time-out)" : "incomplete answer (time-out)";
         case TrafficEnd::Abandoned: return "request abandoned";
         case TrafficEnd::EchoFault: return "echo of the request missing, cut short or wrong";
+        case TrafficEnd::Dropped: return "dropped: the line was not quiet yet";
     }
     return {};
 }

@@ -20,6 +20,7 @@ enum class TrafficEnd {
     NoAnswer,   // the time-out ended it with nothing usable
     Abandoned,  // the tool gave up the request before its answer or time-out
     EchoFault,  // the adapter's echo of the request was missing, cut short or wrong
+    Dropped,    // bytes that came while the tool waited for a quiet line, before its request
 };
 
 // Bytes kept of one frame: every answer fits (the receive buffer holds no more), and every request.

@@ -249,6 +249,17 @@ TEST_F(SecurityPanelTest, ModelAKeepsTheModelBcControlsHiddenAndReadsNoStep21) {
     for (const TransactionReport& report : reports_) EXPECT_NE(report.Step, 21);
 }
 
+TEST_F(SecurityPanelTest, AClickOnALevelAsksTheDeviceForIt) {
+    Start({"addr=1,model=C,keys=1,level=8"});
+    Connect(0);
+    ASSERT_TRUE(PanelShown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().SLevel()->isEnabled(); }, kWaitMs));
+    EXPECT_EQ(Panel().SLevel()->ItemIndex(), 0);
+    QTest::mouseClick(Panel().SLevel()->Button(3), Qt::LeftButton);  // All Lock
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Bus().Peek(0, 0x4751) == ((1 << 3) | 1); }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Panel().SLevel()->ItemIndex() == 3; }, kWaitMs));
+}
+
 TEST_F(SecurityPanelTest, ARightKeyChangesTheDeviceAndThePanelShowsIt) {
     Start({"addr=1,model=C,keys=2,level=8,key2=ABCD", "addr=2,model=C,keys=2,key2=ABCD"});
     Connect(0);

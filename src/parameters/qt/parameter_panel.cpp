@@ -284,10 +284,9 @@ void ParameterPanel::BuildSecurityGroup() {
     sLevel_->setObjectName(QStringLiteral("SLevel"));
     PlaceScaled(sLevel_, 2, 38, 176, 39, width_);
     SetLayoutWidth(width_);
-    // It shows the device's level; only a key changes it.
+    // It shows the device's level; a click (never a refresh of the display) is the operator's choice of level.
     for (int i = 0; i < sLevel_->Count(); ++i) {
-        sLevel_->Button(i)->setAttribute(Qt::WA_TransparentForMouseEvents);
-        sLevel_->Button(i)->setFocusPolicy(Qt::NoFocus);
+        connect(sLevel_->Button(i), &QAbstractButton::clicked, this, [this, i] { tool_.Editor().ChooseLevel(i); });
     }
     sLevel_->setEnabled(false);
 }

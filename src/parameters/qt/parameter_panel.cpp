@@ -205,7 +205,8 @@ void ParameterPanel::Build() {
 
     statusLine_ = new QLabel(this);
     statusLine_->setObjectName(QStringLiteral("StatusLine"));
-    SetColours(statusLine_, colour::kYellow, colour::kRed);
+    // Black on cream: it tells successes as well as failures, and the words say which.
+    SetColours(statusLine_, colour::kCream, colour::kBlack);
     statusLine_->setMargin(1);
     statusLine_->setWordWrap(true);
     statusLine_->setAlignment(Qt::AlignLeft | Qt::AlignTop);

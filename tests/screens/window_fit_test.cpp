@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -41,6 +42,7 @@
 #include "parameters/qt/key_password_dialog.h"
 #include "parameters/qt/parameter_panel.h"
 #include "parameters/write_rules.h"
+#include "ui/message_box_prompter.h"
 #include "ui/radio_group.h"
 #include "protocol/qt/detect_panel.h"
 #include "protocol/qt/protocol_dialog.h"
@@ -309,6 +311,16 @@ TEST_F(WindowFitTest, RecorderAndTrafficLog) {
     TrafficLogWindow traffic(log, [](TrafficSink*) {}, files, prompter);
     traffic.Open();
     ExpectReadable(traffic, "traffic log");
+}
+
+// A short message under a long title: the box is as wide as its whole title in the title bar.
+TEST_F(WindowFitTest, MessageBoxesShowTheirWholeTitle) {
+    for (const char* caption : {"Telva TX4300/TX4100 communication utility", msg::kTransferRunningCaption,
+                                msg::kUploadStoppedCaption, "File Error"}) {
+        std::unique_ptr<QMessageBox> box(MakeMessageBox(QMessageBox::NoIcon, "OK.", caption, QMessageBox::Ok, nullptr));
+        box->show();
+        ExpectReadable(*box, caption);
+    }
 }
 
 }  // namespace

@@ -161,6 +161,22 @@ TEST_F(ParameterTransferWindowTest, ClosingDuringAWriteAsksAndSaysWhatTheControl
         << end;
 }
 
+// A port lost during an upload is told once, by the port's own box; the upload's end is on the status line.
+TEST_F(ParameterTransferWindowTest, APortLostDuringAnUploadGivesOneBox) {
+    window_->findChild<QPushButton*>(QStringLiteral("RunBt0"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().isVisible() && Item("UPLOAD1")->isEnabled(); }, kWaitMs));
+    Item("UPLOAD1")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return State().UploadCount >= 20; }, kWaitMs));
+    server_->Stop();
+    ASSERT_TRUE(WaitForMessage(1));
+    EXPECT_FALSE(window_->Engine().RunningTransfer().has_value());
+    ASSERT_EQ(prompter_.Messages.size(), 1u) << prompter_.Messages.back();
+    EXPECT_NE(prompter_.Messages[0].find("Lost the serial port"), std::string::npos) << prompter_.Messages[0];
+    const std::string status = Panel().StatusLine()->text().toStdString();
+    EXPECT_EQ(status.rfind(msg::kUploadStoppedPrefix, 0), 0u) << status;
+    EXPECT_NE(status.find(msg::kEndPortLost), std::string::npos) << status;
+}
+
 class TwoModelsWindowTest : public ParameterTransferWindowTest {
 protected:
     void SetUp() override {

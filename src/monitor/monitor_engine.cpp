@@ -429,6 +429,11 @@ std::optional<TransferKind> MonitorEngine::RunningTransfer() const {
     return transfer_ ? std::optional<TransferKind>(transfer_->Kind) : std::nullopt;
 }
 
+std::optional<TransferStanding> MonitorEngine::RunningTransferStanding() const {
+    if (!transfer_) return std::nullopt;
+    return TransferStanding{transfer_->Kind, transfer_->Slot, TransferDone(), TransferSize()};
+}
+
 bool MonitorEngine::WriteWaiting(RequestOwner owner) const {
     return std::any_of(writes_.begin(), writes_.end(), [owner](const QueuedWrite& w) { return w.Owner == owner; });
 }

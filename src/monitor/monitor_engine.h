@@ -37,6 +37,14 @@ namespace tx {
 // What kind of request the outstanding one is.
 enum class MonitorRequest { Poll, Unlock, Write, Upload, RampRead };
 
+// A running transfer as it stands: what it is, whom it concerns, and how far it got.
+struct TransferStanding {
+    TransferKind Kind = TransferKind::Upload;
+    int Slot = kNoSlot;
+    int Done = 0;  // items written or stream answers taken
+    int Of = 0;
+};
+
 // How one transaction ended, for observers (the command-line tool, tests).
 struct TransactionReport {
     int Slot = kNoSlot;  // the slot the request went to and the outcome was charged to
@@ -90,6 +98,8 @@ public:
                          RequestListener* listener) override;
     void CancelRequests(RequestOwner owner, const std::string& why) override;
     std::optional<TransferKind> RunningTransfer() const override;
+    // The running transfer's standing, for a question before it is stopped; empty when none runs.
+    std::optional<TransferStanding> RunningTransferStanding() const;
     bool WriteWaiting(RequestOwner owner) const override;
 
     void ReadParametersAgain() override { state_.WantParameterRead = true; }

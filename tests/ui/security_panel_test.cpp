@@ -281,17 +281,16 @@ TEST_F(SecurityPanelTest, ARightKeyChangesTheDeviceAndThePanelShowsIt) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !State().LevelKeyWrite && !State().WritePending; }, kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().KeyList(2)->currentIndex() == 1; }, kWaitMs));
     EXPECT_EQ(Bus().Peek(0, 0x4751), (8 << 3) | 2);
-    const auto noteBesideList = [&](const char* text) {
+    const auto noteOnStatusLine = [&](const char* text) {
         return QTest::qWaitFor(
             [&] {
-                const QLabel* note = Panel().EntryNote();
-                return note != nullptr && note->isVisible() && note->text() == QLatin1String(text) &&
-                       std::abs(note->mapTo(&Panel(), QPoint(0, note->height() / 2)).y() -
-                                Panel().KeyList(2)->mapTo(&Panel(), QPoint(0, Panel().KeyList(2)->height() / 2)).y()) <= 2;
+                const QLabel* note = Panel().StatusLine();
+                return note->isVisible() && note->text() == QLatin1String(text) &&
+                       !note->geometry().intersects(Panel().SecurityGroup()->geometry());
             },
             kWaitMs);
     };
-    EXPECT_TRUE(noteBesideList("Wrong key: the controller kept Level 2 Key as it was"));
+    EXPECT_TRUE(noteOnStatusLine("Wrong key: the controller kept Level 2 Key as it was"));
 
     // The right one: the device switches the key off, is identified again, and the group follows.
     ChooseKey(2, 0);
@@ -303,7 +302,7 @@ TEST_F(SecurityPanelTest, ARightKeyChangesTheDeviceAndThePanelShowsIt) {
             return !State().LevelKeyWrite && !Panel().SLevel()->isEnabled() && Panel().KeyList(2)->currentIndex() == 0;
         },
         kWaitMs));
-    EXPECT_TRUE(noteBesideList("Done: the controller changed Level 2 Key"));
+    EXPECT_TRUE(noteOnStatusLine("Done: the controller changed Level 2 Key"));
 
     // A dialog open across a change of selection closes and sends the key to nobody.
     Connect(1);

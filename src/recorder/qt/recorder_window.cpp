@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "core/prompter.h"
 #include "device/bus_address.h"
@@ -334,8 +335,11 @@ void TPRecord::done(int result) {
 
 bool TPRecord::eventFilter(QObject* watched, QEvent* event) {
     if (watched == loopCnt_) {
-        if (event->type() == QEvent::KeyRelease) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
+        const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        if (event->type() == QEvent::KeyPress && !keyEvent->isAutoRepeat()) loopCntKeyDown_ = keyEvent->key();
+        if (event->type() == QEvent::KeyRelease && !keyEvent->isAutoRepeat() &&
+            std::exchange(loopCntKeyDown_, 0) == keyEvent->key()) {
+            const int key = keyEvent->key();
             replay_.LoopCntKeyUp(key == Qt::Key_Return || key == Qt::Key_Enter);
         }
     } else if (event->type() == QEvent::MouseButtonPress) {

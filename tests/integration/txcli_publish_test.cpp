@@ -158,6 +158,9 @@ TEST_F(TxcliPublishTest, BrokerAwayForTwentySecondsLosesNothingAndWithoutTheOpti
     StartPublisher({"--address", "1", "--address", "2", "--address", "3"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return States(*probe, 3).size() >= 2; }, 20000));
     probe->Publish(Topic("2/sv/set"), "150.0");
+    // Its refusal is answered before the broker goes: a set value still on its way to the publisher when
+    // the broker stops is lost with the broker, not by the publisher.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Results(*probe, 2).empty(); }, 10000));
 
     const QDateTime away = QDateTime::currentDateTimeUtc();
     broker_->Stop();

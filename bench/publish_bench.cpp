@@ -82,7 +82,7 @@ void RunHour(bool brokerThere) {
     engine.SetTransactionObserver([&](const tx::TransactionReport& report) {
         if (!passes.Take(report, engine.State())) return;
         for (int slot = 0; slot < 4; ++slot) {
-            const tx::publish::ControllerState s = view.StateOf(slot, engine.State());
+            const tx::publish::ControllerState s = tx::cli::PublishedState(view.Address(slot), engine.Reading(slot));
             if (!schedule.Due(s, clock.NowMs())) continue;
             std::string json = tx::publish::StateJson(s, 1797508800000 + clock.NowMs(), ++seq);
             payloadBytes += json.size();

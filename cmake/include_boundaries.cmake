@@ -7,8 +7,11 @@
 #   sim/      core/ link/ device/ sim/
 #   app/      everything (it wires the windows together); its files outside app/qt/ are plain
 #   cli/      like a tool, and also the engines of every tool: txcli is the second front end of the same
-#             engines, as app/ is the first. Of the Qt layer only the ports (link/qt), never Qt Gui
-#             (core/qt) nor a widget (ui/ or a tool's qt/ folder): txcli runs on a headless PC
+#             engines, as app/ is the first. Of the monitor only its public headers (CLI_MONITOR_INTERFACE:
+#             the engine to build it, its requests, the reading and its decoders, the poll steps, the view,
+#             the answer check and its link policy), never its state or the cycle's and decoders' insides.
+#             Of the Qt layer only the ports (link/qt), never Qt Gui (core/qt) nor a widget (ui/ or a
+#             tool's qt/ folder): txcli runs on a headless PC
 #   any other folder is a tool (monitor/, parameters/, protocol/, recorder/, ramp/, publish/, ...): core/, link/,
 #   device/, ui/, its own folder, and the monitor's public interface below: the request interface through
 #   which the editors reach the bus and read the devices, the view interface, and the seam through which
@@ -35,6 +38,12 @@ set(MONITOR_INTERFACE
     monitor/monitor_view.h
     monitor/monitor_display.h
     monitor/qt/monitor_parameter_panel.h)
+set(CLI_MONITOR_INTERFACE
+    ${MONITOR_INTERFACE}
+    monitor/monitor_engine.h
+    monitor/reading_decoder.h
+    monitor/poll_steps.h
+    monitor/monitor_link.h)
 
 if(NOT DEFINED SOURCE_DIR OR NOT IS_DIRECTORY "${SOURCE_DIR}")
   message(FATAL_ERROR "include_boundaries: SOURCE_DIR is not a folder: '${SOURCE_DIR}'")
@@ -89,6 +98,11 @@ foreach(file IN LISTS files)
     endif()
     if(from STREQUAL "cli" AND (to STREQUAL "ui" OR (path MATCHES "/qt/" AND NOT path MATCHES "^link/qt/")))
       string(APPEND crossings "  ${file}: #include \"${path}\" (txcli reaching for Qt Gui or a widget)\n")
+      math(EXPR count "${count} + 1")
+      continue()
+    endif()
+    if(from STREQUAL "cli" AND to STREQUAL "monitor" AND NOT path IN_LIST CLI_MONITOR_INTERFACE)
+      string(APPEND crossings "  ${file}: #include \"${path}\" (txcli reaching past the monitor's public headers)\n")
       math(EXPR count "${count} + 1")
       continue()
     endif()

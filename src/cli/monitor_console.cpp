@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "monitor/poll_cycle.h"
+#include "monitor/poll_steps.h"
 
 namespace tx::cli {
 

@@ -1,12 +1,12 @@
 #pragma once
 // txcli publish: the monitor seen without windows as the publisher needs it. It keeps what
-// ConsoleMonitorView keeps (model, PV and SV texts) and also the unit, the alarm lamps, the output levels
-// and why a slot went off, and turns a slot into the state that is published.
+// ConsoleMonitorView keeps and why a slot went off; the published state itself is made from the
+// controller's reading, never from what a display would paint.
 #include <array>
 #include <string>
 
 #include "cli/monitor_console.h"
-#include "monitor/monitor_state.h"
+#include "device/controller_reading.h"
 #include "publish/controller_state.h"
 
 namespace tx::cli {
@@ -17,26 +17,17 @@ public:
 
     void ShowSlotOn(int slot) override;
     void ShowSlotDropped(int slot, DropReason why) override;
-    void ShowOutputs(int slot, const OutputsDisplay& display) override;
-    void ShowLamps(int slot, const LampsDisplay& display) override;
 
     // Why the slot went off the last time, in words; empty while it is on or was switched off by us.
-    const std::string& DropText(int slot) const { return extra_[Index(slot)].Dropped; }
-
-    // The published state of a slot that is on, from the view and the values the engine decoded.
-    publish::ControllerState StateOf(int slot, const MonitorState& state) const;
+    const std::string& DropText(int slot) const { return dropped_[Index(slot)]; }
 
 private:
-    struct Extra {
-        std::string Unit = kUnitEngineering;
-        bool Alarm[3] = {false, false, false};
-        bool Out1Shown = false;
-        bool Out2Shown = false;
-        std::string Dropped;
-    };
     static std::size_t Index(int slot) { return IsSlotIndex(slot) ? static_cast<std::size_t>(slot) : 0; }
 
-    std::array<Extra, kSlotCount> extra_{};
+    std::array<std::string, kSlotCount> dropped_{};
 };
+
+// The published state of the controller at `address` from its reading.
+publish::ControllerState PublishedState(int address, const ControllerReading& reading);
 
 }  // namespace tx::cli

@@ -134,7 +134,7 @@ void Publisher::PublishStates() {
     for (std::size_t slot = 0; slot < options_.Addresses.size(); ++slot) {
         const ConsoleMonitorView::SlotText& text = view_.Slot(static_cast<int>(slot));
         if (!text.On || !IsKnownModel(text.Model)) continue;
-        const publish::ControllerState state = view_.StateOf(static_cast<int>(slot), engine_.State());
+        const publish::ControllerState state = PublishedState(view_.Address(static_cast<int>(slot)), engine_.Reading(static_cast<int>(slot)));
         Discover(slot, state);
         if (!schedule_.Due(state, now)) continue;
         Send(topics_.State(state.Address), publish::StateJson(state, WallMs(), ++seq_[slot]), options_.RetainState);

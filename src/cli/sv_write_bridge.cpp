@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "device/parameter_controls.h"
-#include "monitor/poll_cycle.h"
+#include "monitor/poll_steps.h"
 #include "parameters/write_rules.h"
 #include "publish/set_value.h"
 

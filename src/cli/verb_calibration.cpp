@@ -3,21 +3,22 @@
 #include <algorithm>
 #include <iomanip>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "cli/cli_args.h"
 #include "cli/identified_model.h"
-#include "cli/monitor_console.h"
 #include "cli/one_transaction.h"
 #include "cli/port_options.h"
 #include "cli/verb_registry.h"
 #include "core/app_config.h"
 #include "device/access_registers.h"
 #include "device/parameter_controls.h"
+#include "device/security_level.h"
 #include "device/register_map.h"
 #include "link/frame_codec.h"
-#include "monitor/poll_cycle.h"
-#include "monitor/status_decoders.h"
+#include "monitor/poll_steps.h"
+#include "monitor/reading_decoder.h"
 
 namespace tx::cli {
 namespace {
@@ -54,7 +55,7 @@ int RunCalibration(const std::vector<std::string>& arguments, std::ostream& out)
     const PortOptions port = TakePortOptions(args);
     const Options options(args, {}, {"--unlock-code"});
     if (!options.Positional().empty()) throw UsageError("unexpected argument " + Quoted(options.Positional()[0]));
-    const int address = port.RequireAddress();
+    port.RequireAddress();
     const std::string* code = options.Value("--unlock-code");
     const int unlockCode =
         code != nullptr ? static_cast<int>(ParseNumber(*code, 0, 0xFFFF, "--unlock-code")) : kDefaultUnlockCode;
@@ -65,31 +66,24 @@ int RunCalibration(const std::vector<std::string>& arguments, std::ostream& out)
     if (model == kModelC) {
         const MonitorAnswer security = link.Require(kFunctionRead, kSecurityStateRegister, 1);
         if (security.WordCount < 1) throw VerbFailure("the security state answer carries no register");
-        levelBits = (security.Words[0] >> 3) & 0x0F;
+        levelBits = DecodeSecurityWord(security.Words[0]).LevelBits;
         if (levelBits < kReadAllLevel) throw VerbFailure("the controller's security level lets no calibration be read");
     }
     if (!link.Require(kFunctionWrite, UnlockRegister(model), unlockCode).IsWriteAnswer) {
         throw VerbFailure("the unlock write was answered by no echo");
     }
 
-    // The monitor's own decoding, on a state of one selected slot.
-    MonitorState state;
-    ConsoleMonitorView view({address, 1, 1, 1});
-    state.SelectedSlot = state.PolledSlot = 0;
-    state.ConnectedCount = 1;
-    SlotAt(state, 0).Connected = true;
-    SlotAt(state, 0).Model = model;
+    // The monitor's own decoding of the calibration block.
+    CalibrationDisplay c;
     for (int step : {kStepCalibration, kStepCalibrationLinear}) {
         const std::optional<PollRead> read = PollRequest(step, model, levelBits);
         if (!read) break;
         const MonitorAnswer answer = link.Require(read->Function, read->Register, read->Count);
-        state.PollStep = step;
-        state.AnswerWordCount = std::min(answer.WordCount, kMonitorAnswerWords);
-        std::copy_n(answer.Words.begin(), state.AnswerWordCount, state.AnswerWords.begin());
-        DecodeCalibration(state, view);
+        const auto words = std::span<const int>(answer.Words).first(
+            static_cast<std::size_t>(std::clamp(answer.WordCount, 0, static_cast<int>(answer.Words.size()))));
+        c = DecodeCalibrationStep(c, model, step, words);
     }
 
-    const CalibrationDisplay& c = state.Calibration;
     const bool modelBC = model != kModelA;
     Line(out, Control::OutputType1, ItemText(Control::OutputType1, c.OutputType1Item));
     if (modelBC) Line(out, Control::OutputType2, ItemText(Control::OutputType2, c.OutputType2Item));

@@ -11,7 +11,7 @@
 #include "cli/verb_registry.h"
 #include "device/register_map.h"
 #include "link/frame_codec.h"
-#include "monitor/slot_displays.h"
+#include "device/security_level.h"
 #include "parameters/level_keys.h"
 
 namespace tx::cli {
@@ -34,8 +34,6 @@ constexpr char kKeyHelp[] =
     "Exit code 0 when the key was sent and the state read back; 1 with the outcome text, a controller that\n"
     "is not model C or the port's problem on stderr; 2 for bad arguments.\n"
     "line options:\n";
-
-constexpr const char* kLevelItems[] = {"Unlock All", "Read All, SV,AT", "PV,SV", "All Lock"};
 
 // The key text from the option, standard input or the environment; the error never quotes it.
 int KeyFrom(const Options& options) {
@@ -76,10 +74,10 @@ int RunKey(const std::vector<std::string>& arguments, std::ostream& out) {
     if (!echo.IsWriteAnswer) throw VerbFailure("the key write was answered by no echo");
     const MonitorAnswer state = link.Require(kFunctionRead, kSecurityStateRegister, 1);
     if (state.WordCount < 1) throw VerbFailure("the security state answer carries no register");
-    const int word = state.Words[0];
-    out << "security level: " << kLevelItems[SecurityLevelItem((word >> 3) & 0x0F)] << '\n';
+    const SecurityWord security = DecodeSecurityWord(state.Words[0]);
+    out << "security level: " << SecurityLevelName(security.LevelBits) << '\n';
     for (int i = 0; i < kLevelKeyCount; ++i) {
-        out << "level " << i + 1 << " key: " << (((word >> i) & 1) != 0 ? "Enable" : "Disable") << '\n';
+        out << "level " << i + 1 << " key: " << (((security.KeyBits >> i) & 1) != 0 ? "Enable" : "Disable") << '\n';
     }
     return 0;
 }

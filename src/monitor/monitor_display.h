@@ -94,6 +94,8 @@ struct CalibrationDisplay {
     std::string ColdJ;
     std::string mVOfs;
     std::string mVGain;
+
+    friend bool operator==(const CalibrationDisplay&, const CalibrationDisplay&) = default;
 };
 
 }  // namespace tx

@@ -82,6 +82,7 @@ void MonitorEngine::ResetMonitor() {
         device.NeedsIdentify = false;
         device.ProgramStatusWanted = 0;
         device.LedStatus = kUnknownCode;
+        device.LampsShown = kUnknownCode;
         device.ComWriteEnabled = kUnknownCode;
         device.ExecCount = 0;
         device.ErrorCount = 0;
@@ -179,7 +180,7 @@ void MonitorEngine::SelectSlot(int slot) {
     if (!IsConnectedSlot(state_, slot) || slot == state_.SelectedSlot) return;
     const int previous = state_.SelectedSlot;
     state_.RestartSelected = true;
-    SlotAt(state_, slot).LedStatus = kUnknownCode;
+    SlotAt(state_, slot).LampsShown = kUnknownCode;
     view_.MarkSelection(slot, true);
     if (IsSlotIndex(previous)) view_.MarkSelection(previous, false);
     ForgetSelectedWork(RequestEnd::Cancelled, msg::kEndSelection);
@@ -247,7 +248,7 @@ void MonitorEngine::ApplySelectionRule(int slot) {
     bool changed = false;
     if (on && state_.ConnectedCount == 1) {
         state_.SelectedSlot = slot;
-        SlotAt(state_, slot).LedStatus = kUnknownCode;
+        SlotAt(state_, slot).LampsShown = kUnknownCode;
         changed = true;
     } else if (!on && slot == state_.SelectedSlot) {
         state_.SelectedSlot = kNoSlot;
@@ -255,7 +256,7 @@ void MonitorEngine::ApplySelectionRule(int slot) {
             const int next = (slot + i) % kSlotCount;
             if (IsConnectedSlot(state_, next)) {
                 state_.SelectedSlot = next;
-                SlotAt(state_, next).LedStatus = kUnknownCode;
+                SlotAt(state_, next).LampsShown = kUnknownCode;
                 break;
             }
         }

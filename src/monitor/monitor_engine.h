@@ -110,6 +110,9 @@ public:
     bool ServiceModeOn() const override { return state_.ServiceMode; }
     DeviceRoster& Devices() override { return state_; }
 
+    // The latest reading of the controller in `slot` (0..3), as its answers gave it; the engine is its only
+    // writer.
+    const ControllerReading& Reading(int slot) const { return SlotAt(state_, slot); }
     // The engine's state, for the decoders and the editors to read (and the tests to look into).
     MonitorState& State() { return state_; }
     const MonitorState& State() const { return state_; }

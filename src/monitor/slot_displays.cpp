@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "device/format_fixed.h"
-#include "device/status_texts.h"
 
 namespace tx {
 
@@ -18,18 +16,12 @@ void SetGaugeColours(OutputGaugeDisplay& gauge, bool heating) {
 
 }  // namespace
 
-int NormaliseModelALamps(int lampByte) {
-    const int kept = lampByte & 0xE1;
-    return kept | (Bit(lampByte, 4) ? 0x02 : 0) | (Bit(lampByte, 5) ? 0x10 : 0) | (Bit(lampByte, 2) ? 0x08 : 0) |
-           (Bit(lampByte, 3) ? 0x04 : 0);
-}
-
-PvSvDisplay BuildPvSvDisplay(const DeviceSlot& slot, bool selected) {
+PvSvDisplay BuildPvSvDisplay(const ControllerReading& slot, bool selected) {
     PvSvDisplay d;
     const bool status = slot.PvStatus != 0;
-    d.PvText = status ? PvStatusText(slot.PvStatus) : FormatFixed(slot.PvRaw, slot.DecimalPoint);
+    d.PvText = PvText(slot);
     d.PvFontFactor = status ? 8 : 10;
-    d.SvText = FormatFixed(slot.SvRaw, slot.DecimalPoint);
+    d.SvText = SvText(slot);
     d.SvTextShown = slot.ProgramStatusWanted == 0;
     d.FrontPanel = selected;
     d.FrontPvCentred = status;
@@ -38,7 +30,7 @@ PvSvDisplay BuildPvSvDisplay(const DeviceSlot& slot, bool selected) {
     return d;
 }
 
-OutputsDisplay BuildOutputsDisplay(const DeviceSlot& slot, bool selected) {
+OutputsDisplay BuildOutputsDisplay(const ControllerReading& slot, bool selected) {
     OutputsDisplay d;
     d.Out1.Shown = true;
     d.Out2.Shown = true;
@@ -63,7 +55,7 @@ OutputsDisplay BuildOutputsDisplay(const DeviceSlot& slot, bool selected) {
     return d;
 }
 
-LampsDisplay BuildLampsDisplay(const DeviceSlot& slot, bool selected) {
+LampsDisplay BuildLampsDisplay(const ControllerReading& slot, bool selected) {
     int lamps = slot.LedStatus & 0xFF;
     if (slot.Model == kModelA) lamps = NormaliseModelALamps(lamps);
     const auto on = [lamps](int bit, Rgb lit, Rgb dark) { return Bit(lamps, bit) ? lit : dark; };
@@ -80,13 +72,6 @@ LampsDisplay BuildLampsDisplay(const DeviceSlot& slot, bool selected) {
     d.DegC = on(2, colour::kYellow, colour::kGray);
     d.DegF = on(3, colour::kYellow, colour::kGray);
     return d;
-}
-
-int SecurityLevelItem(int levelBits) {
-    if (Bit(levelBits, 0)) return 3;
-    if (Bit(levelBits, 1)) return 2;
-    if (Bit(levelBits, 2)) return 1;
-    return 0;
 }
 
 }  // namespace tx

@@ -1,8 +1,8 @@
 #pragma once
-// Decoders of the poll answers: identification (step 0), features (step 1), status (steps 2 to 8) and the
-// calibration block (steps 20, 21). They work on PolledSlot with the first AnswerWordCount words of
-// AnswerWords; a word the answer did not carry leaves its field as it was. They refresh the view and may
-// set WantParameterRead, LockWanted and PollStep.
+// The engine's side of the poll answers: identification (step 0), features (step 1), status (steps 2 to 8)
+// and the calibration block (steps 20, 21). The pure decoders (monitor/reading_decoder.h) turn the first
+// AnswerWordCount words of AnswerWords into PolledSlot's new reading; these store it, refresh the view and
+// may set WantParameterRead, LockWanted and PollStep.
 #include "device/model_code.h"
 #include "monitor/monitor_state.h"
 #include "monitor/monitor_view.h"

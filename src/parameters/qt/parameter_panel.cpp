@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStringList>
 
+#include "device/security_level.h"
 #include "parameters/qt/key_list_widget.h"
 #include "parameters/qt/key_password_dialog.h"
 #include "ui/radio_group.h"
@@ -288,10 +290,9 @@ void ParameterPanel::BuildSecurityGroup() {
         list->ClosedUp = [this, level, list] { tool_.Editor().CloseKeyList(level, list->currentIndex()); };
         passLists_[static_cast<std::size_t>(level - 1)] = list;
     }
-    sLevel_ = new RadioGroup(QStringLiteral("Security Level"),
-                             {QStringLiteral("Unlock All"), QStringLiteral("Read All, SV,AT"), QStringLiteral("PV,SV"),
-                              QStringLiteral("All Lock")},
-                             2, securityPL_);
+    QStringList levelNames;
+    for (const char* name : kSecurityLevelNames) levelNames << QString::fromLatin1(name);
+    sLevel_ = new RadioGroup(QStringLiteral("Security Level"), levelNames, 2, securityPL_);
     sLevel_->setObjectName(QStringLiteral("SLevel"));
     PlaceScaled(sLevel_, 2, 48, 176, 42, width_);
     SetLayoutWidth(width_);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "link/scripted_com_port.h"
 #include "parameters/parameter_editor.h"
 #include "parameters/parameter_hooks.h"
+#include "publish/state_json.h"
 #include "sim/device_description.h"
 #include "sim/sim_bus.h"
 #include "support/scratch_dir.h"
@@ -212,9 +214,63 @@ TEST_F(SetValues, TheControllersRefusalIsTheReason) {
     EXPECT_EQ(SvRaw(1), 1000);
 }
 
+// The value of `key` in a flat JSON object, as written (a string with its quotes); empty when absent.
+std::string Field(const std::string& json, const std::string& key) {
+    const std::string head = "\"" + key + "\":";
+    const std::size_t at = json.find(head);
+    if (at == std::string::npos) return {};
+    const std::size_t from = at + head.size();
+    const std::size_t to = json[from] == '"' ? json.find('"', from + 1) + 1 : json.find_first_of(",}", from);
+    return json.substr(from, to - from);
+}
+
+std::string Tenths(int raw) {
+    const int v = static_cast<std::int16_t>(raw);
+    return (v < 0 ? "-" : "") + std::to_string(std::abs(v) / 10) + "." + std::to_string(std::abs(v) % 10);
+}
+
+std::string Flag(int lamps, int bit) { return ((lamps >> bit) & 1) != 0 ? "true" : "false"; }
+
+// The published state says what the controller's registers hold, field by field: PV and SV (0x4700,
+// 0x4701), the output levels (0x4702, 0x4703) where they may be read, the alarms from the lamp byte
+// (0x4728: bit 4 alarm 1, bit 1 alarm 2, bit 0 alarm 3) and model C's security level (0x4751).
+TEST_F(SetValues, PublishedStateIsTheControllersRegistersFieldByField) {
+    Start({"addr=1,model=B", "addr=2,model=C,level=2,keys=4"});
+    bus_->Poke(0, 0x4721, 0);  // alarm 2 of the model B off, so that alarms 1 and 2 differ
+    Run(200);
+    const auto peek = [this](int index, int reg) { return static_cast<int>(bus_->Peek(index, reg).value_or(0)); };
+
+    const std::string b = publish::StateJson(PublishedState(view_.Address(0), engine_->Reading(0)), 0, 1);
+    const int lampsB = peek(0, 0x4728) & 0xFF;
+    ASSERT_NE(Flag(lampsB, 4), Flag(lampsB, 1)) << b;  // a swap of alarms 1 and 2 shows
+    EXPECT_EQ(Field(b, "address"), "1");
+    EXPECT_EQ(Field(b, "model"), "\"B\"");
+    EXPECT_EQ(Field(b, "pv"), Tenths(peek(0, 0x4700))) << b;
+    EXPECT_EQ(Field(b, "sv"), Tenths(peek(0, 0x4701))) << b;
+    EXPECT_EQ(Field(b, "out1"), Tenths(peek(0, 0x4702))) << b;
+    EXPECT_EQ(Field(b, "alarm1"), Flag(lampsB, 4)) << b;
+    EXPECT_EQ(Field(b, "alarm2"), Flag(lampsB, 1)) << b;
+    EXPECT_EQ(Field(b, "alarm3"), Flag(lampsB, 0)) << b;
+    EXPECT_EQ(Field(b, "unit"), ((lampsB >> 2) & 1) != 0 ? "\"C\"" : "\"F\"") << b;
+    EXPECT_EQ(Field(b, "security"), "");
+
+    const std::string c = publish::StateJson(PublishedState(view_.Address(1), engine_->Reading(1)), 0, 1);
+    const int lampsC = peek(1, 0x4728) & 0xFF;
+    EXPECT_EQ(Field(c, "model"), "\"C\"");
+    EXPECT_EQ((peek(1, 0x4751) >> 3) & 0x0F, 2);
+    EXPECT_EQ(Field(c, "security"), "\"PV,SV\"") << c;
+    EXPECT_EQ(Field(c, "pv"), Tenths(peek(1, 0x4700))) << c;
+    EXPECT_EQ(Field(c, "sv"), Tenths(peek(1, 0x4701))) << c;
+    EXPECT_EQ(Field(c, "out1"), "null") << c;  // its level lets no output level be read
+    EXPECT_EQ(Field(c, "out2"), "null") << c;
+    EXPECT_EQ(Field(c, "alarm1"), Flag(lampsC, 4)) << c;
+    EXPECT_EQ(Field(c, "alarm2"), Flag(lampsC, 1)) << c;
+    EXPECT_EQ(Field(c, "alarm3"), Flag(lampsC, 0)) << c;
+}
+
 TEST_F(SetValues, StateCarriesTheMonitorsTextsAndTheDecodedValues) {
     Start({"addr=1,model=B", "addr=2,model=C"});
-    const publish::ControllerState b = view_.StateOf(0, engine_->State());
+    const publish::ControllerState b = PublishedState(view_.Address(0), engine_->Reading(0));
     EXPECT_EQ(b.Address, 1);
     EXPECT_EQ(b.Model, 'B');
     EXPECT_EQ(b.Pv, view_.Slot(0).Pv);
@@ -224,7 +280,7 @@ TEST_F(SetValues, StateCarriesTheMonitorsTextsAndTheDecodedValues) {
     EXPECT_TRUE(b.Out1Tenths.has_value());
     EXPECT_EQ(b.InputStatus, 0);
     EXPECT_TRUE(b.Security.empty());
-    EXPECT_EQ(view_.StateOf(1, engine_->State()).Model, 'C');
+    EXPECT_EQ(PublishedState(view_.Address(1), engine_->Reading(1)).Model, 'C');
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
 // The command line runs a tool's engine without its window.
 #include "recorder/recorder_engine.h"
 #include "link/qt/device_port.h"
+#include "monitor/monitor_engine.h"
+#include "monitor/reading_decoder.h"
+#include "monitor/engine_requests.h"

@@ -30,7 +30,7 @@ Publisher::Publisher(PublishOptions options, Logger log)
           return addresses;
       }()),
       engine_(port_, clock_, app_, view_),
-      editor_(engine_, engine_.State(), view_),
+      editor_(engine_, engine_.Devices(), engine_.KeyListStates(), view_),
       hooks_(editor_),
       passes_(view_, static_cast<int>(options_.Addresses.size())) {
     app_.CommSettings = options_.Port.Settings;

@@ -1,7 +1,7 @@
 #pragma once
 // The controllers under watch on the monitor's bus: four slots, how many are connected, which one is
-// selected. The monitor engine keeps them; the editors read them (and the parameter decoder stores what
-// the selected device's parameter block says about it).
+// selected. The monitor engine keeps them and is their only writer (the parameter block's decoder, which
+// it calls, stores what the selected device's block says about it); the editors read them as const.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -14,8 +14,6 @@ struct DeviceRoster {
     int ConnectedCount = 0;
     int SelectedSlot = 0;  // kNoSlot when none
     std::array<DeviceSlot, kSlotCount> Slots{};
-    // The selected device's level keys (Pass1..Pass3) as last shown or chosen in their lists.
-    std::array<int, 3> RememberedKeyStates{};
 };
 
 constexpr bool IsSlotIndex(int slot) { return slot >= 0 && slot < kSlotCount; }

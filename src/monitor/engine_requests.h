@@ -121,8 +121,11 @@ public:
     virtual bool ServiceModeOn() const = 0;
 
     // --- what the editors read, and the call-back of the parameter block ---
-    // The devices under watch.
-    virtual DeviceRoster& Devices() = 0;
+    // The devices under watch, as the engine last read them.
+    virtual const DeviceRoster& Devices() const = 0;
+    // The level key lists' states as last shown from the device or chosen by the operator: the security
+    // display and the key lists share them.
+    virtual std::array<int, 3>& KeyListStates() = 0;
     // The parameter block's answers go to `hooks` (nullptr: decoded by nobody).
     virtual void SetEditorHooks(EditorHooks* hooks) = 0;
 };

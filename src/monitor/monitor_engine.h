@@ -108,7 +108,8 @@ public:
     void ChooseSecurityLevel(int item) override;
     void SetServiceMode(bool on) override;
     bool ServiceModeOn() const override { return state_.ServiceMode; }
-    DeviceRoster& Devices() override { return state_; }
+    const DeviceRoster& Devices() const override { return state_; }
+    std::array<int, 3>& KeyListStates() override { return state_.RememberedKeyStates; }
 
     // The latest reading of the controller in `slot` (0..3), as its answers gave it; the engine is its only
     // writer.

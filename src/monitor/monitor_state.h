@@ -71,6 +71,8 @@ struct DisplayMemory {
     bool TrendViewActive = false;
     bool ProgramDisplayShown = false;  // ProgDisp shown in place of the SV edit (a program runs)
     int SecurityLevelShown = 0;        // item of SLevel
+    // The selected device's level keys (Pass1..Pass3) as last shown or chosen in their lists.
+    std::array<int, 3> RememberedKeyStates{};
     // Slot whose own security read SecurityLevelShown comes from; kNoSlot once the selection or the
     // selected slot's address changed, until that device's security is read.
     int SecurityShownSlot = kNoSlot;

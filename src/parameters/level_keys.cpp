@@ -37,9 +37,9 @@ std::optional<int> KeyWord(std::string_view text) {
     return word;
 }
 
-std::optional<int> LevelKeyChange::CloseList(DeviceRoster& state, int level, int index) {
+std::optional<int> LevelKeyChange::CloseList(std::array<int, 3>& keyStates, int level, int index) {
     if (level < 1 || level > kLevelKeyCount || (index != 0 && index != 1)) return std::nullopt;
-    int& remembered = state.RememberedKeyStates[static_cast<std::size_t>(level - 1)];
+    int& remembered = keyStates[static_cast<std::size_t>(level - 1)];
     if (index == remembered) return std::nullopt;
     remembered = index;
     return LevelKeyRegister(level);

@@ -6,6 +6,7 @@
 // The dialog asks for the key of the device that was selected when it opened (its slot and address) and
 // for the register named then: should the selection or the slot's address change before it closes, the
 // key is sent to nobody.
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,7 +31,7 @@ public:
     // Pass1CloseUp of the list of `level` (1..3) with `index` chosen (0 Disable, 1 Enable). When the index
     // differs from the remembered state: that level's key register, for which the password dialog is to be
     // shown. An unchanged choice gives nothing.
-    static std::optional<int> CloseList(DeviceRoster& state, int level, int index);
+    static std::optional<int> CloseList(std::array<int, 3>& keyStates, int level, int index);
 
     // The password dialog is shown for the selected device and `keyRegister`. False, with nothing
     // changed, when it is shown already (the first target stays) or no device is selected.

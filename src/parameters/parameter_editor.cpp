@@ -115,7 +115,7 @@ void ParameterEditor::RunCommand(DeviceCommand command, Prompter& prompter) {
 void ParameterEditor::OpenKeyList() { requests_.HoldSecurityValues(true); }
 
 void ParameterEditor::CloseKeyList(int level, int index) {
-    const std::optional<int> keyRegister = LevelKeyChange::CloseList(state_, level, index);
+    const std::optional<int> keyRegister = LevelKeyChange::CloseList(keyStates_, level, index);
     if (keyRegister) {
         view_.ShowPasswordDialog(*keyRegister);
     } else {
@@ -145,7 +145,7 @@ void ParameterEditor::PasswordDialogClosed(std::string_view text) {
         return;
     }
     if (level >= 1 && level <= kLevelKeyCount) {
-        keyAsked_ = KeyAsked{level, state_.RememberedKeyStates[static_cast<std::size_t>(level - 1)]};
+        keyAsked_ = KeyAsked{level, keyStates_[static_cast<std::size_t>(level - 1)]};
     }
 }
 

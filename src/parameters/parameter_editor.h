@@ -3,6 +3,7 @@
 // selected device, decodes the parameter block when the monitor engine hands it over, applies the layout
 // rules, and turns the operator's changes into requests on the engine. No Qt: the panel widget paints the
 // state it is given and reports the operator's changes here.
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,8 +35,10 @@ public:
 class ParameterEditor : public RequestListener {
 public:
     // `requests` and `state` are the monitor engine's: its requests, and the devices it watches.
-    ParameterEditor(EngineRequests& requests, DeviceRoster& state, MonitorView& view)
-        : requests_(requests), state_(state), view_(view) {}
+    // keyStates: the key lists' states, which the engine's security display shares (KeyListStates()).
+    ParameterEditor(EngineRequests& requests, const DeviceRoster& state, std::array<int, 3>& keyStates,
+                    MonitorView& view)
+        : requests_(requests), state_(state), keyStates_(keyStates), view_(view) {}
 
     // The widget that paints the state; null for none.
     void SetPanelView(ParameterPanelView* panel);
@@ -94,7 +97,8 @@ private:
     void Apply(const WriteDecision& decision, Control control);
 
     EngineRequests& requests_;
-    DeviceRoster& state_;
+    const DeviceRoster& state_;
+    std::array<int, 3>& keyStates_;
     MonitorView& view_;
     ParameterPanelView* panelView_ = nullptr;
     ParameterBuffer buffer_;

@@ -5,7 +5,7 @@ namespace tx {
 ParameterTool::ParameterTool(EngineRequests& engine, MonitorView& view, Prompter& prompter, FileChooser& files,
                              const AppConfig& config)
     : engine_(engine),
-      editor_(engine, engine.Devices(), view),
+      editor_(engine, engine.Devices(), engine.KeyListStates(), view),
       backup_(image_, view, prompter, files),
       transfer_(engine, engine.Devices(), image_, backup_, prompter),
       hooks_(editor_) {

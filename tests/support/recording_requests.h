@@ -58,9 +58,11 @@ public:
     void ChooseSecurityLevel(int item) override { ChosenLevel = item; }
     void SetServiceMode(bool on) override { ServiceMode = on; }
     bool ServiceModeOn() const override { return ServiceMode.value_or(false); }
-    DeviceRoster& Devices() override { return Roster; }
+    const DeviceRoster& Devices() const override { return Roster; }
+    std::array<int, 3>& KeyListStates() override { return KeyStates; }
     void SetEditorHooks(EditorHooks* hooks) override { Hooks = hooks; }
     DeviceRoster Roster;
+    std::array<int, 3> KeyStates{};
     EditorHooks* Hooks = nullptr;
 };
 

@@ -122,7 +122,7 @@ protected:
             return all;
         });
         engine_ = std::make_unique<MonitorEngine>(port_, clock_, app_, view_);
-        editor_ = std::make_unique<ParameterEditor>(*engine_, engine_->State(), view_);
+        editor_ = std::make_unique<ParameterEditor>(*engine_, engine_->State(), engine_->KeyListStates(), view_);
         hooks_ = std::make_unique<ParameterHooks>(*editor_);
         engine_->SetEditorHooks(hooks_.get());
         bridge_ = std::make_unique<SvWriteBridge>(

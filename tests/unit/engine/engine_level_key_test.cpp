@@ -21,7 +21,7 @@ protected:
 
 TEST_F(LevelKeyTest, AWrongKeyChangesNothingTheRightOneSwitchesTheKey) {
     Start(false, {"addr=1,model=C,keys=3,level=4,key2=ABCD"});
-    ParameterEditor editor(*engine_, State(), view_);
+    ParameterEditor editor(*engine_, State(), State().RememberedKeyStates, view_);
     Connect(0, 1);
     Transact(12);
     ASSERT_EQ(Slot(0).Model, kModelC);
@@ -49,7 +49,7 @@ TEST_F(LevelKeyTest, AWrongKeyChangesNothingTheRightOneSwitchesTheKey) {
 
 TEST_F(LevelKeyTest, AKeyForADeviceNoLongerSelectedIsNeverSent) {
     Start(false, {"addr=1,model=C,keys=2,key2=ABCD", "addr=2,model=C,keys=2,key2=ABCD"});
-    ParameterEditor editor(*engine_, State(), view_);
+    ParameterEditor editor(*engine_, State(), State().RememberedKeyStates, view_);
     Connect(0, 1);
     Connect(1, 2);
     Transact(20);

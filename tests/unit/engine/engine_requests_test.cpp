@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
 // SV goes to the SV register, and no key is written.
 TEST_F(EngineTest, AQueuedWriteIsNeverTakenOverByAKeyChange) {
     Start(false, {"addr=1,model=C,keys=7,level=8"});
-    ParameterEditor editor(*engine_, State(), view_);
+    ParameterEditor editor(*engine_, State(), State().RememberedKeyStates, view_);
     Connect(0, 1);
     Transact(12);
     ASSERT_EQ(Slot(0).Model, kModelC);

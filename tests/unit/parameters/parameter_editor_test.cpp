@@ -40,7 +40,7 @@ protected:
     RecordingMonitorView view;
     RecordingPanel panel;
     testing::RecordingRequests requests;
-    ParameterEditor editor{requests, state, view};
+    ParameterEditor editor{requests, state, state.RememberedKeyStates, view};
     const WriteRequest* Last() const { return requests.Writes.empty() ? nullptr : &requests.Writes.back().Request; }
 
     void Select(ModelCode model, int level = 8, int comWrite = 1) {
@@ -249,7 +249,7 @@ TEST_F(Editor, PollCycleRefreshesARestrictedModelC) {
         ParameterEditor* Editor = nullptr;
         void RefreshParameterPanel() override { Editor->RefreshParameterPanel(); }
     } window;
-    ParameterEditor forwarded(requests, state, window);
+    ParameterEditor forwarded(requests, state, state.RememberedKeyStates, window);
     window.Editor = &forwarded;
     Select(kModelC, 1);
     forwarded.SetPanelView(&panel);

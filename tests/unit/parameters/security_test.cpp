@@ -90,7 +90,7 @@ protected:
     MonitorState state;
     RecordingMonitorView view;
     testing::RecordingRequests requests;
-    ParameterEditor editor{requests, state, view};
+    ParameterEditor editor{requests, state, state.RememberedKeyStates, view};
 
     void SetUp() override {
         for (int slot : {0, 1}) {
@@ -214,7 +214,7 @@ protected:
     MonitorState state;
     RecordingMonitorView view;
     testing::RecordingRequests requests;
-    ParameterEditor editor{requests, state, view};
+    ParameterEditor editor{requests, state, state.RememberedKeyStates, view};
     test::RecordingPrompter prompter;
 
     void Select(ModelCode model, int comWrite, int level = 8) {

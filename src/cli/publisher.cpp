@@ -50,7 +50,7 @@ Publisher::Publisher(PublishOptions options, Logger log)
         [this](const std::string& topic, const std::string& payload, bool retained) { Message(topic, payload, retained); },
         log_);
     writes_ = std::make_unique<SvWriteBridge>(
-        engine_, editor_, view_, [this](int address, const std::string& request, bool ok, const std::string& reason) {
+        engine_, view_, [this](int address, const std::string& request, bool ok, const std::string& reason) {
             Result(address, request, ok, reason);
         });
     engine_.SetTransactionObserver([this](const TransactionReport& report) { Transaction(report); });

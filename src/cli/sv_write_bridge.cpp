@@ -2,8 +2,10 @@
 
 #include <utility>
 
+#include "core/conversions.h"
+#include "core/message_texts.h"
 #include "device/parameter_controls.h"
-#include "monitor/poll_steps.h"
+#include "device/register_map.h"
 #include "parameters/write_rules.h"
 #include "publish/set_value.h"
 
@@ -15,20 +17,19 @@ constexpr char kReplaced[] = "replaced by a newer set value before it was writte
 constexpr char kLocked[] = "the controller is locked (security level All Lock): it takes no set value";
 constexpr int kAllLockBits = 1;
 
-// "All Lock" holds while a level key is enabled; without one the controller is open. Its parameter block is
-// never read, so this is told before the controller is selected.
-bool Locked(const DeviceSlot& device) {
+// "All Lock" holds while a level key is enabled; without one the controller is open.
+bool Locked(const ControllerReading& device) {
     return device.Model == kModelC && device.SecurityLevelBits == kAllLockBits && device.KeyEnableBits != 0;
 }
 }  // namespace
 
 SvWriteBridge::~SvWriteBridge() {
-    if (current_ && current_->Step == Phase::Writing) engine_.CancelRequests(RequestOwner::Panel, "the publisher ends");
+    if (writing_) engine_.CancelRequests(RequestOwner::Panel, "the publisher ends");
 }
 
 int SvWriteBridge::SlotOf(int address) const {
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        if (view_.Address(slot) == address && IsConnectedSlot(engine_.State(), slot)) return slot;
+        if (view_.Address(slot) == address && IsConnectedSlot(engine_.Devices(), slot)) return slot;
     }
     return kNoSlot;
 }
@@ -50,59 +51,46 @@ void SvWriteBridge::StartNext() {
         current_ = std::move(waiting_.front());
         waiting_.pop_front();
         const int slot = SlotOf(current_->Address);
-        if (slot == kNoSlot || !IsKnownModel(SlotAt(engine_.State(), slot).Model)) {
+        if (slot == kNoSlot || !IsKnownModel(engine_.Reading(slot).Model)) {
             Finish(false, kNotAnswering);
             continue;
         }
-        if (Locked(SlotAt(engine_.State(), slot))) {
-            Finish(false, kLocked);
-            continue;
-        }
-        if (engine_.State().SelectedSlot != slot) engine_.SelectSlot(slot);
-        if (blockSlot_ == slot && engine_.State().SelectedSlot == slot) Write();
+        Write(slot);
     }
 }
 
-void SvWriteBridge::Transaction(const TransactionReport& report) {
-    const MonitorState& state = engine_.State();
-    if (blockSlot_ != state.SelectedSlot) blockSlot_ = kNoSlot;
-    const bool blockEnd = report.Kind == MonitorRequest::Poll && report.Good && report.Slot == state.SelectedSlot &&
-                          (report.Step == kStepParameterLast ||
-                           (report.Step == kStepDecide && IsSlotIndex(report.Slot) &&
-                            IsRestrictedModelC(SlotAt(state, report.Slot))));
-    if (blockEnd) blockSlot_ = report.Slot;
-    if (!current_) {
-        StartNext();
-        return;
-    }
-    if (current_->Step != Phase::Selecting) return;
-    const int slot = SlotOf(current_->Address);
-    if (slot == kNoSlot) return Finish(false, kNotAnswering);
-    if (state.SelectedSlot != slot) engine_.SelectSlot(slot);  // the selection moved on (a slot went off)
-    if (blockSlot_ == slot) return Write();
-    if (++current_->Waited > kMaxTransactionsToBlock) Finish(false, "no parameter block from the controller");
+void SvWriteBridge::Transaction(const TransactionReport&) {
+    if (!current_) StartNext();
 }
 
-void SvWriteBridge::Write() {
-    const int slot = engine_.State().SelectedSlot;
-    const DeviceSlot& device = SlotAt(engine_.State(), slot);
+void SvWriteBridge::Write(int slot) {
+    const ControllerReading& device = engine_.Reading(slot);
     if (Locked(device)) return Finish(false, kLocked);
-    // A value with more decimals than the controller shows would be written rounded, without a word.
-    const int places = device.DecimalPoint == kTenthsRounded ? 0 : device.DecimalPoint;
+    // The value in the units the state is published in: at the controller's decimals (whole units over
+    // tenths for a controller that shows its tenths rounded). More decimals would be written rounded.
+    const bool rounded = device.DecimalPoint == kTenthsRounded;
+    const int places = rounded ? 0 : device.DecimalPoint;
     const std::string tooPrecise = publish::DecimalsRefusal(publish::CheckSetValue(current_->Text).Decimals, places);
     if (!tooPrecise.empty()) return Finish(false, tooPrecise);
-    const WriteContext context{device.Model, device.ComWriteEnabled, editor_.Buffer().InputType};
-    const WriteDecision decision = EntryRule(context, Control::SV, current_->Text);
-    if (!decision.EntryNote.empty()) return Finish(false, decision.EntryNote);
-    if (!decision.Register) return Finish(false, decision.ErrorText.empty() ? "not written" : decision.ErrorText);
-    current_->Step = Phase::Writing;
-    const WriteRequest write{*decision.Register, decision.Value, decision.Unlock, false};
-    if (!engine_.QueueWrite(RequestOwner::Panel, write, this)) Finish(false, kNotAnswering);
+    const int parsed = ParseScaled(current_->Text.c_str(), places);
+    const long long value = rounded ? 10LL * parsed : parsed;
+    if (parsed == ParseError) return Finish(false, kEntryNotANumber);
+    // A value the register cannot hold would arrive as another number.
+    if (value < -32768 || value > 32767) return Finish(false, kEntryOutOfRange);
+    if (device.ComWriteEnabled == 0) return Finish(false, msg::kWrongModelFunction);
+    const std::optional<int> reg = WriteRegisterOf(Control::SV, device.Model);
+    if (!reg) return Finish(false, msg::kWrongModelFunction);
+    writing_ = true;
+    const WriteRequest write{*reg, static_cast<int>(value) & 0xFFFF, false, false};
+    if (!engine_.QueueWrite(slot, RequestOwner::Panel, write, this)) {
+        writing_ = false;
+        Finish(false, kNotAnswering);
+    }
 }
 
 void SvWriteBridge::RequestEnded(RequestOwner owner, const RequestEnding& ending) {
-    if (owner != RequestOwner::Panel || !current_ || current_->Step != Phase::Writing) return;
-    if (ending.Register == kUnlockOnly) return;
+    if (owner != RequestOwner::Panel || !current_ || !writing_) return;
+    writing_ = false;
     if (ending.End == RequestEnd::Done) return Finish(true, "");
     Finish(false, ending.Reason.empty() ? "not written" : ending.Reason);
 }

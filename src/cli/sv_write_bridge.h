@@ -1,13 +1,13 @@
 #pragma once
-// txcli publish: a set value that arrives from the broker becomes the same checked write as the parameter
-// panel's SV entry. The controller is selected (which reads its parameter block, so the entry rule knows
-// its input), the entry rule decides (a value that is not a number or does not fit, a device whose
-// communication write is off), the engine sends it with its repeats, and its end (the echo, or the device's
-// refusal, or no answer) is told once per request. One request at a time, in the order they came; a newer
-// set value for a controller replaces its older one still waiting (which is told so). A model C at "All
-// Lock" is refused with that reason, and a value with more decimals than the controller shows is refused
-// rather than rounded. The text is a number already (publish::CheckSetValue).
-#include <cstdint>
+// txcli publish: a set value that arrives from the broker becomes one write of the controller's SV
+// register, addressed to that controller (the engine's selection stays as it is), in the units its state
+// is published in: the number at the controller's decimals, as `txcli write` would send it. Refused before
+// the wire: a controller that does not answer or is not identified, a model C at "All Lock", a value with
+// more decimals than the controller shows (never rounded), a value its register cannot hold, a controller
+// whose communication write is known to be off. The rest goes out, and the controller's own answer (its
+// echo, its refusal, or none) is the result, told once per request. One request at a time, in the order
+// they came; a newer set value for a controller replaces its older one still waiting (which is told so).
+// The text is a number already (publish::CheckSetValue).
 #include <deque>
 #include <functional>
 #include <optional>
@@ -16,7 +16,6 @@
 #include "cli/monitor_console.h"
 #include "monitor/engine_requests.h"
 #include "monitor/monitor_engine.h"
-#include "parameters/parameter_editor.h"
 
 namespace tx::cli {
 
@@ -24,17 +23,13 @@ class SvWriteBridge : public RequestListener {
 public:
     using ResultSink = std::function<void(int address, const std::string& request, bool ok, const std::string& reason)>;
 
-    // A selected device whose parameter block does not come within this many transactions is given up.
-    static constexpr int kMaxTransactionsToBlock = 200;
-
-    SvWriteBridge(MonitorEngine& engine, const ParameterEditor& editor, const ConsoleMonitorView& view,
-                  ResultSink sink)
-        : engine_(engine), editor_(editor), view_(view), sink_(std::move(sink)) {}
+    SvWriteBridge(MonitorEngine& engine, const ConsoleMonitorView& view, ResultSink sink)
+        : engine_(engine), view_(view), sink_(std::move(sink)) {}
     ~SvWriteBridge() override;
 
     // The set value `text` for the controller at `address` (one of the watched addresses).
     void Request(int address, std::string text);
-    // After each transaction of the engine.
+    // After each transaction of the engine: a controller that was not identified yet may be now.
     void Transaction(const TransactionReport& report);
     // The engine ends the write.
     void RequestEnded(RequestOwner owner, const RequestEnding& ending) override;
@@ -42,25 +37,22 @@ public:
     bool Busy() const { return current_.has_value() || !waiting_.empty(); }
 
 private:
-    enum class Phase { Selecting, Writing };
     struct Pending {
         int Address = 0;
         std::string Text;
-        Phase Step = Phase::Selecting;
-        int Waited = 0;
     };
     int SlotOf(int address) const;
     void StartNext();
-    void Write();
+    // Queues the write of the current request, or answers it at once.
+    void Write(int slot);
     void Finish(bool ok, const std::string& reason);
 
     MonitorEngine& engine_;
-    const ParameterEditor& editor_;
     const ConsoleMonitorView& view_;
     ResultSink sink_;
     std::deque<Pending> waiting_;
     std::optional<Pending> current_;
-    int blockSlot_ = kNoSlot;  // the selected slot whose parameter block has been read since it was selected
+    bool writing_ = false;
 };
 
 }  // namespace tx::cli

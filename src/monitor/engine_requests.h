@@ -1,8 +1,8 @@
 #pragma once
 // The one way the editors reach the bus: they hand the monitor engine a request and are told its end.
 //
-// A request belongs to its owner (an editor, or the engine's own level check) and concerns the selected
-// device, or for a transfer aimed at a slot, that slot's device. It ends exactly once, and its listener is told how:
+// A request belongs to its owner (an editor, the publisher, or the engine's own level check) and concerns
+// the device it names: a single write's slot, a transfer's slot (the selected one unless aimed at another). It ends exactly once, and its listener is told how:
 //   Done       the device confirmed it (a write's echo; every item of a transfer)
 //   Refused    the device refused it after the repeats (its exception text; for a transfer also the item
 //              and how many of how many had been written)
@@ -39,7 +39,7 @@ public:
     virtual void RequestEnded(RequestOwner owner, const RequestEnding& ending) = 0;
 };
 
-// A single write to the selected device. Register kUnlockOnly: only the unlock write goes out.
+// A single write. Register kUnlockOnly: only the unlock write goes out.
 inline constexpr int kUnlockOnly = -1;
 struct WriteRequest {
     int Register = 0;
@@ -85,9 +85,11 @@ class EngineRequests {
 public:
     virtual ~EngineRequests() = default;
 
-    // Queues a single write to the selected device. False (nothing queued, nothing told) when no device of a
-    // known model is selected on a running monitor.
-    virtual bool QueueWrite(RequestOwner owner, const WriteRequest& write, RequestListener* listener) = 0;
+    // Queues a single write to the device of `slot` (the panel's writes: the selected one), selected or not;
+    // the selection stays as it is. Its slot's switching off or address change ends it, and so does a change
+    // of the selection while it is the selected device's. False (nothing queued, nothing told) when `slot`
+    // holds no connected device of a known model on a running monitor.
+    virtual bool QueueWrite(int slot, RequestOwner owner, const WriteRequest& write, RequestListener* listener) = 0;
     // Starts a transfer with the selected device. False when no device of a known model is selected on a
     // running monitor, or another transfer runs.
     virtual bool StartTransfer(RequestOwner owner, TransferKind kind, TransferClient& client,

@@ -60,7 +60,7 @@ MonitorEngine::MonitorEngine(ComPort& port, Clock& clock, AppState& app, Monitor
 
 void MonitorEngine::ResetMonitor() {
     // The window is shown anew: nothing of an earlier session may still hold the line.
-    ForgetSelectedWork(RequestEnd::Cancelled, msg::kEndMonitorClosed);
+    ForgetSelectedWork(RequestEnd::Cancelled, msg::kEndMonitorClosed, true);
     link_.Close();
 
     // A fresh state is the reset one: nothing pending, no slot on, WantParameterRead on. The slots keep
@@ -167,6 +167,7 @@ void MonitorEngine::AddressChanged(int slot) {
     ReadAddresses();
     if (slot != state_.SelectedSlot) {
         if (transfer_ && transfer_->Slot == slot) EndTransfer(RequestEnd::Cancelled, msg::kEndAddress);
+        EndWritesTo(slot, RequestEnd::Cancelled, msg::kEndAddress);
         return;
     }
     ForgetSelectedWork(RequestEnd::Cancelled, msg::kEndAddress);
@@ -200,7 +201,7 @@ void MonitorEngine::RequestClose() {
 }
 
 void MonitorEngine::StopMonitor() {
-    ForgetSelectedWork(RequestEnd::Cancelled, msg::kEndMonitorClosed);
+    ForgetSelectedWork(RequestEnd::Cancelled, msg::kEndMonitorClosed, true);
     view_.StopTrendTimer();
     view_.SetMenuEnabled(MonitorMenu::File, false);
     view_.SetMenuEnabled(MonitorMenu::Parameters, false);
@@ -280,8 +281,9 @@ void MonitorEngine::SwitchSlotOff(int slot, RequestEnd end, const char* why) {
     state_.ConnectedCount = std::max(0, state_.ConnectedCount - 1);
     if (slot == state_.SelectedSlot) {
         ForgetSelectedWork(end, why);
-    } else if (transfer_ && transfer_->Slot == slot) {
-        EndTransfer(end, why);  // a transfer aimed at this device
+    } else {
+        if (transfer_ && transfer_->Slot == slot) EndTransfer(end, why);  // a transfer aimed at this device
+        EndWritesTo(slot, end, why);
     }
 }
 
@@ -298,9 +300,14 @@ const char* TransferName(TransferKind kind) {
     return "transfer";
 }
 
-bool MonitorEngine::SelectedDeviceKnown() const {
-    return link_.IsOpen() && IsConnectedSlot(state_, state_.SelectedSlot) &&
-           IsKnownModel(SlotAt(state_, state_.SelectedSlot).Model);
+bool MonitorEngine::SelectedDeviceKnown() const { return DeviceKnown(state_.SelectedSlot); }
+
+bool MonitorEngine::DeviceKnown(int slot) const {
+    return link_.IsOpen() && IsConnectedSlot(state_, slot) && IsKnownModel(SlotAt(state_, slot).Model);
+}
+
+int MonitorEngine::WriteTarget() const {
+    return writeLoaded_ && !writes_.empty() ? writes_.front().Slot : state_.SelectedSlot;
 }
 
 void MonitorEngine::ShowDecimalPoint(int places) {
@@ -335,13 +342,14 @@ void MonitorEngine::SetServiceMode(bool on) {
     state_.ServiceMode = false;
 }
 
-bool MonitorEngine::QueueWrite(RequestOwner owner, const WriteRequest& write, RequestListener* listener) {
-    if (!SelectedDeviceKnown() || !MayWrite(owner)) return false;
-    // A second write of the same owner to the same register replaces the value of the one still waiting
-    // (also of the one on the wire: its echo then no longer completes it, and the new value goes out).
+bool MonitorEngine::QueueWrite(int slot, RequestOwner owner, const WriteRequest& write, RequestListener* listener) {
+    if (!DeviceKnown(slot) || !MayWrite(owner)) return false;
+    // A second write of the same owner to the same register of the same device replaces the value of the
+    // one still waiting (also of the one on the wire: its echo then no longer completes it, and the new
+    // value goes out).
     for (std::size_t i = 0; i < writes_.size(); ++i) {
         QueuedWrite& queued = writes_[i];
-        if (queued.Owner != owner || queued.Write.Register != write.Register) continue;
+        if (queued.Slot != slot || queued.Owner != owner || queued.Write.Register != write.Register) continue;
         queued.Write.Value = write.Value;
         queued.Listener = listener;
         if (i == 0 && writeLoaded_) {
@@ -350,7 +358,7 @@ bool MonitorEngine::QueueWrite(RequestOwner owner, const WriteRequest& write, Re
         }
         return true;
     }
-    writes_.push_back(QueuedWrite{owner, write, listener});
+    writes_.push_back(QueuedWrite{slot, owner, write, listener});
     ScheduleIfIdle();
     return true;
 }
@@ -447,7 +455,7 @@ void MonitorEngine::LoadNextRequest() {
         const WriteRequest& write = writes_.front().Write;
         writeLoaded_ = true;
         state_.LevelKeyWrite = write.LevelKey;
-        if (write.Unlock && !UnlockedFor(state_.SelectedSlot)) state_.UnlockPending = true;
+        if (write.Unlock && !UnlockedFor(writes_.front().Slot)) state_.UnlockPending = true;
         if (write.Register == kUnlockOnly) {
             if (!state_.UnlockPending) EndWrite(RequestEnd::Done, {});  // unlocked already
             return;
@@ -580,15 +588,34 @@ void MonitorEngine::EndTransfer(RequestEnd end, const std::string& reason) {
     if (ended.Listener) ended.Listener->RequestEnded(ended.Owner, ending);
 }
 
-void MonitorEngine::ForgetSelectedWork(RequestEnd end, const std::string& why) {
+void MonitorEngine::ForgetSelectedWork(RequestEnd end, const std::string& why, bool everyDevice) {
     if (transfer_) EndTransfer(end, why);
-    while (!writes_.empty()) EndWrite(end, why);
+    EndWritesTo(everyDevice ? kNoSlot : state_.SelectedSlot, end, why);
     state_.Unlocked = false;
-    state_.UnlockPending = false;
-    state_.WritePending = false;
-    state_.LevelKeyWrite = false;
+    if (!writeLoaded_) {  // else another device's write holds the write fields
+        state_.UnlockPending = false;
+        state_.WritePending = false;
+        state_.LevelKeyWrite = false;
+    }
     state_.LockWanted.reset();
     state_.SecurityLevelChosen.reset();
+}
+
+void MonitorEngine::EndWritesTo(int slot, RequestEnd end, const std::string& why) {
+    std::size_t i = 0;
+    while (i < writes_.size()) {
+        if (slot != kNoSlot && writes_[i].Slot != slot) {
+            ++i;
+            continue;
+        }
+        if (i == 0 && writeLoaded_) {
+            EndWrite(end, why);  // on the wire or about to go: its echo will find nothing to complete
+            continue;
+        }
+        const QueuedWrite ended = writes_[i];
+        writes_.erase(writes_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (ended.Listener) ended.Listener->RequestEnded(ended.Owner, {end, why, 0, 0, ended.Write.Register});
+    }
 }
 
 // While a transfer holds the line the other slots are not polled: they show that they wait, and for what.
@@ -651,9 +678,10 @@ void MonitorEngine::Schedule() {
 
     LoadNextRequest();
 
-    // A transfer aimed at another device than the selected one sends its items and unlocks there.
+    // A transfer aimed at another device than the selected one sends its items and unlocks there; a single
+    // write goes to its own device.
     requestForTransfer_ = transfer_.has_value() && !writeLoaded_;
-    const int target = requestForTransfer_ ? transfer_->Slot : selected;
+    const int target = requestForTransfer_ ? transfer_->Slot : WriteTarget();
     if (target != selected) {
         state_.CurrentAddress = IsSlotIndex(target) ? SlotAt(state_, target).Address : 0;
         requestSlot_ = target;
@@ -870,7 +898,7 @@ bool MonitorEngine::ForSelectedDevice() const {
 }
 
 bool MonitorEngine::ForRequestTarget() const {
-    const int target = requestForTransfer_ && transfer_ ? transfer_->Slot : state_.SelectedSlot;
+    const int target = requestForTransfer_ && transfer_ ? transfer_->Slot : WriteTarget();
     return requestSlot_ == target && RequestSlotUnchanged();
 }
 
@@ -933,7 +961,7 @@ void MonitorEngine::HandlePollAnswer(const MonitorAnswer& answer) {
         DecodeStatus(state_, view_);
         if (state_.LockWanted) {
             // The level check locks the device: a write of the engine's own, behind any the editors queued.
-            QueueWrite(RequestOwner::LevelCheck, WriteRequest{kLevelKeyRegister, *state_.LockWanted, false, true},
+            QueueWrite(state_.SelectedSlot, RequestOwner::LevelCheck, WriteRequest{kLevelKeyRegister, *state_.LockWanted, false, true},
                        nullptr);
             state_.LockWanted.reset();
         }

@@ -91,7 +91,7 @@ public:
     bool TakeDiagnosticsCode(const std::string& code);
 
     // --- EngineRequests ---
-    bool QueueWrite(RequestOwner owner, const WriteRequest& write, RequestListener* listener) override;
+    bool QueueWrite(int slot, RequestOwner owner, const WriteRequest& write, RequestListener* listener) override;
     bool StartTransfer(RequestOwner owner, TransferKind kind, TransferClient& client,
                        RequestListener* listener) override;
     bool StartTransferTo(int slot, RequestOwner owner, TransferKind kind, TransferClient& client,
@@ -132,6 +132,7 @@ private:
 
     // --- requests ---
     struct QueuedWrite {
+        int Slot;  // the device it is for
         RequestOwner Owner;
         WriteRequest Write;
         RequestListener* Listener;
@@ -147,6 +148,7 @@ private:
         int Slot = kNoSlot;       // the device it concerns: the selected one, or the slot it was aimed at
     };
     bool SelectedDeviceKnown() const;
+    bool DeviceKnown(int slot) const;
     bool MayWrite(RequestOwner owner) const;
     bool BeginTransfer(int slot, RequestOwner owner, TransferKind kind, TransferClient& client,
                        RequestListener* listener);
@@ -163,8 +165,13 @@ private:
     int TransferSize() const;
     void EndWrite(RequestEnd end, const std::string& reason);
     void EndTransfer(RequestEnd end, const std::string& reason);
-    // Ends every request of the selected device (the forgetting of its work, in one place).
-    void ForgetSelectedWork(RequestEnd end, const std::string& why);
+    // Ends every request of the selected device (the forgetting of its work, in one place); with
+    // `everyDevice` also the single writes to the other devices (the monitor closes).
+    void ForgetSelectedWork(RequestEnd end, const std::string& why, bool everyDevice = false);
+    // Ends the single writes to `slot` (every slot for kNoSlot), in their order.
+    void EndWritesTo(int slot, RequestEnd end, const std::string& why);
+    // The device the loaded single write is for, or the selected one.
+    int WriteTarget() const;
     // The connected slots other than `busySlot` wait for the transfer (paused) or resume.
     void ShowSlotsPaused(bool paused, int busySlot);
 

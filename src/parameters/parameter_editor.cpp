@@ -136,7 +136,7 @@ void ParameterEditor::PasswordDialogClosed(std::string_view text) {
     const std::optional<WriteRequest> key = keyChange_.DialogClosed(state_, text);
     keyAsked_.reset();
     // Held until the key's write has ended, so the list does not flip back while it is on its way.
-    if (!key || !requests_.QueueWrite(RequestOwner::LevelKey, *key, this)) {
+    if (!key || !requests_.QueueWrite(state_.SelectedSlot, RequestOwner::LevelKey, *key, this)) {
         requests_.HoldSecurityValues(false);
         // Cancelled with an empty box is no key change; a key too short is said.
         if (!key && !text.empty() && level >= 1 && level <= kLevelKeyCount && panelView_ != nullptr) {

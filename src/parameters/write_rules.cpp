@@ -88,7 +88,7 @@ void ApplyWriteDecision(const WriteDecision& decision, RequestOwner owner, Engin
                         RequestListener* listener, MonitorView& view) {
     if (decision.Register || decision.Unlock) {
         const WriteRequest write{decision.Register.value_or(kUnlockOnly), decision.Value, decision.Unlock, false};
-        requests.QueueWrite(owner, write, listener);
+        requests.QueueWrite(requests.Devices().SelectedSlot, owner, write, listener);
     }
     if (decision.DecimalPoint) requests.ShowDecimalPoint(*decision.DecimalPoint);
     if (decision.WantParameterRead) requests.ReadParametersAgain();

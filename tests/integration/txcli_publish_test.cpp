@@ -301,6 +301,31 @@ TEST_F(TxcliPublishTest, SetValuesAreWholeNumbersTheNewestWinsAndEveryRefusalIsA
     EXPECT_EQ(std::stod(monitor.at(3)[2]), sv3);
 }
 
+// A model C at each security level, through txsim: the set value is written as `txcli write 0x4701` would
+// (the controller's own echo is the result), except at "All Lock".
+TEST_F(TxcliPublishTest, AModelCTakesASetValueAtEverySecurityLevelButAllLock) {
+    StartSim({"addr=1,model=C,level=8,keys=7,noise=0,lag=3600", "addr=2,model=C,level=4,keys=7,noise=0,lag=3600",
+              "addr=3,model=C,level=2,keys=7,noise=0,lag=3600", "addr=4,model=C,level=1,keys=7,noise=0,lag=3600"});
+    testing::MqttProbe probe(broker_->Port(), "probe-levels", std::string(kPrefix) + "/#");
+    ASSERT_TRUE(probe.Ok());
+    StartPublisher({"--address", "1", "--address", "2", "--address", "3", "--address", "4", "--allow-writes", "1-4"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !States(probe, 1).empty() && !States(probe, 2).empty() &&
+                                             !States(probe, 3).empty() && !States(probe, 4).empty(); }, 20000));
+    EXPECT_EQ(States(probe, 3).back()["security"].toString(), "PV,SV");
+    for (int address = 1; address <= 4; ++address) probe.Publish(Topic(std::to_string(address) + "/sv/set"), "43.2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Results(probe, 1).empty() && !Results(probe, 2).empty() &&
+                                             !Results(probe, 3).empty() && !Results(probe, 4).empty(); }, 20000));
+    for (int address = 1; address <= 3; ++address) {
+        const QJsonObject r = Results(probe, address)[0];
+        EXPECT_TRUE(r["ok"].toBool()) << address << ": " << r["reason"].toString().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return States(probe, address).back()["sv"].toDouble() == 43.2; }, 10000))
+            << address;
+    }
+    EXPECT_EQ(Results(probe, 4)[0]["reason"].toString().toStdString(),
+              "the controller is locked (security level All Lock): it takes no set value");
+    EXPECT_EQ(States(probe, 4).back()["sv"].toDouble(), 100.0);
+}
+
 TEST_F(TxcliPublishTest, PollingKeepsItsPaceWhileTheBrokersHostIsSilent) {
     // A host that takes no connection at all: a listener whose only place is taken, so further SYNs go
     // unanswered. The broker comes there later, and then stops answering for a while.

@@ -12,6 +12,7 @@ namespace tx::testing {
 class RecordingRequests : public EngineRequests {
 public:
     struct Write {
+        int Slot;
         RequestOwner Owner;
         WriteRequest Request;
         RequestListener* Listener;
@@ -28,8 +29,8 @@ public:
     std::optional<bool> ServiceMode;
     std::optional<int> ChosenLevel;
 
-    bool QueueWrite(RequestOwner owner, const WriteRequest& write, RequestListener* listener) override {
-        if (Accept) Writes.push_back({owner, write, listener});
+    bool QueueWrite(int slot, RequestOwner owner, const WriteRequest& write, RequestListener* listener) override {
+        if (Accept) Writes.push_back({slot, owner, write, listener});
         return Accept;
     }
     bool StartTransfer(RequestOwner owner, TransferKind kind, TransferClient&, RequestListener*) override {

@@ -126,7 +126,7 @@ protected:
         hooks_ = std::make_unique<ParameterHooks>(*editor_);
         engine_->SetEditorHooks(hooks_.get());
         bridge_ = std::make_unique<SvWriteBridge>(
-            *engine_, *editor_, view_,
+            *engine_, view_,
             [this](int address, const std::string& request, bool ok, const std::string& reason) {
                 results_.push_back(std::to_string(address) + " " + request + " " + (ok ? "ok" : reason));
             });
@@ -204,6 +204,32 @@ TEST_F(SetValues, ALockedControllerOrTooManyDecimalsAreRefusedNotRounded) {
                             "1 123.45 more decimals than the controller's 1: it would be written rounded"}));
     EXPECT_EQ(SvRaw(0), 1000);
 }
+
+struct LevelCase {
+    int Level;
+    const char* Result;
+    int SvRaw;
+};
+
+class SetValuesAtLevel : public SetValues, public ::testing::WithParamInterface<LevelCase> {};
+
+// A model C at each security level takes the set value as `txcli write 0x4701` would (its own answer is the
+// result) except at "All Lock", and the write leaves the selection where it was.
+TEST_P(SetValuesAtLevel, AModelCIsWrittenWithoutChangingTheSelection) {
+    const LevelCase& c = GetParam();
+    Start({"addr=1,model=B", "addr=2,model=C,level=" + std::to_string(c.Level) + ",keys=7"});
+    ASSERT_EQ(engine_->Devices().SelectedSlot, 0);
+    bridge_->Request(2, "43.2");
+    Run(60);
+    EXPECT_EQ(results_, (std::vector<std::string>{std::string("2 43.2 ") + c.Result}));
+    EXPECT_EQ(bus_->Peek(1, 0x4701), c.SvRaw);
+    EXPECT_EQ(engine_->Devices().SelectedSlot, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, SetValuesAtLevel,
+    ::testing::Values(LevelCase{8, "ok", 432}, LevelCase{4, "ok", 432}, LevelCase{2, "ok", 432},
+                      LevelCase{1, "the controller is locked (security level All Lock): it takes no set value", 1000}));
 
 TEST_F(SetValues, TheControllersRefusalIsTheReason) {
     Start({"addr=1,model=B", "addr=2,model=C"});

@@ -129,7 +129,7 @@ TEST_P(RequestEnds, ExactlyOnceAndNothingOfItAfterItsEnd) {
             break;
         case Event::OtherOwner:
             // Another owner's write to the same register, and another transfer: neither takes it over.
-            EXPECT_TRUE(engine_->QueueWrite(RequestOwner::Command, WriteRequest{0x4701, 777, false, false}, &other));
+            EXPECT_TRUE(engine_->QueueWrite(State().SelectedSlot, RequestOwner::Command, WriteRequest{0x4701, 777, false, false}, &other));
             if (c.What != Kind::Write) {
                 EXPECT_FALSE(engine_->StartTransfer(RequestOwner::RampTransfer, TransferKind::RampRead, hooks_, &other));
             }
@@ -262,11 +262,11 @@ TEST_F(EngineTest, ARequestQueuedFromAnEndFollowsAsTheOneNextRequest) {
         EngineRequests* Engine = nullptr;
         int Ends = 0;
         void RequestEnded(RequestOwner, const RequestEnding&) override {
-            if (++Ends == 1) Engine->QueueWrite(RequestOwner::Panel, WriteRequest{0x4702, 20, false, false}, this);
+            if (++Ends == 1) Engine->QueueWrite(Engine->Devices().SelectedSlot, RequestOwner::Panel, WriteRequest{0x4702, 20, false, false}, this);
         }
     } chain;
     chain.Engine = engine_.get();
-    ASSERT_TRUE(engine_->QueueWrite(RequestOwner::Panel, WriteRequest{0x4701, 500, false, false}, &chain));
+    ASSERT_TRUE(engine_->QueueWrite(State().SelectedSlot, RequestOwner::Panel, WriteRequest{0x4701, 500, false, false}, &chain));
     for (int i = 0; i < 10 && LastSent() != "@1 w4701=500"; ++i) Transact(1);
     ASSERT_EQ(LastSent(), "@1 w4701=500");
     const std::size_t sent = port_.SentBlocks().size();

@@ -157,3 +157,52 @@ TEST_F(EngineRouting, SlotSwitchedOnWhileTheLastOnesRequestIsOutstandingWaitsFor
 
 }  // namespace
 }  // namespace tx::testing
+
+namespace tx::testing {
+namespace {
+
+// A single write names its device: it goes to that device's address whatever is selected, a change of the
+// selection leaves it alone, and only its own device's switching off ends it.
+class EngineAddressedWrite : public EngineTest {
+protected:
+    void SetUp() override {
+        Start(false, {"addr=1,model=B", "addr=2,model=B", "addr=3,model=B"});
+        Connect(0, 1);
+        Connect(1, 2);
+        Connect(2, 3);
+        Transact(12);
+        ASSERT_EQ(State().SelectedSlot, 0);
+    }
+    bool WriteTo(int slot, int value) {
+        return engine_->QueueWrite(slot, RequestOwner::Panel, WriteRequest{0x4701, value, false, false}, &hooks_);
+    }
+};
+
+TEST_F(EngineAddressedWrite, GoesToItsDeviceAndLeavesTheSelection) {
+    ASSERT_TRUE(WriteTo(1, 432));
+    engine_->SelectSlot(2);  // the operator moves on before it went out
+    const std::vector<std::string> sent = Transact(30);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "@2 w4701=432"), 1) << ::testing::PrintToString(sent);
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const std::string& s) { return s.find("w4701") != std::string::npos; }), 1);
+    EXPECT_EQ(State().SelectedSlot, 2);
+    ASSERT_EQ(hooks_.Ends.size(), 1u);
+    EXPECT_EQ(hooks_.Ends[0].second.End, RequestEnd::Done);
+    EXPECT_EQ(bus_->Peek(1, 0x4701), 432);
+    EXPECT_EQ(bus_->Peek(0, 0x4701), 1000);
+}
+
+TEST_F(EngineAddressedWrite, EndsWhenItsOwnDeviceGoesOffNotAnother) {
+    ASSERT_TRUE(WriteTo(1, 432));
+    ASSERT_TRUE(WriteTo(2, 433));
+    engine_->ToggleSlot(1);  // slot 1 off, before either went out
+    const std::vector<std::string> sent = Transact(30);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "@2 w4701=432"), 0) << ::testing::PrintToString(sent);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "@3 w4701=433"), 1) << ::testing::PrintToString(sent);
+    ASSERT_EQ(hooks_.Ends.size(), 2u);
+    EXPECT_EQ(hooks_.Ends[0].second.End, RequestEnd::Cancelled);
+    EXPECT_EQ(hooks_.Ends[1].second.End, RequestEnd::Done);
+    EXPECT_FALSE(WriteTo(1, 434)) << "a device that is off takes no write";
+}
+
+}  // namespace
+}  // namespace tx::testing

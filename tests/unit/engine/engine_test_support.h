@@ -186,7 +186,7 @@ protected:
     // Requests of the editors, through the engine's request interface, told to hooks_.
     bool QueueWrite(int reg, int value, bool unlock = false, RequestOwner owner = RequestOwner::Panel,
                     bool levelKey = false) {
-        return engine_->QueueWrite(owner, WriteRequest{reg, value, unlock, levelKey}, &hooks_);
+        return engine_->QueueWrite(State().SelectedSlot, owner, WriteRequest{reg, value, unlock, levelKey}, &hooks_);
     }
     bool StartTransfer(TransferKind kind, RequestOwner owner = RequestOwner::ParameterTransfer) {
         return engine_->StartTransfer(owner, kind, hooks_, &hooks_);

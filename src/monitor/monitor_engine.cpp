@@ -60,7 +60,7 @@ MonitorEngine::MonitorEngine(ComPort& port, Clock& clock, AppState& app, Monitor
 
 void MonitorEngine::ResetMonitor() {
     // The window is shown anew: nothing of an earlier session may still hold the line.
-    ForgetSelectedWork(RequestEnd::Cancelled, msg::kEndMonitorClosed, true);
+    ForgetSelectedWork(kEveryDevice, RequestEnd::Cancelled, msg::kEndMonitorClosed);
     link_.Close();
 
     // A fresh state is the reset one: nothing pending, no slot on, WantParameterRead on. The slots keep
@@ -170,7 +170,7 @@ void MonitorEngine::AddressChanged(int slot) {
         EndWritesTo(slot, RequestEnd::Cancelled, msg::kEndAddress);
         return;
     }
-    ForgetSelectedWork(RequestEnd::Cancelled, msg::kEndAddress);
+    ForgetSelectedWork(slot, RequestEnd::Cancelled, msg::kEndAddress);
     view_.ResetTrend(slot);
     state_.SecurityShownSlot = kNoSlot;
     state_.ServiceMode = false;
@@ -184,7 +184,7 @@ void MonitorEngine::SelectSlot(int slot) {
     SlotAt(state_, slot).LampsShown = kUnknownCode;
     view_.MarkSelection(slot, true);
     if (IsSlotIndex(previous)) view_.MarkSelection(previous, false);
-    ForgetSelectedWork(RequestEnd::Cancelled, msg::kEndSelection);
+    ForgetSelectedWork(previous, RequestEnd::Cancelled, msg::kEndSelection);
     state_.SelectedSlot = slot;
     state_.SecurityShownSlot = kNoSlot;
     state_.WantParameterRead = true;
@@ -201,7 +201,7 @@ void MonitorEngine::RequestClose() {
 }
 
 void MonitorEngine::StopMonitor() {
-    ForgetSelectedWork(RequestEnd::Cancelled, msg::kEndMonitorClosed, true);
+    ForgetSelectedWork(kEveryDevice, RequestEnd::Cancelled, msg::kEndMonitorClosed);
     view_.StopTrendTimer();
     view_.SetMenuEnabled(MonitorMenu::File, false);
     view_.SetMenuEnabled(MonitorMenu::Parameters, false);
@@ -246,6 +246,7 @@ void MonitorEngine::ReadAddresses() {
 
 void MonitorEngine::ApplySelectionRule(int slot) {
     const bool on = SlotAt(state_, slot).Connected;
+    const int previous = state_.SelectedSlot;
     bool changed = false;
     if (on && state_.ConnectedCount == 1) {
         state_.SelectedSlot = slot;
@@ -265,7 +266,7 @@ void MonitorEngine::ApplySelectionRule(int slot) {
         changed = true;
     }
     if (!changed) return;
-    ForgetSelectedWork(RequestEnd::Cancelled, msg::kEndSelection);
+    ForgetSelectedWork(previous, RequestEnd::Cancelled, msg::kEndSelection);
     state_.SecurityShownSlot = kNoSlot;
     state_.WantParameterRead = true;
     state_.ServiceMode = false;
@@ -280,7 +281,7 @@ void MonitorEngine::SwitchSlotOff(int slot, RequestEnd end, const char* why) {
     device.ProgramStatusWanted = 0;
     state_.ConnectedCount = std::max(0, state_.ConnectedCount - 1);
     if (slot == state_.SelectedSlot) {
-        ForgetSelectedWork(end, why);
+        ForgetSelectedWork(slot, end, why);
     } else {
         if (transfer_ && transfer_->Slot == slot) EndTransfer(end, why);  // a transfer aimed at this device
         EndWritesTo(slot, end, why);
@@ -588,9 +589,9 @@ void MonitorEngine::EndTransfer(RequestEnd end, const std::string& reason) {
     if (ended.Listener) ended.Listener->RequestEnded(ended.Owner, ending);
 }
 
-void MonitorEngine::ForgetSelectedWork(RequestEnd end, const std::string& why, bool everyDevice) {
+void MonitorEngine::ForgetSelectedWork(int selected, RequestEnd end, const std::string& why) {
     if (transfer_) EndTransfer(end, why);
-    EndWritesTo(everyDevice ? kNoSlot : state_.SelectedSlot, end, why);
+    EndWritesTo(selected, end, why);
     state_.Unlocked = false;
     if (!writeLoaded_) {  // else another device's write holds the write fields
         state_.UnlockPending = false;
@@ -604,7 +605,7 @@ void MonitorEngine::ForgetSelectedWork(RequestEnd end, const std::string& why, b
 void MonitorEngine::EndWritesTo(int slot, RequestEnd end, const std::string& why) {
     std::size_t i = 0;
     while (i < writes_.size()) {
-        if (slot != kNoSlot && writes_[i].Slot != slot) {
+        if (slot != kEveryDevice && writes_[i].Slot != slot) {
             ++i;
             continue;
         }

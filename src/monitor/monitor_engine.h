@@ -165,10 +165,11 @@ private:
     int TransferSize() const;
     void EndWrite(RequestEnd end, const std::string& reason);
     void EndTransfer(RequestEnd end, const std::string& reason);
-    // Ends every request of the selected device (the forgetting of its work, in one place); with
-    // `everyDevice` also the single writes to the other devices (the monitor closes).
-    void ForgetSelectedWork(RequestEnd end, const std::string& why, bool everyDevice = false);
-    // Ends the single writes to `slot` (every slot for kNoSlot), in their order.
+    // Ends every request of the selected device `selected` (the forgetting of its work, in one place): the
+    // transfer and its single writes; for kEveryDevice also the writes to the others (the monitor closes).
+    static constexpr int kEveryDevice = -1;
+    void ForgetSelectedWork(int selected, RequestEnd end, const std::string& why);
+    // Ends the single writes to `slot` (or kEveryDevice), in their order.
     void EndWritesTo(int slot, RequestEnd end, const std::string& why);
     // The device the loaded single write is for, or the selected one.
     int WriteTarget() const;

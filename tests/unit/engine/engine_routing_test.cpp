@@ -191,6 +191,16 @@ TEST_F(EngineAddressedWrite, GoesToItsDeviceAndLeavesTheSelection) {
     EXPECT_EQ(bus_->Peek(0, 0x4701), 1000);
 }
 
+TEST_F(EngineAddressedWrite, SurvivesTheSelectionMovingOnToItsDevice) {
+    ASSERT_TRUE(WriteTo(1, 432));
+    engine_->ToggleSlot(0);  // the selected device goes off: slot 1 is selected next
+    const std::vector<std::string> sent = Transact(30);
+    EXPECT_EQ(State().SelectedSlot, 1);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "@2 w4701=432"), 1) << ::testing::PrintToString(sent);
+    ASSERT_EQ(hooks_.Ends.size(), 1u);
+    EXPECT_EQ(hooks_.Ends[0].second.End, RequestEnd::Done);
+}
+
 TEST_F(EngineAddressedWrite, EndsWhenItsOwnDeviceGoesOffNotAnother) {
     ASSERT_TRUE(WriteTo(1, 432));
     ASSERT_TRUE(WriteTo(2, 433));

@@ -6,6 +6,7 @@
 #include "core/message_texts.h"
 #include "device/parameter_controls.h"
 #include "device/register_map.h"
+#include "device/security_level.h"
 #include "parameters/write_rules.h"
 #include "publish/set_value.h"
 
@@ -15,11 +16,13 @@ namespace {
 constexpr char kNotAnswering[] = "the controller does not answer";
 constexpr char kReplaced[] = "replaced by a newer set value before it was written";
 constexpr char kLocked[] = "the controller is locked (security level All Lock): it takes no set value";
-constexpr int kAllLockBits = 1;
+constexpr int kAllLockItem = 3;
 
-// "All Lock" holds while a level key is enabled; without one the controller is open.
+// "All Lock" (as the level is named everywhere) holds while a level key is enabled; without one the
+// controller is open.
 bool Locked(const ControllerReading& device) {
-    return device.Model == kModelC && device.SecurityLevelBits == kAllLockBits && device.KeyEnableBits != 0;
+    return device.Model == kModelC && SecurityLevelItem(device.SecurityLevelBits) == kAllLockItem &&
+           device.KeyEnableBits != 0;
 }
 }  // namespace
 

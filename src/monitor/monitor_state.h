@@ -1,7 +1,8 @@
 #pragma once
 // The monitor's engine-wide state: its four slots, the poll position, the engine's request fields, what
 // the window shows and the counters. One instance, owned by the monitor engine; the poll cycle and the
-// decoders work on it directly, as the engine does.
+// engine's side of the decoders (status_decoders) work on it directly, as the engine does. The pure
+// decoders (reading_decoder) never see it: they give each slot's reading as a value.
 #include <algorithm>
 #include <array>
 #include <cstdint>

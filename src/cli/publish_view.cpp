@@ -11,7 +11,7 @@ void PublishMonitorView::ShowSlotOn(int slot) {
 
 void PublishMonitorView::ShowSlotDropped(int slot, DropReason why) {
     if (!IsSlotIndex(slot)) return;
-    extra_[Index(slot)].Dropped = why == DropReason::NoAnswer ? msg::kReceiveTimeout : msg::kAnswersAfterTimeout;
+    extra_[Index(slot)].Dropped = DropReasonText(why);
 }
 
 void PublishMonitorView::ShowOutputs(int slot, const OutputsDisplay& display) {

@@ -25,6 +25,8 @@ struct DeviceSlot {
     std::uint32_t ErrorCount = 0;
     // Good answers in a row that came only for a request sent again after its time-out.
     int LateAnswers = 0;
+    // Answers in a row that were none of the request's (another address, a stray byte, a wrong length).
+    int Misfits = 0;
 
     // --- decoded values (register words are kept as non-negative integers 0..65535) ---
     int DecimalPoint = 1;  // 0..3 decimals, or kTenthsRounded

@@ -93,7 +93,7 @@ protected:
         for (int i = 0; i < steps && Slot(0).Connected; ++i) {
             const std::vector<Bytes>& blocks = port_.SentBlocks();
             const bool retrySent = blocks.size() >= 2 && blocks.back() == silent && blocks[blocks.size() - 2] == silent;
-            if (!late.empty() && retrySent && !engine_->Link().Settling()) {
+            if (!late.empty() && retrySent && !engine_->Link().Holding()) {
                 port_.ClearPendingAnswers();  // the retry's own answer comes later still
                 Bytes answer;
                 answer.swap(late);

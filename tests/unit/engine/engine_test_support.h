@@ -171,7 +171,7 @@ protected:
     // requests of those transactions: the one outstanding now and the ones sent after it.
     std::vector<std::string> Transact(int count) {
         // A request held while the line settles is not on the wire yet.
-        const bool onTheWire = Waiting() && !engine_->Link().Settling();
+        const bool onTheWire = Waiting() && !engine_->Link().Holding();
         const std::size_t first = port_.SentBlocks().size() - (onTheWire ? 1 : 0);
         const std::size_t target = outcomes_.size() + static_cast<std::size_t>(count);
         while (outcomes_.size() < target && port_.Step()) {

@@ -78,8 +78,7 @@ void SerialLink::Close() {
 // A port opened anew may lead to other devices: nothing holds it, and nothing is known of their lateness.
 void SerialLink::ForgetLine() {
     holding_ = false;
-    unanswered_ = 0;
-    timedOut_ = false;
+    unanswered_.clear();
     lateCount_ = 0;
     lastFrame_.clear();
     learntQuietMs_.clear();
@@ -123,16 +122,15 @@ void SerialLink::Transmit(const std::uint8_t* frame, int length, const SendOptio
     timeoutTicks_ = options.TimeoutTicks;
     expectedLength_ = options.ExpectedLength;
     answerExpected_ = options.AnswerExpected;
-    const bool retry = unanswered_ > 0 && length == static_cast<int>(lastFrame_.size()) &&
+    ForgetOldSendings();
+    const bool retry = !unanswered_.empty() && length == static_cast<int>(lastFrame_.size()) &&
                        std::equal(frame, frame + length, lastFrame_.begin());
     if (!retry) {
         // Another request: the one before has had its answer, or the line was quiet for its device's time.
         lastFrame_.assign(frame, frame + (length > 0 ? length : 0));
-        unanswered_ = 0;
-        timedOut_ = false;
-        firstSentMs_ = clock_.NowMs();
+        unanswered_.clear();
     }
-    if (answerExpected_) ++unanswered_;
+    if (answerExpected_) unanswered_.push_back(clock_.NowMs());
     lastTimeoutTicks_ = timeoutTicks_;
     echo_.Start(frame, length);
 
@@ -160,14 +158,14 @@ void SerialLink::Abandon() {
     const bool onTheWire = waiting_;
     waiting_ = false;
     // Its answer may still come.
-    if (open_ && onTheWire && unanswered_ > 0) BeginHold();
+    if (open_ && onTheWire && !unanswered_.empty()) BeginHold();
 }
 
 void SerialLink::RejectAnswer() {
     if (!open_ || waiting_ || !(endedOnData_ || endedOnSilence_)) return;
-    if (answerCounted_) ++unanswered_;  // the tool knows better: that was not its answer
+    // The tool knows better: that was no sending's answer.
+    if (answerCounted_ || unanswered_.empty()) unanswered_.push_front(answeredSentMs_);
     answerCounted_ = false;
-    if (unanswered_ == 0) unanswered_ = 1;
     if (!holding_) BeginHold();
 }
 
@@ -203,7 +201,7 @@ void SerialLink::EndHold() {
     if (waiting_) Transmit(heldFrame_.data(), static_cast<int>(heldFrame_.size()), heldOptions_);
 }
 
-bool SerialLink::HeldIsRetry() const { return waiting_ && heldFrame_ == lastFrame_; }
+bool SerialLink::HeldIsRetry() const { return policy_.HoldUnanswered && waiting_ && heldFrame_ == lastFrame_; }
 
 void SerialLink::OnHoldEvent(TriggerKind kind, int handle) {
     if (kind == TriggerKind::DataAvailable) {
@@ -252,17 +250,16 @@ void SerialLink::CollectLateByte(std::uint8_t byte) {
 void SerialLink::TakeLateAnswer(const std::uint8_t* bytes, int length) {
     const int before = lateCount_ - length;  // noise that came first
     if (before > 0 && sink_ != nullptr) Report(TrafficDirection::Received, TrafficEnd::Dropped, lateBytes_.data(), before);
-    LearnLateness();
-    --unanswered_;
+    AnswerOneSending(true);
     lateCount_ = 0;
     const bool taken = HeldIsRetry();
     if (!taken) {
         if (sink_ != nullptr) Report(TrafficDirection::Received, TrafficEnd::LateDropped, bytes, length);
-        if (unanswered_ <= 0) EndHold();
+        if (unanswered_.empty()) EndHold();
         return;
     }
     Stop();
-    holding_ = unanswered_ > 0;
+    holding_ = !unanswered_.empty();
     waiting_ = false;
     LinkResult result;
     result.End = LinkEnd::Complete;
@@ -280,11 +277,24 @@ void SerialLink::TakeLateAnswer(const std::uint8_t* bytes, int length) {
     if (handler_) handler_(result);
 }
 
-// A late answer has just ended: the device is waited for that long (from the request's first sending) and
-// half as long again from now on.
-void SerialLink::LearnLateness() {
-    if (!timedOut_) return;  // an answer within the time-out of the sending that asked is not late
-    const std::int64_t lateness = clock_.NowMs() - firstSentMs_;
+// Sendings older than the longest quiet time are past waiting for: a device later than that is not served.
+void SerialLink::ForgetOldSendings() {
+    while (!unanswered_.empty() && clock_.NowMs() - unanswered_.front() > kMostQuietMs) unanswered_.pop_front();
+}
+
+// An answer that fits has just ended, while its request held the line (`held`) or waited. Which sending it
+// answers cannot be told when several are on their way: it is taken for the oldest's, so the lateness
+// learnt is never too short. An answer to a sending whose wait had ended (by its time-out, or on bytes that
+// were not its answer) teaches the device's lateness: it is waited for that long and half as long again
+// from now on.
+void SerialLink::AnswerOneSending(bool held) {
+    ForgetOldSendings();
+    if (unanswered_.empty()) unanswered_.push_back(clock_.NowMs());  // sent too long ago: count it as new
+    const bool late = held || unanswered_.size() > 1;
+    answeredSentMs_ = unanswered_.front();
+    unanswered_.pop_front();
+    if (!late) return;
+    const std::int64_t lateness = clock_.NowMs() - answeredSentMs_;
     const int quiet = static_cast<int>(std::min<std::int64_t>(kMostQuietMs, static_cast<std::int64_t>(lateness * kQuietPerLateness)));
     const int address = RequestAddress(isRtu_, lastFrame_.data(), static_cast<int>(lastFrame_.size()));
     int& learnt = learntQuietMs_[address];
@@ -414,17 +424,14 @@ void SerialLink::Finish(LinkEnd end) {
                      AnswerFits(isRtu_, lastFrame_.data(), static_cast<int>(lastFrame_.size()), buffer_.data(), count_);
     bool hold = false;
     if (answerCounted_) {
-        result.Late = timedOut_;
-        LearnLateness();
-        --unanswered_;
+        AnswerOneSending(false);
         // A retry's answer may be its twin's: its own may still come.
-        hold = unanswered_ > 0 && policy_.HoldUnanswered;
+        hold = !unanswered_.empty() && policy_.HoldUnanswered;
     } else if (end == LinkEnd::EchoFault && onBytes) {
         hold = answerExpected_;  // an echo gone wrong on arriving bytes: the answer may still come
     } else if (onBytes) {
         hold = answerExpected_ && policy_.HoldUnanswered;  // bytes that are not its answer
     } else {
-        timedOut_ = timedOut_ || answerExpected_;
         hold = answerExpected_ && policy_.HoldUnanswered;
     }
     result.End = end;
@@ -441,7 +448,7 @@ void SerialLink::Finish(LinkEnd end) {
                                    : end == LinkEnd::Silence   ? TrafficEnd::Silence
                                    : end == LinkEnd::EchoFault ? TrafficEnd::EchoFault
                                                                : TrafficEnd::NoAnswer;
-        Report(TrafficDirection::Received, result.Late ? TrafficEnd::LateAnswer : traffic, buffer_.data(), count_);
+        Report(TrafficDirection::Received, traffic, buffer_.data(), count_);
     }
     if (hold) BeginHold();
     if (handler_) handler_(result);

@@ -18,6 +18,7 @@
 // The port must deliver its events from the event loop, never from inside a call the link makes.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -48,10 +49,11 @@ inline constexpr int kUnknownRtuLength = 250;
 // The quiet time of a device (per address on this link) is the request's time-out; where the tool holds
 // after a time-out, kQuietPerTimeout times that (counted from the request's sending, a silent request thus
 // still holds the line for a time-out after its own) and at least kLeastQuietTicks; and at least
-// kQuietPerLateness times the longest lateness seen from that device (the end of a late answer after the
-// request's first sending), at most kMostQuietMs. A device that answers late once is waited for as late the next time. A line that is never
+// kQuietPerLateness times the longest lateness seen from that device (the end of a fitting answer after the
+// oldest sending still unanswered, when that is more than its time-out), at most kMostQuietMs; a sending
+// older than that is no longer waited for. A device that answers late once is waited for as late the next time. A line that is never
 // quiet holds a request at most twice the quiet time.
-inline constexpr int kQuietPerTimeout = 2;
+inline constexpr int kQuietPerTimeout = 3;
 inline constexpr int kLeastQuietTicks = 6;  // an RTU time-out (2 ticks) is shorter than a slow answer
 inline constexpr double kQuietPerLateness = 1.5;
 inline constexpr int kMostQuietMs = 10'000;
@@ -102,8 +104,9 @@ struct LinkResult {
     std::array<std::uint8_t, kReceiveBufferSize> Bytes{};  // a copy: the tool may decode it in place
     std::uint8_t LastByte = 0;                              // last byte read (also when dropped)
     EchoFault Echo = EchoFault::None;                       // what went wrong with the echo (End EchoFault)
-    // The answer came after the time-out of the request that asked (of its first sending, when it was
-    // retried): a late answer.
+    // The answer came after the request's time-out, while the request held the line (its retry, held,
+    // takes it): a late answer. (An answer to a retry that went out may be its own or its twin's: not
+    // called late, the link cannot tell.)
     bool Late = false;
 };
 
@@ -194,7 +197,8 @@ private:
     void OnHoldEvent(TriggerKind kind, int handle);
     void CollectLateByte(std::uint8_t byte);
     void TakeLateAnswer(const std::uint8_t* bytes, int length);
-    void LearnLateness();
+    void AnswerOneSending(bool held);
+    void ForgetOldSendings();
     void ReportQuietTime(int address, int quietMs, std::int64_t latenessMs);
     void ForgetLine();
     bool HeldIsRetry() const;
@@ -223,9 +227,8 @@ private:
     // sending and its device. Identical frames sent one after another while one is unanswered are sendings
     // of one request (its retries).
     std::vector<std::uint8_t> lastFrame_;
-    int unanswered_ = 0;
-    bool timedOut_ = false;  // a sending of it ended by its time-out: any answer to it is late
-    std::int64_t firstSentMs_ = 0;
+    std::deque<std::int64_t> unanswered_;  // when each unanswered sending left, oldest first
+    std::int64_t answeredSentMs_ = 0;      // the sending the last answer was taken for
     int lastTimeoutTicks_ = 2;
     std::int64_t lastSeenMs_ = 0;  // the last byte seen on the line, sent or received
     std::map<int, int> learntQuietMs_;

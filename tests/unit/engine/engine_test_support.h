@@ -199,7 +199,14 @@ protected:
 
     // Delivers bytes to the outstanding request (none of the responder's answer is pending then).
     void Deliver(const Bytes& bytes) { port_.Deliver(bytes); }
-    bool FireTimeout() { return port_.FireArmedTimer(); }
+    // The armed trigger expires: the request's time-out, and when the request then holds the line, the
+    // quiet after it too, so that the next request leaves (HoldAfterTimeout leaves it held).
+    bool FireTimeout() {
+        if (!port_.FireArmedTimer()) return false;
+        if (engine_->Link().Holding() && Waiting()) port_.FireArmedTimer();
+        return true;
+    }
+    bool HoldAfterTimeout() { return port_.FireArmedTimer(); }
 
     bool rtu_ = false;
     ScriptedComPort port_;

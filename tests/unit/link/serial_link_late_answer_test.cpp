@@ -142,7 +142,7 @@ TEST_F(LateAnswerTest, ARetrySentAfterTheQuietHoldsTheLineForItsTwinsAnswer) {
     clock_.Advance(100);
     port_.Deliver(kFirstAnswer);
     ASSERT_EQ(results_.size(), 2u);
-    EXPECT_TRUE(late_[1]);
+    EXPECT_FALSE(late_[1]) << "its own, or its twin's: the link cannot tell";
     EXPECT_EQ(Sent(), 2);
     EXPECT_TRUE(link_->Holding());
     clock_.Advance(900);

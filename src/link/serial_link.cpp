@@ -84,9 +84,9 @@ void SerialLink::ForgetLine() {
     learntQuietMs_.clear();
 }
 
-int SerialLink::QuietMs(int address, int timeoutTicks) const {
+int SerialLink::QuietMs(int address, int timeoutTicks, bool afterTimeout) const {
     int quiet = timeoutTicks * kTickMs;
-    if (policy_.HoldUnanswered) quiet = std::max(kQuietPerTimeout * quiet, kLeastQuietTicks * kTickMs);
+    if (afterTimeout && policy_.HoldUnanswered) quiet = std::max(kQuietPerTimeout * quiet, kLeastQuietTicks * kTickMs);
     const auto learnt = learntQuietMs_.find(address);
     if (learnt != learntQuietMs_.end()) quiet = std::max(quiet, learnt->second);
     return quiet;
@@ -181,7 +181,7 @@ void SerialLink::BeginHold() {
 // tool: its next request's answer then shows what the line carries).
 void SerialLink::ArmQuiet() {
     const int address = RequestAddress(isRtu_, lastFrame_.data(), static_cast<int>(lastFrame_.size()));
-    const int quietMs = QuietMs(address, lastTimeoutTicks_);
+    const int quietMs = QuietMs(address, lastTimeoutTicks_, holdAfterTimeout_);
     const std::int64_t endMs = std::min(lastSeenMs_ + quietMs, holdSinceMs_ + 2 * static_cast<std::int64_t>(quietMs));
     const std::int64_t leftMs = endMs - clock_.NowMs();
     if (leftMs <= 0) {
@@ -433,6 +433,7 @@ void SerialLink::Finish(LinkEnd end) {
         hold = answerExpected_ && policy_.HoldUnanswered;  // bytes that are not its answer
     } else {
         hold = answerExpected_ && policy_.HoldUnanswered;
+        holdAfterTimeout_ = hold;
     }
     result.End = end;
     result.LastByte = lastByte_;
@@ -451,6 +452,7 @@ void SerialLink::Finish(LinkEnd end) {
         Report(TrafficDirection::Received, traffic, buffer_.data(), count_);
     }
     if (hold) BeginHold();
+    holdAfterTimeout_ = false;  // the quiet after a time-out is armed; later bytes count from themselves
     if (handler_) handler_(result);
 }
 

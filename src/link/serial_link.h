@@ -46,9 +46,10 @@ inline constexpr int kUnknownRtuLength = 250;
 // dropped: an answer that fits the request (answer_fit.h) is its late answer, handed to the retry that
 // waits for it (so the retry need not go out at all) or, when its owner has moved on, dropped. Each sending
 // of a request is answered at most once, so once every sending has had its answer the line is free at once.
-// The quiet time of a device (per address on this link) is the request's time-out; where the tool holds
-// after a time-out, kQuietPerTimeout times that (counted from the request's sending, a silent request thus
-// still holds the line for a time-out after its own) and at least kLeastQuietTicks; and at least
+// The quiet time of a device (per address on this link) is the request's time-out; after a time-out, where
+// the tool holds then, kQuietPerTimeout times that (counted from the request's sending, so a silent request
+// still holds the line for two time-outs after its own: a retry whose prompt answer may be its twin's is
+// then followed by a quiet long enough for the twin's) and at least kLeastQuietTicks; and at least
 // kQuietPerLateness times the longest lateness seen from that device (the end of a fitting answer after the
 // oldest sending still unanswered, when that is more than its time-out), at most kMostQuietMs; a sending
 // older than that is no longer waited for. A device that answers late once is waited for as late the next time. A line that is never
@@ -180,7 +181,8 @@ public:
     // A request that got no answer holds the line: the next request (or its retry) is held until it is quiet.
     bool Holding() const { return holding_; }
     // The quiet time this link waits for the device at this address after a request of this time-out.
-    int QuietMs(int address, int timeoutTicks) const;
+    // afterTimeout: the request ended by its time-out (see kQuietPerTimeout).
+    int QuietMs(int address, int timeoutTicks, bool afterTimeout = true) const;
     // An answer from this address has come after its request's time-out since the link was opened.
     bool AnsweredLate(int address) const { return learntQuietMs_.count(address) != 0; }
     bool RtuPartialSeen() const { return partialSeen_; }
@@ -235,6 +237,7 @@ private:
 
     // The held line, the request it holds (while waiting_) and the bytes that arrive meanwhile.
     bool holding_ = false;
+    bool holdAfterTimeout_ = false;  // the hold being armed began at a time-out
     std::int64_t holdSinceMs_ = 0;
     std::vector<std::uint8_t> heldFrame_;
     SendOptions heldOptions_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "link/traffic_log.h"
 #include "monitor/monitor_engine.h"
 #include "monitor/poll_cycle.h"
 #include "recorder/recorder_answer.h"
@@ -113,6 +114,8 @@ void SoakMonitor(const CommSettings& settings, const std::vector<sim::DeviceSpec
     FaultyLine line(clock, bus, faultOptions, app.CommSettings.BaudRate);
     RecordingMonitorView view;
     MonitorEngine engine(line, clock, app, view);
+    TrafficLog log(24);  // the last frames, for a failure's message
+    engine.SetTrafficSink(&log);
     const int slots = static_cast<int>(devices.size());
 
     std::int64_t reports = 0, failures = 0, spoiled = 0, timeouts = 0, errorsCharged = 0, disagreements = 0;
@@ -150,7 +153,7 @@ void SoakMonitor(const CommSettings& settings, const std::vector<sim::DeviceSpec
             const Bytes& answer = line.LastTrueAnswer();
             ADD_FAILURE() << "request " << reports << " " << DebugText(sent) << " answered " << DebugText(answer)
                           << " with faults '" << line.LastFaults() << "' ended "
-                          << (report.Good ? "good" : "as '" + report.Text + "'");
+                          << (report.Good ? "good" : "as '" + report.Text + "'") << "\n" << log.Text();
         }
     });
     engine.ResetMonitor();

@@ -28,7 +28,8 @@ const char* const kFirstAnswer = ":01030200FA00\r\n";
 const char* const kSecondAnswer = ":010302000EEC\r\n";
 const char* const kNoise = "\x93?\n";
 constexpr int kAsciiTicks = 18;
-constexpr int kAsciiQuietMs = kQuietPerTimeout * kAsciiTicks * kTickMs;
+constexpr int kAsciiTimeoutMs = kAsciiTicks * kTickMs;
+constexpr int kAsciiQuietMs = kQuietPerTimeout * kAsciiTimeoutMs;  // after a time-out
 
 class LateAnswerTest : public ::testing::Test {
 protected:
@@ -90,8 +91,8 @@ TEST_F(LateAnswerTest, AnotherRequestIsHeldAndALateAnswerNeverMeetsIt) {
     EXPECT_EQ(Sent(), 1);
     EXPECT_TRUE(link_->Holding());
 
-    clock_.Advance(700);
-    port_.Deliver(kFirstAnswer);  // A's answer, 700 ms after its time-out
+    clock_.Advance(1500);
+    port_.Deliver(kFirstAnswer);  // A's answer, 1.5 s after its time-out
     EXPECT_FALSE(link_->Holding());
     ASSERT_EQ(Sent(), 2);
     EXPECT_EQ(port_.LastSent(), BytesOf(kSecondRequest));
@@ -100,7 +101,7 @@ TEST_F(LateAnswerTest, AnotherRequestIsHeldAndALateAnswerNeverMeetsIt) {
     ASSERT_EQ(results_.size(), 2u);
     EXPECT_EQ(results_[1], kSecondAnswer);
     EXPECT_NE(LogText().find("late answer to an earlier request: dropped"), std::string::npos) << LogText();
-    // A answered 18 + 700 / 55 ticks after it was sent: it is waited for half as long again from now on.
+    // A answered 2.5 s after it was sent: it is waited for half as long again from now on.
     const int lateness = static_cast<int>(clock_.NowMs() - sentAt);
     EXPECT_EQ(link_->QuietMs(1, kAsciiTicks), lateness * 3 / 2);
     EXPECT_NE(LogText().find("quiet time of address 1 now " + std::to_string(lateness * 3 / 2) + " ms"),
@@ -134,7 +135,7 @@ TEST_F(LateAnswerTest, ARetrySentAfterTheQuietHoldsTheLineForItsTwinsAnswer) {
     const std::int64_t sentAt = clock_.NowMs();
     Send(kFirstRequest);
     TimesOutThen(kFirstRequest);
-    EXPECT_EQ(port_.ArmedTicks(link_->TimerHandle()), kAsciiTicks);
+    EXPECT_EQ(port_.ArmedTicks(link_->TimerHandle()), (kQuietPerTimeout - 1) * kAsciiTicks);
     QuietUntil(sentAt, kAsciiQuietMs);
     ASSERT_EQ(Sent(), 2);
 
@@ -152,8 +153,8 @@ TEST_F(LateAnswerTest, ARetrySentAfterTheQuietHoldsTheLineForItsTwinsAnswer) {
     EXPECT_EQ(port_.LastSent(), BytesOf(kSecondRequest));
 }
 
-// Noise with an LF ends A early and is none of its answer: A holds the line, the quiet counts from the
-// last byte seen, and A's real answer is dropped rather than met by B.
+// Noise with an LF ends A early and is none of its answer: A holds the line for its time-out, counted
+// from the last byte seen.
 TEST_F(LateAnswerTest, TheQuietCountsFromTheLastByteSeen) {
     Open(MonitorLinkPolicy());
     Send(kFirstRequest);
@@ -163,11 +164,11 @@ TEST_F(LateAnswerTest, TheQuietCountsFromTheLastByteSeen) {
     ASSERT_EQ(results_.size(), 1u);
     EXPECT_EQ(Sent(), 1);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(port_.ArmedTicks(link_->TimerHandle()), kQuietPerTimeout * kAsciiTicks);
-        clock_.Advance(kAsciiQuietMs / 2);
+        EXPECT_EQ(port_.ArmedTicks(link_->TimerHandle()), kAsciiTicks);
+        clock_.Advance(kAsciiTimeoutMs / 2);
         port_.Deliver("x");  // more noise: the quiet starts again
     }
-    EXPECT_EQ(port_.ArmedTicks(link_->TimerHandle()), kQuietPerTimeout * kAsciiTicks);
+    EXPECT_EQ(port_.ArmedTicks(link_->TimerHandle()), kAsciiTicks);
     EXPECT_EQ(Sent(), 1);
     ASSERT_TRUE(port_.FireArmedTimer());
     ASSERT_EQ(Sent(), 2);
@@ -182,12 +183,12 @@ TEST_F(LateAnswerTest, ALineNeverQuietHoldsARequestAtMostTwiceTheQuietTime) {
     port_.Deliver(kNoise);
     const std::int64_t heldAt = clock_.NowMs();
     while (Sent() == 1) {
-        ASSERT_LE(clock_.NowMs() - heldAt, 2 * kAsciiQuietMs);
+        ASSERT_LE(clock_.NowMs() - heldAt, 2 * kAsciiTimeoutMs);
         clock_.Advance(40);
         port_.Deliver("x");
         if (port_.ArmedTicks(link_->TimerHandle()) * kTickMs <= 40) port_.FireArmedTimer();
     }
-    EXPECT_GE(clock_.NowMs() - heldAt, 2 * kAsciiQuietMs - 40);
+    EXPECT_GE(clock_.NowMs() - heldAt, 2 * kAsciiTimeoutMs - 40);
 }
 
 // No hold after a good answer, a broadcast (nobody answers it) or a search probe (each at another address

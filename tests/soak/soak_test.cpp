@@ -139,13 +139,15 @@ void SoakMonitor(const CommSettings& settings, const std::vector<sim::DeviceSpec
         // An exception answer to the identification is how model A answers it: not a fault the monitor can see.
         const bool identifying = report.Kind == MonitorRequest::Poll && report.Step == kStepIdentify;
         if (identifying && line.LastFaults().find("exception") != std::string::npos) return;
+        // The held retry took the answer that came after the noise: the request's own.
+        if (heldRetry) return;
         // Noise arrives before the answer, so the answer cannot pass its check.
         if (line.LastNoiseHit()) {
             EXPECT_FALSE(report.Good) << "request " << reports << " met noise and ended good";
             return;
         }
         // A retry that met its twin's late answer ends good on it, whatever became of its own.
-        if (line.LastTwinHit() || heldRetry) return;
+        if (line.LastTwinHit()) return;
         spoiled += line.LastSpoiled();
         failures += !report.Good;
         if (report.Good == line.LastSpoiled() && ++disagreements <= 10) {

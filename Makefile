@@ -2,7 +2,8 @@
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PACKAGES := cmake ninja-build g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev \
-            libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core libmosquitto-dev mosquitto
+            libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core libmosquitto-dev mosquitto \
+            libssl-dev openssl
 
 PACKAGE_BUILD ?= build-release
 PACKAGE_FLAGS ?=

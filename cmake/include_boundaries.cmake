@@ -7,8 +7,8 @@
 #   sim/      core/ link/ device/ sim/
 #   app/      everything (it wires the windows together); its files outside app/qt/ are plain
 #   cli/      like a tool, and also the engines of every tool: txcli is the second front end of the same
-#             engines, as app/ is the first. Of the Qt layer only the ports (link/qt) and the image
-#             canvas (core/qt), never a widget (ui/ or a tool's qt/ folder)
+#             engines, as app/ is the first. Of the Qt layer only the ports (link/qt), never Qt Gui
+#             (core/qt) nor a widget (ui/ or a tool's qt/ folder): txcli runs on a headless PC
 #   any other folder is a tool (monitor/, parameters/, protocol/, recorder/, ramp/, publish/, ...): core/, link/,
 #   device/, ui/, its own folder, and the monitor's public interface below: the request interface through
 #   which the editors reach the bus and read the devices, the view interface, and the seam through which
@@ -17,7 +17,7 @@
 #
 # A file's folder says whether it is Qt: a file outside ui/, cli/ and every qt/ folder is plain (engine code,
 # or the demo's bus in app/) and includes neither ui/ nor anything under a qt/ folder. cli/ is txcli's
-# program: a front end on Qt Core like app/qt, never on the widgets.
+# program: a front end on Qt Core like app/qt, never on Qt Gui or the widgets.
 #
 # Usage: cmake -DSOURCE_DIR=<the src folder> -P include_boundaries.cmake
 # Prints every crossing as "file: #include "path"" and fails when there is one.
@@ -87,8 +87,8 @@ foreach(file IN LISTS files)
     if(from STREQUAL "app")
       continue()
     endif()
-    if(from STREQUAL "cli" AND (to STREQUAL "ui" OR (path MATCHES "/qt/" AND NOT path MATCHES "^(link|core)/qt/")))
-      string(APPEND crossings "  ${file}: #include \"${path}\" (txcli reaching for a widget)\n")
+    if(from STREQUAL "cli" AND (to STREQUAL "ui" OR (path MATCHES "/qt/" AND NOT path MATCHES "^link/qt/")))
+      string(APPEND crossings "  ${file}: #include \"${path}\" (txcli reaching for Qt Gui or a widget)\n")
       math(EXPR count "${count} + 1")
       continue()
     endif()

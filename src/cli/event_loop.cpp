@@ -41,4 +41,10 @@ bool EventLoop::Run() {
     return !stalled_;
 }
 
+void LoopPump::Pass(int ms) {
+    QEventLoop wait;
+    QTimer::singleShot(ms, &wait, &QEventLoop::quit);
+    wait.exec();
+}
+
 }  // namespace tx::cli

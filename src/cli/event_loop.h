@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "cli/quiet_line.h"
+
 class QCoreApplication;
 
 namespace tx::cli {
@@ -38,6 +40,18 @@ private:
     int watchdogMs_;
     bool running_ = false;
     bool stalled_ = false;
+};
+
+// The port's events delivered by a verb's event loop.
+class LoopPump : public LinePump {
+public:
+    explicit LoopPump(EventLoop& loop) : loop_(loop) {}
+    bool Run() override { return loop_.Run(); }
+    void Stop() override { loop_.Quit(); }
+    void Pass(int ms) override;
+
+private:
+    EventLoop& loop_;
 };
 
 }  // namespace tx::cli

@@ -30,6 +30,13 @@ ProtocolSession::~ProtocolSession() {
 
 bool ProtocolSession::Run() { return loop_->Run(); }
 
+void ProtocolSession::AwaitQuietLine(const CommSettings& settings) {
+    // Opened here, the port stays open for the requests, which open it at these settings.
+    if (!link_->Open(settings)) return;
+    LoopPump pump(*loop_);
+    cli::AwaitQuietLine(*port_, clock_, pump, settings.IsRtu, TraceSink());
+}
+
 ComboDigits DigitsOfSettings(const CommSettings& settings) {
     return DigitsOfLine(LineSettingsOf(settings), settings.IsRtu);
 }

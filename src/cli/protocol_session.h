@@ -26,6 +26,9 @@ public:
     // sending restarts every time-out); returns false in that case.
     bool Run();
     void Quit() { loop_->Quit(); }
+    // Opens the port at `settings` and returns once the line is quiet (AwaitQuietLine), before the first
+    // request; returns at once when the port cannot be opened (the first request says why).
+    void AwaitQuietLine(const CommSettings& settings);
     // Why the port went away during a transaction (an adapter unplugged); empty while it has not.
     const std::string& LostPort() const { return lostPort_; }
 

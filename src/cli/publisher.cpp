@@ -3,6 +3,8 @@
 #include <QTimer>
 
 #include "core/message_texts.h"
+#include "publish/discovery.h"
+#include "publish/set_value.h"
 #include "publish/state_json.h"
 
 namespace tx::cli {
@@ -18,7 +20,7 @@ Publisher::Publisher(PublishOptions options, Logger log)
     : options_(std::move(options)),
       log_(std::move(log)),
       topics_(options_.Prefix),
-      schedule_(static_cast<std::int64_t>(options_.EverySeconds) * 1000),
+      schedule_(static_cast<std::int64_t>(options_.EverySeconds) * 1000, options_.Deadband),
       port_(nullptr),
       view_([&] {
           std::array<int, kSlotCount> addresses{1, 1, 1, 1};
@@ -35,18 +37,21 @@ Publisher::Publisher(PublishOptions options, Logger log)
     app_.Config.Echo = options_.Port.Echo;
     port_.SetDevicePath(options_.Port.Path);
     engine_.SetEditorHooks(&hooks_);
+    // The one write it makes is a set value from the broker (for an address allowed), which the bridge
+    // queues as the panel would.
+    engine_.WatchOnly({RequestOwner::Panel});
 
     MqttConnection::Settings broker = options_.Broker;
     broker.OnlineTopic = topics_.BusOnline();
-    broker.ClientId = "txcli-publish:" + topics_.Prefix();
-    for (const int address : options_.WritesAllowed) broker.Subscriptions.push_back(topics_.SvSet(address));
+    // Every watched address is listened to, so that a set value where writes are not allowed is answered.
+    for (const int address : options_.Addresses) broker.Subscriptions.push_back(topics_.SvSet(address));
     broker_ = std::make_unique<MqttConnection>(
-        std::move(broker), [this](const std::string& topic, const std::string& payload) { Message(topic, payload); },
+        std::move(broker),
+        [this](const std::string& topic, const std::string& payload, bool retained) { Message(topic, payload, retained); },
         log_);
     writes_ = std::make_unique<SvWriteBridge>(
         engine_, editor_, view_, [this](int address, const std::string& request, bool ok, const std::string& reason) {
-            log_("set value " + request + " for " + std::to_string(address) + ": " + (ok ? "written" : reason));
-            Send(topics_.SvResult(address), publish::WriteResultJson(request, ok, reason, WallMs()), false);
+            Result(address, request, ok, reason);
         });
     engine_.SetTransactionObserver([this](const TransactionReport& report) { Transaction(report); });
     reconnectSlots_.setInterval(kRetryOffMs);
@@ -85,7 +90,7 @@ void Publisher::Stop(int waitMs) {
     writes_.reset();
     engine_.StopMonitor();
     for (std::size_t slot = 0; slot < options_.Addresses.size(); ++slot) {
-        Send(topics_.Online(options_.Addresses[slot]), publish::OnlineJson(false, kStopped, WallMs()), true);
+        broker_->SetFlag({topics_.Online(options_.Addresses[slot]), publish::OnlineJson(false, kStopped, WallMs()), true});
     }
     broker_->Close(waitMs);
 }
@@ -111,8 +116,9 @@ void Publisher::PublishOnline(int slot) {
     const int shown = online ? 1 : 2;
     int& last = onlineShown_[static_cast<std::size_t>(slot)];
     if (last == shown) return;
-    last = shown;
     const int address = view_.Address(slot);
+    if (online && last == 2) log_("controller " + std::to_string(address) + " back online");
+    last = shown;
     std::string reason;
     if (!online) {
         reason = !view_.DropText(slot).empty() ? view_.DropText(slot)
@@ -120,7 +126,7 @@ void Publisher::PublishOnline(int slot) {
         schedule_.Forget(address);
         log_("controller " + std::to_string(address) + " offline: " + reason);
     }
-    Send(topics_.Online(address), publish::OnlineJson(online, reason, WallMs()), true);
+    broker_->SetFlag({topics_.Online(address), publish::OnlineJson(online, reason, WallMs()), true});
 }
 
 void Publisher::PublishStates() {
@@ -129,9 +135,22 @@ void Publisher::PublishStates() {
         const ConsoleMonitorView::SlotText& text = view_.Slot(static_cast<int>(slot));
         if (!text.On || !IsKnownModel(text.Model)) continue;
         const publish::ControllerState state = view_.StateOf(static_cast<int>(slot), engine_.State());
+        Discover(slot, state);
         if (!schedule_.Due(state, now)) continue;
-        Send(topics_.State(state.Address), publish::StateJson(state, WallMs(), ++seq_[slot]), false);
+        Send(topics_.State(state.Address), publish::StateJson(state, WallMs(), ++seq_[slot]), options_.RetainState);
     }
+}
+
+void Publisher::Discover(std::size_t slot, const publish::ControllerState& state) {
+    if (options_.DiscoveryPrefix.empty()) return;
+    const bool writable = options_.WritesAllowed.count(state.Address) != 0;
+    std::vector<publish::OutgoingMessage> messages =
+        publish::DiscoveryMessages(options_.DiscoveryPrefix, topics_, state, writable);
+    std::string all;
+    for (const publish::OutgoingMessage& m : messages) all += m.Topic + m.Payload;
+    if (discovered_[slot] == all) return;
+    discovered_[slot] = all;
+    for (publish::OutgoingMessage& m : messages) broker_->SetFlag(std::move(m));
 }
 
 void Publisher::Reconnect() {
@@ -145,11 +164,30 @@ void Publisher::Reconnect() {
     }
 }
 
-void Publisher::Message(const std::string& topic, const std::string& payload) {
+void Publisher::Message(const std::string& topic, const std::string& payload, bool retained) {
     const std::optional<int> address = topics_.SvSetAddress(topic);
-    // Only the allowed addresses are subscribed; anything else that arrives is not ours to act on.
-    if (!address || options_.WritesAllowed.count(*address) == 0 || !writes_) return;
+    if (!address || !writes_) return;
+    // A set value the broker kept from before is no operator's wish now: acting on it would write it again
+    // at every start and reconnection.
+    if (retained) {
+        if (retainedSaid_.insert(topic).second) {
+            const std::string shown = publish::Printable(topic, 256);
+            log_("a retained set value on " + shown + " is ignored (clear it: mosquitto_pub -r -n -t " + shown + ")");
+        }
+        return;
+    }
+    if (options_.WritesAllowed.count(*address) == 0) {
+        return Result(*address, publish::Printable(payload), false,
+                      "writes to address " + std::to_string(*address) + " are not allowed (--allow-writes)");
+    }
+    const publish::SetValueCheck check = publish::CheckSetValue(payload);
+    if (!check.Ok) return Result(*address, publish::Printable(payload), false, check.Reason);
     writes_->Request(*address, payload);
+}
+
+void Publisher::Result(int address, const std::string& request, bool ok, const std::string& reason) {
+    log_("set value " + request + " for " + std::to_string(address) + ": " + (ok ? "written" : reason));
+    Send(topics_.SvResult(address), publish::WriteResultJson(request, ok, reason, WallMs()), false);
 }
 
 }  // namespace tx::cli

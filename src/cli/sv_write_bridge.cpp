@@ -1,14 +1,25 @@
 #include "cli/sv_write_bridge.h"
 
+#include <utility>
+
 #include "device/parameter_controls.h"
 #include "monitor/poll_cycle.h"
 #include "parameters/write_rules.h"
+#include "publish/set_value.h"
 
 namespace tx::cli {
 
 namespace {
 constexpr char kNotAnswering[] = "the controller does not answer";
-constexpr char kBusy[] = "too many writes waiting";
+constexpr char kReplaced[] = "replaced by a newer set value before it was written";
+constexpr char kLocked[] = "the controller is locked (security level All Lock): it takes no set value";
+constexpr int kAllLockBits = 1;
+
+// "All Lock" holds while a level key is enabled; without one the controller is open. Its parameter block is
+// never read, so this is told before the controller is selected.
+bool Locked(const DeviceSlot& device) {
+    return device.Model == kModelC && device.SecurityLevelBits == kAllLockBits && device.KeyEnableBits != 0;
+}
 }  // namespace
 
 SvWriteBridge::~SvWriteBridge() {
@@ -23,8 +34,11 @@ int SvWriteBridge::SlotOf(int address) const {
 }
 
 void SvWriteBridge::Request(int address, std::string text) {
-    if (waiting_.size() >= kMaxWaiting) {
-        if (sink_) sink_(address, text, false, kBusy);
+    // Only the newest set value of a controller counts: one still waiting for its turn gives way.
+    for (Pending& waiting : waiting_) {
+        if (waiting.Address != address) continue;
+        std::string older = std::exchange(waiting.Text, std::move(text));
+        if (sink_) sink_(address, older, false, kReplaced);
         return;
     }
     waiting_.push_back(Pending{address, std::move(text)});
@@ -38,6 +52,10 @@ void SvWriteBridge::StartNext() {
         const int slot = SlotOf(current_->Address);
         if (slot == kNoSlot || !IsKnownModel(SlotAt(engine_.State(), slot).Model)) {
             Finish(false, kNotAnswering);
+            continue;
+        }
+        if (Locked(SlotAt(engine_.State(), slot))) {
+            Finish(false, kLocked);
             continue;
         }
         if (engine_.State().SelectedSlot != slot) engine_.SelectSlot(slot);
@@ -68,6 +86,11 @@ void SvWriteBridge::Transaction(const TransactionReport& report) {
 void SvWriteBridge::Write() {
     const int slot = engine_.State().SelectedSlot;
     const DeviceSlot& device = SlotAt(engine_.State(), slot);
+    if (Locked(device)) return Finish(false, kLocked);
+    // A value with more decimals than the controller shows would be written rounded, without a word.
+    const int places = device.DecimalPoint == kTenthsRounded ? 0 : device.DecimalPoint;
+    const std::string tooPrecise = publish::DecimalsRefusal(publish::CheckSetValue(current_->Text).Decimals, places);
+    if (!tooPrecise.empty()) return Finish(false, tooPrecise);
     const WriteContext context{device.Model, device.ComWriteEnabled, editor_.Buffer().InputType};
     const WriteDecision decision = EntryRule(context, Control::SV, current_->Text);
     if (!decision.EntryNote.empty()) return Finish(false, decision.EntryNote);

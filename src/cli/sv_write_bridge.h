@@ -3,7 +3,10 @@
 // panel's SV entry. The controller is selected (which reads its parameter block, so the entry rule knows
 // its input), the entry rule decides (a value that is not a number or does not fit, a device whose
 // communication write is off), the engine sends it with its repeats, and its end (the echo, or the device's
-// refusal, or no answer) is told once per request. One request at a time, in the order they came.
+// refusal, or no answer) is told once per request. One request at a time, in the order they came; a newer
+// set value for a controller replaces its older one still waiting (which is told so). A model C at "All
+// Lock" is refused with that reason, and a value with more decimals than the controller shows is refused
+// rather than rounded. The text is a number already (publish::CheckSetValue).
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -23,8 +26,6 @@ public:
 
     // A selected device whose parameter block does not come within this many transactions is given up.
     static constexpr int kMaxTransactionsToBlock = 200;
-    // Requests waiting beyond this many are refused at once: the bus is slower than what is asked of it.
-    static constexpr std::size_t kMaxWaiting = 16;
 
     SvWriteBridge(MonitorEngine& engine, const ParameterEditor& editor, const ConsoleMonitorView& view,
                   ResultSink sink)

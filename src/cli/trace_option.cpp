@@ -10,16 +10,21 @@ class TraceScope::StreamSink : public TrafficSink {
 public:
     explicit StreamSink(std::ostream& out) : out_(out) {}
     void Take(const TrafficFrame& frame) override { out_ << TrafficLine(frame) << '\n' << std::flush; }
+    void Note(const std::string& text) { out_ << "              --  " << text << '\n' << std::flush; }
 
 private:
     std::ostream& out_;
 };
 
 namespace {
-TrafficSink* gTraceSink = nullptr;  // the one verb that runs in this process at a time
+TraceScope::StreamSink* gTraceSink = nullptr;  // the one verb that runs in this process at a time
 }  // namespace
 
 TrafficSink* TraceSink() { return gTraceSink; }
+
+void TraceNote(const std::string& text) {
+    if (gTraceSink != nullptr) gTraceSink->Note(text);
+}
 
 TraceScope::TraceScope(std::vector<std::string>& args, std::ostream& err) {
     const auto end = std::remove(args.begin(), args.end(), std::string("--trace"));

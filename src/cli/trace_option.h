@@ -12,6 +12,8 @@ namespace tx::cli {
 
 // The sink a verb attaches to its serial link: null unless --trace was given.
 TrafficSink* TraceSink();
+// A line of words among the frames (why a request goes again); nothing unless --trace was given.
+void TraceNote(const std::string& text);
 
 // Takes every --trace out of args; while the returned guard lives, TraceSink() writes to err.
 class TraceScope {
@@ -21,8 +23,9 @@ public:
     TraceScope(const TraceScope&) = delete;
     TraceScope& operator=(const TraceScope&) = delete;
 
+    class StreamSink;  // the frames' lines and the notes, on err
+
 private:
-    class StreamSink;
     std::unique_ptr<StreamSink> sink_;
 };
 

@@ -79,6 +79,7 @@ int RunMonitor(const std::vector<std::string>& arguments, std::ostream& out) {
     port.SetDevicePath(args.Port.Path);
     ConsoleMonitorView view(addresses);
     MonitorEngine engine(port, clock, state, view);
+    engine.WatchOnly({});
     engine.SetTrafficSink(TraceSink());
     PassCounter passes(view, slotCount);
     bool allGood = true;

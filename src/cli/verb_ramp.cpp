@@ -1,10 +1,6 @@
 // txcli ramp: reads a controller's ramp/soak program into a table file, writes a table file into a
-// controller, and shows what a table file holds (with --png its preview curve as a picture), as the
+// controller, and shows what a table file holds (with --svg its preview curve as a picture), as the
 // ramp/soak editor's Read Setting, Write, Save to and Read File do.
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QImage>
-
 #include <iomanip>
 #include <iostream>
 #include <memory>
@@ -19,8 +15,7 @@
 #include "device/ramp_file.h"
 #include "ramp/ramp_table.h"
 #include "ramp/ramp_transfer.h"
-#include "core/qt/image_canvas.h"
-#include "core/qt/picture_file.h"
+#include "core/svg_canvas.h"
 
 namespace tx::cli {
 namespace {
@@ -28,13 +23,14 @@ namespace {
 constexpr char kRampHelp[] =
     "usage: txcli ramp read  --port PATH [line options] --address A --out FILE.R$S\n"
     "       txcli ramp write --port PATH [line options] --address A FILE.R$S\n"
-    "       txcli ramp show  FILE.R$S [--png PICTURE.png]\n"
+    "       txcli ramp show  FILE.R$S [--svg PICTURE.svg]\n"
     "read: reads the ramp/soak program of the model B or C controller at address A (its parameter memory,\n"
     "then its ramp/soak memory, 512 reads) and writes the 285-byte table file; an existing file is replaced\n"
     "only by a complete new one. write: writes a table file into the controller, 153 single writes from\n"
     "0x4767 upwards. Progress goes to standard error.\n"
     "show: prints the program as the editor's table (start pattern, then a row per item, a column per\n"
-    "pattern); --png also draws its preview curve (560 x 95 pixels) into a PNG picture.\n"
+    "pattern); --svg also draws its preview curve (560 x 95 pixels) into an SVG picture, which a browser\n"
+    "shows and converters (rsvg-convert, inkscape) turn into PNG.\n"
     "Exit code 0 on success; 1 for a file that is not a table, a transfer that fails or stops, or a file\n"
     "that cannot be written; 2 for bad arguments.\n"
     "line options:\n";
@@ -121,20 +117,11 @@ void PrintTable(const RampSoakProgram& program, std::ostream& out) {
     }
 }
 
+// Plain code, so that txcli needs no graphics library on a headless PC.
 void SaveCurve(const RampSoakProgram& program, const std::string& path) {
-    // The picture is drawn without a screen.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "txcli";
-    static char* argv[] = {name, nullptr};
-    std::unique_ptr<QGuiApplication> app;
-    if (QCoreApplication::instance() == nullptr) app = std::make_unique<QGuiApplication>(argc, argv);
-    QImage picture(kCurveWidth, kCurveHeight, QImage::Format_RGB32);
-    {
-        ImageCanvas canvas(picture, QFont());
-        DrawRampCurve(canvas, program);
-    }
-    if (!SavePngFile(picture, path)) throw VerbFailure("cannot write " + path);
+    SvgCanvas canvas(kCurveWidth, kCurveHeight);
+    DrawRampCurve(canvas, program);
+    if (!SaveSvgFile(canvas, path)) throw VerbFailure("cannot write " + path);
 }
 
 int RunRamp(const std::vector<std::string>& arguments, std::ostream& out) {
@@ -146,12 +133,15 @@ int RunRamp(const std::vector<std::string>& arguments, std::ostream& out) {
         return 0;
     }
     if (action != "show") throw UsageError("unknown action " + Quoted(action) + " (read, write or show)");
-    const Options options(rest, {}, {"--png"});
+    const Options options(rest, {}, {"--svg", "--png"});
+    if (options.Value("--png") != nullptr) {
+        throw UsageError("--png is no longer drawn by txcli (it needs no graphics library): give --svg PICTURE.svg");
+    }
     if (options.Positional().size() != 1) throw UsageError("one table file is needed");
     const RampSoakProgram program = ReadTable(options.Positional()[0]);
-    if (const std::string* png = options.Value("--png")) RequireSaveTarget(*png);
+    if (const std::string* svg = options.Value("--svg")) RequireSaveTarget(*svg);
     PrintTable(program, out);
-    if (const std::string* png = options.Value("--png")) SaveCurve(program, *png);
+    if (const std::string* svg = options.Value("--svg")) SaveCurve(program, *svg);
     return 0;
 }
 

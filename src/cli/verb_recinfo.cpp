@@ -35,7 +35,7 @@ struct ChannelSummary {
 
 // Any four bytes read as a time: a file that is no record file holds impossible ones.
 std::string TimeText(const std::array<std::uint8_t, 4>& time) {
-    if (time[0] > 23 || time[1] > 59 || time[2] > 59) return "out of range";
+    if (!RecordTimeInRange(time.data())) return kTimeOutOfRange;
     std::ostringstream text;
     text << std::setfill('0') << std::setw(2) << int{time[0]} << ':' << std::setw(2) << int{time[1]} << ':'
          << std::setw(2) << int{time[2]} << '.' << std::setw(3) << int{time[3]};

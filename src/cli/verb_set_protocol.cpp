@@ -141,6 +141,7 @@ int RunSetProtocol(const std::vector<std::string>& arguments, std::ostream& out)
     ConsoleChangeView view(out, session);
     DeviceChange change(session.State, session.Line(), view);
     view.SetChange(&change);
+    session.AwaitQuietLine(present.Settings);
     change.Start(order);
     const bool ended = !change.Running() || session.Run();
     change.Stop();

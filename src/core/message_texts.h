@@ -174,6 +174,9 @@ inline constexpr char kHour[] = "Hour";
 // The editor's own outcome line: why a transfer did not start, or stopped before its end.
 inline constexpr char kRampNoDevice[] = "Select a connected model B or C device in the monitor first";
 inline constexpr char kRampMonitorBusy[] = "The monitor is busy with another transfer; try again when it has ended";
+// The editor's device line: which controller Read Setting and Write reach.
+inline constexpr char kRampTargetPrefix[] = "Reads and writes ";  // + "DEVICE n, address a, model m"
+inline constexpr char kRampTargetNone[] = "Reads and writes the device selected in the monitor: none now";
 inline constexpr char kRampWritten[] = "Written: the controller confirmed every one of the 153 items";
 inline constexpr char kRampReadStopped[] = "Reading stopped, the program was not read: ";  // + reason
 inline constexpr char kRampWriteStoppedPrefix[] = "Writing stopped after ";                // + n + ...
@@ -210,6 +213,18 @@ inline constexpr char kUploadStoppedPrefix[] = "Upload stopped after ";    // + 
 inline constexpr char kStoppedOf[] = " of ";
 inline constexpr char kWriteStoppedCaption[] = "Write Stopped";
 inline constexpr char kUploadStoppedCaption[] = "Upload Stopped";
+// After an upload's stop: it changed nothing.
+inline constexpr char kUploadStoppedKept[] = ". The parameters in memory are as they were before the upload.";
+// After a write's stop, what the controller holds now: the prefix + "DEVICE n" (or kEveryControllerHolds), then
+// kHoldsNone, or kHoldsItemsPrefix + n + kHoldsItemsSuffix.
+inline constexpr char kHoldsPrefix[] = ". ";
+inline constexpr char kEveryControllerHolds[] = "Every controller on the line";
+inline constexpr char kHoldsNone[] = " holds none of these parameters: its own are as they were.";
+inline constexpr char kHoldsItemsPrefix[] = " now holds items 1 to ";
+inline constexpr char kHoldsItemsSuffix[] = " of these parameters and its own values for the rest: write it again.";
+// Closing the monitor while a transfer runs: asked first, after what runs and how far it got.
+inline constexpr char kStopAndCloseSuffix[] = ". Stop and close?";
+inline constexpr char kTransferRunningCaption[] = "Transfer Running";
 
 // Recorder acquisition
 inline constexpr char kStopCaption[] = "Stop";

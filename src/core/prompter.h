@@ -11,6 +11,10 @@ public:
 
     // A simple message box with an OK button; an empty caption gives the program's name.
     virtual void ShowMessage(const std::string& text, const std::string& caption = {}) = 0;
+    // The same box, but the caller goes on at once and the box stays until OK: an end told from inside
+    // the bus's handlers must not hold the bus while the operator reads it. Without boxes of their own,
+    // prompters show it as ShowMessage does.
+    virtual void Tell(const std::string& text, const std::string& caption = {}) { ShowMessage(text, caption); }
     // OK/Cancel; true for OK.
     virtual bool ConfirmOkCancel(const std::string& text, const std::string& caption = {}) = 0;
     // Yes/No; true for Yes.

@@ -89,6 +89,8 @@ RecordSample DecodeRecord(const std::uint8_t* bytes) {
     return sample;
 }
 
+bool RecordTimeInRange(const std::uint8_t* time) { return time[0] <= 23 && time[1] <= 59 && time[2] <= 59; }
+
 std::int64_t RecordCountOfSize(std::uint64_t fileSize) {
     if (fileSize < static_cast<std::uint64_t>(kRecordHeaderSize)) return 0;
     return static_cast<std::int64_t>((fileSize - kRecordHeaderSize) / kRecordSize);

@@ -45,6 +45,11 @@ std::array<std::uint8_t, kRecordHeaderSize> EncodeRecordHeader(const RecordHeade
 RecordHeader DecodeRecordHeader(const std::uint8_t* bytes);  // kRecordHeaderSize bytes
 RecordSample DecodeRecord(const std::uint8_t* bytes);        // kRecordSize bytes
 
+// Whether the four time bytes (hour, minute, second, millisecond's low byte) are a time a clock shows; a
+// file that is no record file holds times past 23:59:59. The words said for one that is not.
+bool RecordTimeInRange(const std::uint8_t* time);
+inline constexpr char kTimeOutOfRange[] = "out of range";
+
 // N of a file of `fileSize` bytes; 0 for a file shorter than its header.
 std::int64_t RecordCountOfSize(std::uint64_t fileSize);
 

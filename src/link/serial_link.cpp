@@ -195,7 +195,7 @@ void SerialLink::EndHold() {
     Stop();
     holding_ = false;
     if (lateCount_ > 0 && sink_ != nullptr) {
-        Report(TrafficDirection::Received, TrafficEnd::Dropped, lateBytes_.data(), lateCount_);
+        Report(TrafficDirection::Received, TrafficEnd::Misfit, lateBytes_.data(), lateCount_);
     }
     lateCount_ = 0;
     if (waiting_) Transmit(heldFrame_.data(), static_cast<int>(heldFrame_.size()), heldOptions_);
@@ -219,7 +219,7 @@ void SerialLink::OnHoldEvent(TriggerKind kind, int handle) {
 void SerialLink::CollectLateByte(std::uint8_t byte) {
     if (lateCount_ == kReceiveBufferSize) {
         // Longer than any answer: what came first can be no part of one.
-        if (sink_ != nullptr) Report(TrafficDirection::Received, TrafficEnd::Dropped, lateBytes_.data(), lateCount_);
+        if (sink_ != nullptr) Report(TrafficDirection::Received, TrafficEnd::Misfit, lateBytes_.data(), lateCount_);
         lateCount_ = 0;
     }
     lateBytes_[static_cast<std::size_t>(lateCount_++)] = byte;
@@ -249,7 +249,7 @@ void SerialLink::CollectLateByte(std::uint8_t byte) {
 // and it is dropped. Either way the line is free once every sending has had its answer.
 void SerialLink::TakeLateAnswer(const std::uint8_t* bytes, int length) {
     const int before = lateCount_ - length;  // noise that came first
-    if (before > 0 && sink_ != nullptr) Report(TrafficDirection::Received, TrafficEnd::Dropped, lateBytes_.data(), before);
+    if (before > 0 && sink_ != nullptr) Report(TrafficDirection::Received, TrafficEnd::Misfit, lateBytes_.data(), before);
     AnswerOneSending(true);
     lateCount_ = 0;
     const bool taken = HeldIsRetry();

@@ -48,8 +48,8 @@ int HexField(const std::uint8_t* text, int at, int pairs) {
 }
 
 bool IsKeyWrite(int function, int reg) {
-    return (function == kFunctionWrite || function == kFunctionWriteAlt) && reg >= kFirstLevelKeyRegister &&
-           reg <= kLastLevelKeyRegister;
+    return (function == kFunctionWrite || function == kFunctionWriteAlt) && reg >= kFirstKeyRegister &&
+           reg <= kLastKeyRegister;
 }
 
 void Mask(std::array<bool, kTrafficFrameBytes>& secret, int from, int to) {
@@ -63,19 +63,20 @@ std::array<bool, kTrafficFrameBytes> SecretBytes(const TrafficFrame& frame) {
     const int kept = std::clamp(frame.Length, 0, kTrafficFrameBytes);
     const std::uint8_t* bytes = frame.Bytes.data();
     if (frame.IsRtu) {
-        // address, function, register (2), value (2), CRC (2)
+        // address, function, register (2), value (2), CRC (2): the CRC too, as it gives the value back
         constexpr int kWriteLength = 8;
         for (int at = 0; at + 4 <= kept; at += kWriteLength) {
             if (!IsKeyWrite(bytes[at + 1], (bytes[at + 2] << 8) | bytes[at + 3])) break;
-            Mask(secret, at + 4, std::min(at + 6, kept));
+            Mask(secret, at + 4, std::min(at + kWriteLength, kept));
         }
         return secret;
     }
-    // ':' address (2) function (2) register (4), then the value's four characters
+    // ':' address (2) function (2) register (4), then the value's four characters and the LRC's two, which
+    // would narrow the value down to a few hundred keys
     for (int at = 0; at + 9 <= kept; ++at) {
         if (bytes[at] != ':') continue;
         if (IsKeyWrite(HexField(bytes, at + 3, 1), HexField(bytes, at + 5, 2))) {
-            Mask(secret, at + 9, std::min(at + 13, kept));
+            Mask(secret, at + 9, std::min(at + 15, kept));
         }
     }
     return secret;
@@ -91,7 +92,8 @@ std::string TrafficEndText(TrafficEnd end, int length) {
         case TrafficEnd::EchoFault: return "echo of the request missing, cut short or wrong";
         case TrafficEnd::LateAnswer: return "late answer (after the time-out)";
         case TrafficEnd::LateDropped: return "late answer to an earlier request: dropped";
-        case TrafficEnd::Dropped: return "arrived while the line was held for an answer: dropped";
+        case TrafficEnd::Misfit: return "arrived while the line was held for an answer, fits it not: dropped";
+        case TrafficEnd::Dropped: return "dropped: the line was not quiet yet";
     }
     return {};
 }

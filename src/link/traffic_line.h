@@ -6,8 +6,9 @@
 // byte outside printable ASCII escaped (\r, \n, \xNN), and for a received frame the transaction's end in
 // words. The line is bounded by the frame's kept bytes and holds no control character.
 // A level key never shows: the value field of a write (function 6 or 104) to a level-key register, in the
-// request and in the answer that repeats it, is written as "**" for each byte in the hexadecimal and "*" for
-// each character in the text; the frame's address, function, register and check field stay visible.
+// request and in the answer that repeats it, and the check field (CRC or LRC) that follows it and would give
+// the value back, are written as "**" for each byte in the hexadecimal and "*" for each character in the
+// text; the frame's address, function and register stay visible.
 #include <array>
 #include <string>
 
@@ -15,10 +16,11 @@
 
 namespace tx {
 
-// The level-key registers of model C (levels 1 to 3): the link knows no model, so a write to one of these
-// registers is masked whatever the controller.
-inline constexpr int kFirstLevelKeyRegister = 0x106E;
-inline constexpr int kLastLevelKeyRegister = 0x1070;
+// The registers of model C that take a key: 0x106B to 0x106D the key typed to change to a security level,
+// 0x106E to 0x1070 the level keys. The link knows no model, so a write to one of these registers is masked
+// whatever the controller.
+inline constexpr int kFirstKeyRegister = 0x106B;
+inline constexpr int kLastKeyRegister = 0x1070;
 
 // Which of the frame's kept bytes belong to a level key's value field: every ASCII frame in the bytes (each
 // ':'), and in RTU the 8-byte writes from the first byte on (a request's echo and its answer follow each

@@ -23,7 +23,8 @@ enum class TrafficEnd {
     EchoFault,  // the adapter's echo of the request was missing, cut short or wrong
     LateAnswer,   // the answer came after the request's time-out, while it still held the line
     LateDropped,  // a late answer whose request's owner had had its end: dropped
-    Dropped,      // bytes that arrived while a request held the line and fit it not: dropped
+    Misfit,       // bytes that arrived while a request held the line and fit it not: dropped
+    Dropped,      // bytes that came while the tool waited for a quiet line, before its request
 };
 
 // Bytes kept of one frame: every answer fits (the receive buffer holds no more), and every request.

@@ -112,6 +112,10 @@ public:
     virtual void ShowDecimalPoint(int places) = 0;
     // A key list of the security group is open, or a key is being sent: the shown values stay as they are.
     virtual void HoldSecurityValues(bool hold) = 0;
+    // The operator chose level `item` of the security group (0 Unlock All .. 3 All Lock) for the selected
+    // device: at its next security read the level check asks for that level's key or locks it, if the
+    // device is not at that level then. Ignored unless the shown level is the selected device's own.
+    virtual void ChooseSecurityLevel(int item) = 0;
     // The service mode (calibration reads after the parameter block) on or off.
     virtual void SetServiceMode(bool on) = 0;
     virtual bool ServiceModeOn() const = 0;

@@ -307,8 +307,26 @@ void MonitorEngine::ShowDecimalPoint(int places) {
     if (IsSlotIndex(state_.SelectedSlot)) SlotAt(state_, state_.SelectedSlot).DecimalPoint = places;
 }
 
+void MonitorEngine::WatchOnly(std::vector<RequestOwner> mayWrite) {
+    watching_ = true;
+    mayWrite_ = std::move(mayWrite);
+}
+
+bool MonitorEngine::MayWrite(RequestOwner owner) const {
+    return !watching_ || std::find(mayWrite_.begin(), mayWrite_.end(), owner) != mayWrite_.end();
+}
+
+void MonitorEngine::ChooseSecurityLevel(int item) {
+    if (item < 0 || item > 3 || !IsSlotIndex(state_.SelectedSlot) || state_.SecurityShownSlot != state_.SelectedSlot) {
+        return;
+    }
+    // The level shown already is no change asked for.
+    state_.SecurityLevelChosen = item != state_.SecurityLevelShown ? std::optional<int>(item) : std::nullopt;
+}
+
 void MonitorEngine::SetServiceMode(bool on) {
     if (on) {
+        if (watching_) return;  // its parameter reads begin with an unlock write
         state_.ServiceMode = true;
         state_.WantParameterRead = true;
         return;
@@ -318,7 +336,7 @@ void MonitorEngine::SetServiceMode(bool on) {
 }
 
 bool MonitorEngine::QueueWrite(RequestOwner owner, const WriteRequest& write, RequestListener* listener) {
-    if (!SelectedDeviceKnown()) return false;
+    if (!SelectedDeviceKnown() || !MayWrite(owner)) return false;
     // A second write of the same owner to the same register replaces the value of the one still waiting
     // (also of the one on the wire: its echo then no longer completes it, and the new value goes out).
     for (std::size_t i = 0; i < writes_.size(); ++i) {
@@ -359,7 +377,7 @@ bool MonitorEngine::StartTransferTo(int slot, RequestOwner owner, TransferKind k
 
 bool MonitorEngine::BeginTransfer(int slot, RequestOwner owner, TransferKind kind, TransferClient& client,
                                   RequestListener* listener) {
-    if (transfer_) return false;
+    if (transfer_ || watching_) return false;
     const DeviceSlot& device = SlotAt(state_, slot);
     Transfer transfer{owner, kind, &client, listener};
     transfer.Slot = slot;
@@ -410,6 +428,11 @@ void MonitorEngine::CancelRequests(RequestOwner owner, const std::string& why) {
 
 std::optional<TransferKind> MonitorEngine::RunningTransfer() const {
     return transfer_ ? std::optional<TransferKind>(transfer_->Kind) : std::nullopt;
+}
+
+std::optional<TransferStanding> MonitorEngine::RunningTransferStanding() const {
+    if (!transfer_) return std::nullopt;
+    return TransferStanding{transfer_->Kind, transfer_->Slot, TransferDone(), TransferSize()};
 }
 
 bool MonitorEngine::WriteWaiting(RequestOwner owner) const {
@@ -565,6 +588,7 @@ void MonitorEngine::ForgetSelectedWork(RequestEnd end, const std::string& why) {
     state_.WritePending = false;
     state_.LevelKeyWrite = false;
     state_.LockWanted.reset();
+    state_.SecurityLevelChosen.reset();
 }
 
 // While a transfer holds the line the other slots are not polled: they show that they wait, and for what.

@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/app_state.h"
 #include "link/clock.h"
@@ -35,6 +36,14 @@ namespace tx {
 
 // What kind of request the outstanding one is.
 enum class MonitorRequest { Poll, Unlock, Write, Upload, RampRead };
+
+// A running transfer as it stands: what it is, whom it concerns, and how far it got.
+struct TransferStanding {
+    TransferKind Kind = TransferKind::Upload;
+    int Slot = kNoSlot;
+    int Done = 0;  // items written or stream answers taken
+    int Of = 0;
+};
 
 // How one transaction ended, for observers (the command-line tool, tests).
 struct TransactionReport {
@@ -57,6 +66,10 @@ public:
 
     // nullptr: the safe defaults of EditorHooks.
     void SetEditorHooks(EditorHooks* hooks) override { hooks_ = hooks != nullptr ? hooks : &defaultHooks_; }
+    // A watching engine (txcli monitor, publish) writes nothing that no operator or broker asked for: it
+    // refuses the writes of every owner not in `mayWrite` (the level check's lock among them), every
+    // transfer and the service mode (their reads begin with an unlock write).
+    void WatchOnly(std::vector<RequestOwner> mayWrite);
     // Called after each transaction has been reported, before the next request is chosen. It may call
     // StopMonitor(); nothing is sent after that.
     void SetTransactionObserver(TransactionObserver observer) { observer_ = std::move(observer); }
@@ -85,11 +98,14 @@ public:
                          RequestListener* listener) override;
     void CancelRequests(RequestOwner owner, const std::string& why) override;
     std::optional<TransferKind> RunningTransfer() const override;
+    // The running transfer's standing, for a question before it is stopped; empty when none runs.
+    std::optional<TransferStanding> RunningTransferStanding() const;
     bool WriteWaiting(RequestOwner owner) const override;
 
     void ReadParametersAgain() override { state_.WantParameterRead = true; }
     void ShowDecimalPoint(int places) override;
     void HoldSecurityValues(bool hold) override { state_.SecurityValuesHeld = hold; }
+    void ChooseSecurityLevel(int item) override;
     void SetServiceMode(bool on) override;
     bool ServiceModeOn() const override { return state_.ServiceMode; }
     DeviceRoster& Devices() override { return state_; }
@@ -127,6 +143,7 @@ private:
         int Slot = kNoSlot;       // the device it concerns: the selected one, or the slot it was aimed at
     };
     bool SelectedDeviceKnown() const;
+    bool MayWrite(RequestOwner owner) const;
     bool BeginTransfer(int slot, RequestOwner owner, TransferKind kind, TransferClient& client,
                        RequestListener* listener);
     // Sends the next request now unless one is on the wire or the engine is inside a handler (whose own
@@ -200,6 +217,8 @@ private:
     bool answerAfterTimeout_ = false;  // the answer came for the retry of a request that timed out
     StreamIndexCheck streamIndex_;  // the index of the running upload or ramp/soak memory stream
 
+    bool watching_ = false;
+    std::vector<RequestOwner> mayWrite_;  // the owners a watching engine writes for
     std::deque<QueuedWrite> writes_;
     bool writeLoaded_ = false;  // writes_.front() is in WriteRegister/WriteValue/WritePending
     std::optional<Transfer> transfer_;

@@ -74,6 +74,9 @@ struct DisplayMemory {
     // Slot whose own security read SecurityLevelShown comes from; kNoSlot once the selection or the
     // selected slot's address changed, until that device's security is read.
     int SecurityShownSlot = kNoSlot;
+    // The level the operator chose for the selected device, until the next read of its security word has
+    // been checked against it; none while the operator has chosen nothing. Only such a choice is acted on.
+    std::optional<int> SecurityLevelChosen;
     CalibrationDisplay Calibration;
 };
 

@@ -346,11 +346,12 @@ void ShowSecurity(MonitorState& state, MonitorView& view) {
 }
 
 void RunLevelCheck(MonitorState& state, MonitorView& view) {
-    // The shown level must be this device's own: a level shown for another device (or for the device that
-    // answered at this address before) would lock or unlock this one unasked.
-    if (!IsSlotIndex(state.SelectedSlot) || state.SecurityShownSlot != state.SelectedSlot) return;
+    // Only a level the operator chose for this device is acted on, and once: a change of the device's own
+    // state (at its front panel, or by another master) is shown, never undone.
+    if (!state.SecurityLevelChosen || !IsSlotIndex(state.SelectedSlot)) return;
+    const int level = *state.SecurityLevelChosen;
+    state.SecurityLevelChosen.reset();
     const DeviceSlot& slot = SlotAt(state, state.SelectedSlot);
-    const int level = state.SecurityLevelShown;
     const int bits = slot.SecurityLevelBits;
     const int keys = slot.KeyEnableBits;
     // Shown level -> the device's level bits for it; a key of that level must be enabled to change to it.

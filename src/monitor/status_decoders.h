@@ -26,9 +26,9 @@ void ShowLamps(MonitorState& state, MonitorView& view);
 // The security group belongs to the selected device: only the selected slot's level is shown.
 void ShowSecurity(MonitorState& state, MonitorView& view);
 
-// Step 7 on the selected model C slot: when the shown level differs from the device's and its key is
-// enabled, ask for the key (password dialog) or, for All Lock, want the lock write. Only when the shown
-// level was read from this same slot (SecurityShownSlot).
+// Step 7 on the selected model C slot: when the operator chose a level (SecurityLevelChosen) that differs
+// from the device's and its key is enabled, ask for the key (password dialog) or, for All Lock, want the
+// lock write. The choice is used up by this check, acted on or not.
 void RunLevelCheck(MonitorState& state, MonitorView& view);
 
 }  // namespace tx

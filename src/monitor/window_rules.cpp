@@ -65,4 +65,18 @@ void TrendSecond(const MonitorState& state, MonitorView& view) {
     view.SampleTrend();
 }
 
+std::string CloseDuringTransferQuestion(const TransferStanding& standing) {
+    const std::string device = std::string(msg::kDevicePrefix) + std::to_string(standing.Slot + 1);
+    std::string what;
+    switch (standing.Kind) {
+        case TransferKind::Upload: what = device + " is being uploaded"; break;
+        case TransferKind::Download: what = device + " is being written"; break;
+        case TransferKind::Broadcast: what = "Every controller on the line is being written"; break;
+        case TransferKind::RampRead: what = "The ramp/soak program of " + device + " is being read"; break;
+        case TransferKind::RampWrite: what = "The ramp/soak program of " + device + " is being written"; break;
+    }
+    return what + ": " + std::to_string(standing.Done) + " of " + std::to_string(standing.Of) + " items" +
+           msg::kStopAndCloseSuffix;
+}
+
 }  // namespace tx

@@ -4,6 +4,7 @@
 // the operator's action to the engine, which decides here and tells the view what to paint.
 #include <string>
 
+#include "monitor/monitor_engine.h"
 #include "monitor/monitor_state.h"
 #include "monitor/monitor_view.h"
 
@@ -23,6 +24,10 @@ void ShowTrendView(MonitorState& state, MonitorView& view);
 // "probe in" and "probe out" (compared exactly) show and hide the diagnostics. False for any other code,
 // which is the parameter panel's.
 bool TakeDiagnosticsCode(const std::string& code, MonitorView& view);
+
+// The question before the monitor closes while a transfer runs: what is being done to which device, and
+// how far it got ("DEVICE 1 is being written: 60 of 99 items. Stop and close?").
+std::string CloseDuringTransferQuestion(const TransferStanding& standing);
 
 // A second of the trend timer: it samples while a slot is on, and stops itself once none is.
 void TrendSecond(const MonitorState& state, MonitorView& view);

@@ -74,7 +74,7 @@ void ParameterEditor::RequestEnded(RequestOwner owner, const RequestEnding& endi
     if (owner == RequestOwner::Command) {
         // The unlock write that opens the command ends first; the command's own end is the one told.
         if (ending.Register == kUnlockOnly || commandPrompter_ == nullptr) return;
-        commandPrompter_->ShowMessage(ending.End == RequestEnd::Done ? std::string(msg::kCommandDone)
+        commandPrompter_->Tell(ending.End == RequestEnd::Done ? std::string(msg::kCommandDone)
                                                                      : msg::kCommandNotDonePrefix + ending.Reason);
         return;
     }

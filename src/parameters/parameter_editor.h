@@ -60,6 +60,8 @@ public:
 
     // --- the security group's key lists and the password dialog ---
     void OpenKeyList();                        // Pass3DropDown
+    // A click on item `item` of SLevel: the level the operator wants the selected device at.
+    void ChooseLevel(int item) { requests_.ChooseSecurityLevel(item); }
     void CloseKeyList(int level, int index);   // Pass1CloseUp; level 1..3; may ask for the key
     // The password dialog is to be shown for the key of `keyRegister`. False when it must not be shown: it
     // is open already, or no device is selected.

@@ -89,6 +89,7 @@ void ParameterTransfer::WriteToEachClick() {
     }
     if (!prompter_.AskYesNo(run.Question(ParameterTitle(image_)), msg::kModelNameConfirm)) return;
     each_ = std::move(run);
+    progress_.Outcome.clear();
     StartNextOfEach();
 }
 
@@ -109,7 +110,7 @@ void ParameterTransfer::StartNextOfEach() {
     const WriteEachRun run = std::move(*each_);
     each_.reset();
     ShowProgress(false, kWriteEachCaption, 0);
-    prompter_.ShowMessage(run.Summary(), run.AllWritten() ? msg::kDownloadDoneCaption : msg::kWriteEachCaption);
+    TellEnd(run.Summary(), run.AllWritten() ? msg::kDownloadDoneCaption : msg::kWriteEachCaption);
     if (uploadAfter_) {
         uploadAfter_ = false;
         if (!run.Stopped()) Start(TransferKind::Upload, kUploadCaption);
@@ -130,9 +131,12 @@ bool ParameterTransfer::Start(TransferKind kind, const char* caption) {
     firmware_ = device->FirmwareVersion;
     deviceNumber_ = state_.SelectedSlot + 1;
     running_ = kind;
+    if (kind == TransferKind::Upload) upload_ = image_;
+    progress_.Outcome.clear();
     ShowProgress(true, caption, 0);
     if (!requests_.StartTransfer(RequestOwner::ParameterTransfer, kind, *this, this)) {
         running_.reset();
+        upload_.reset();
         ShowProgress(false, caption, 0);
         return false;
     }
@@ -140,7 +144,7 @@ bool ParameterTransfer::Start(TransferKind kind, const char* caption) {
 }
 
 void ParameterTransfer::StreamByte(bool ramp, int offset, int content) {
-    if (!ramp) image_.StoreMemoryByte(offset, content);
+    if (!ramp && upload_) upload_->StoreMemoryByte(offset, content);
 }
 
 int ParameterTransfer::ItemCount(ModelCode model) { return DownloadStepCount(model); }
@@ -173,32 +177,51 @@ void ParameterTransfer::RequestEnded(RequestOwner /*owner*/, const RequestEnding
     const std::optional<TransferKind> ended = running_;
     running_.reset();
     lastEnding_ = ending;
+    std::optional<ParameterImage> uploaded = std::move(upload_);
+    upload_.reset();
     ShowProgress(false, progress_.Label, 0);
     if (!ended) return;
     const bool upload = *ended == TransferKind::Upload;
     const std::string device = std::string(msg::kDevicePrefix) + std::to_string(deviceNumber_);
     if (ending.End == RequestEnd::Done) {
         if (upload) {
+            if (uploaded) image_ = *uploaded;
             CompleteTrailer(image_, model_, firmware_);
             backup_.ImageReady();
-            prompter_.ShowMessage(ParameterTitle(image_) + msg::kUploadedSuffix, msg::kUploadDone);
+            TellEnd(ParameterTitle(image_) + msg::kUploadedSuffix, msg::kUploadDone);
         } else {
-            prompter_.ShowMessage(*ended == TransferKind::Broadcast ? std::string(msg::kBroadcastDone)
-                                                                    : msg::kDownloadDonePrefix + device,
-                                  msg::kDownloadDoneCaption);
+            TellEnd(*ended == TransferKind::Broadcast ? std::string(msg::kBroadcastDone)
+                                                      : msg::kDownloadDonePrefix + device,
+                    msg::kDownloadDoneCaption);
         }
-    } else if (ending.Reason != msg::kEndMonitorClosed) {
-        // Taken down with the reason: how far it got, and why it stopped (closing the monitor says enough).
-        const std::string text =
+    } else {
+        // How far it got, why it stopped, and what that leaves: the image as it was after an upload, the
+        // items written so far in the controller after a write.
+        std::string text =
             (upload ? std::string(msg::kUploadStoppedPrefix) : std::string(msg::kWriteStoppedPrefix)) +
             std::to_string(ending.Done + (upload ? 0 : 1)) + msg::kStoppedOf + std::to_string(ending.Of) + ": " +
             ending.Reason;
-        prompter_.ShowMessage(text, upload ? msg::kUploadStoppedCaption : msg::kWriteStoppedCaption);
+        if (upload) {
+            text += msg::kUploadStoppedKept;
+        } else {
+            text += msg::kHoldsPrefix;
+            text += *ended == TransferKind::Broadcast ? std::string(msg::kEveryControllerHolds) : device;
+            text += ending.Done == 0 ? std::string(msg::kHoldsNone)
+                                     : msg::kHoldsItemsPrefix + std::to_string(ending.Done) + msg::kHoldsItemsSuffix;
+        }
+        // A lost port has a box of its own, which says what to do: this end is said on the progress line.
+        TellEnd(text, upload ? msg::kUploadStoppedCaption : msg::kWriteStoppedCaption, ending.Reason != msg::kEndPortLost);
     }
     if (uploadAfter_ && !upload) {
         uploadAfter_ = false;
         if (ending.End == RequestEnd::Done) Start(TransferKind::Upload, kUploadCaption);
     }
+}
+
+void ParameterTransfer::TellEnd(const std::string& text, const std::string& caption, bool boxToo) {
+    progress_.Outcome = text;
+    Publish();
+    if (boxToo) prompter_.Tell(text, caption);
 }
 
 void ParameterTransfer::ShowProgress(bool visible, const std::string& label, int bar) {

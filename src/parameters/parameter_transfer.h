@@ -1,7 +1,9 @@
 #pragma once
 // The monitor's PARAMETERS menu transfers: UPLOAD reads the selected device's 256-byte parameter memory
 // into the ParameterImage; WRITE TO SELECTED DEVICE writes the image into it by its model's download
-// plan; WRITE TO ALL CONNECTED DEVICE does the same as a broadcast to bus address 0. All traffic goes
+// plan; WRITE TO ALL CONNECTED DEVICE does the same as a broadcast to bus address 0. An upload fills a copy
+// of the image, which replaces the image only once every byte has come: one that stops leaves the image
+// (and what it can save and write) as it was. All traffic goes
 // through the monitor engine's requests: this class starts the transfer, serves its items and bytes, is
 // told its end, and keeps the parameter panel's progress line and the operator's closing message. No Qt.
 #include <optional>
@@ -20,6 +22,7 @@ struct ProgressLine {
     bool Visible = false;
     std::string Label;
     int Bar = 0;
+    std::string Outcome;  // how the last transfer ended, in words; empty before the first end
 };
 
 class ProgressLineView {
@@ -73,6 +76,8 @@ private:
     void StartNextOfEach();
     void EachEnded(const RequestEnding& ending);
     void ShowProgress(bool visible, const std::string& label, int bar);
+    // Says how a transfer ended: on the progress line, and in a box that does not hold the bus.
+    void TellEnd(const std::string& text, const std::string& caption, bool boxToo = true);
     void Publish();
 
     EngineRequests& requests_;
@@ -83,6 +88,7 @@ private:
     ProgressLineView* progressView_ = nullptr;
     ProgressLine progress_;
     std::optional<TransferKind> running_;
+    std::optional<ParameterImage> upload_;  // what the running upload fills; the image only once it is whole
     ModelCode model_ = kModelUnknown;  // of the device the running transfer began with
     int firmware_ = 0;
     int deviceNumber_ = 0;             // its slot, 1..4

@@ -103,6 +103,7 @@ void DeviceChange::Start(const DeviceChangeOrder& order) {
     view_.ShowStatus(msg::kDeviceProtocolChanging);
     line_.AnswerOperation = [this] { OnAnswer(); };
     phase_ = 0;
+    identifyRepeated_ = false;
     // Whatever is asked, the controller is first identified where the operator says it is.
     SendIdentification(Waiting::Identification);
 }
@@ -222,13 +223,28 @@ ModelCode DeviceChange::IdentifiedModelOfAnswer(std::string& failure) {
     return model;
 }
 
+bool DeviceChange::AnswerOfAnother() const {
+    const LinkResult& result = line_.LastResult;
+    if (result.End == LinkEnd::EchoFault || result.Count == 0) return false;
+    return NotThisRequestsAnswer(CheckMonitorAnswer(line_.Link.IsRtu(), order_.CurrentAddress, true, request_,
+                                                    requestLength_, result.Bytes.data(), result.Count));
+}
+
 void DeviceChange::OnIdentification() {
     std::string failure;
-    if (IdentifiedModelOfAnswer(failure) != kModelC) {
-        Fail(failure);
+    if (IdentifiedModelOfAnswer(failure) == kModelC) {
+        PhaseStep();
         return;
     }
-    PhaseStep();
+    // Nothing is written yet: a line that another client left with its answer on the way is waited for
+    // (the link settles) and the device asked once more.
+    if (!identifyRepeated_ && AnswerOfAnother()) {
+        identifyRepeated_ = true;
+        line_.Link.RejectAnswer();
+        SendIdentification(Waiting::Identification);
+        return;
+    }
+    Fail(failure);
 }
 
 void DeviceChange::OnConfirmation() {

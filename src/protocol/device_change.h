@@ -129,6 +129,8 @@ private:
     bool Send(int function, int reg, int value, Waiting waiting);  // at the present settings (order_.Current)
     // The identification's answer: the model, or kModelUnknown with the failure text in `failure`.
     ModelCode IdentifiedModelOfAnswer(std::string& failure);
+    // Bytes came that are no answer of this device to the identification (another client's late answer).
+    bool AnswerOfAnother() const;
     void OnIdentification();
     void OnConfirmation();
     void OnEcho();
@@ -145,6 +147,7 @@ private:
     bool syncDone_ = false;
     bool running_ = false;
     int confirmTries_ = 0;
+    bool identifyRepeated_ = false;  // the first identification was asked once more
     Waiting waiting_ = Waiting::Nothing;
     std::uint8_t request_[kRequestBufferSize]{};
     int requestLength_ = 0;

@@ -22,6 +22,14 @@ std::string_view Trimmed(std::string_view text) {
 // another spelling are caught by their names below.
 bool Refused(std::string_view key) { return key == "config" || key == "help"; }
 
+// The value without a comment behind it: '#' after a blank starts one.
+std::string_view WithoutComment(std::string_view value) {
+    for (std::size_t i = 1; i < value.size(); ++i) {
+        if (value[i] == '#' && (value[i - 1] == ' ' || value[i - 1] == '\t')) return Trimmed(value.substr(0, i));
+    }
+    return value.substr(0, 1) == "#" ? std::string_view{} : value;
+}
+
 }  // namespace
 
 PublishConfig ParseConfig(std::string_view text) {
@@ -44,7 +52,7 @@ PublishConfig ParseConfig(std::string_view text) {
         const std::size_t eq = line.find('=');
         if (eq == std::string_view::npos) throw ConfigError{where + "no '=' (key = value)"};
         const std::string_view key = Trimmed(line.substr(0, eq));
-        const std::string_view value = Trimmed(line.substr(eq + 1));
+        const std::string_view value = WithoutComment(Trimmed(line.substr(eq + 1)));
         if (key.empty()) throw ConfigError{where + "no key before '='"};
         for (const char ch : key) {
             const bool plain = (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-';
@@ -60,13 +68,16 @@ PublishConfig ParseConfig(std::string_view text) {
             credential = true;
         }
         if (credential) continue;
-        config.Arguments.push_back("--" + std::string(key));
-        if (!value.empty()) config.Arguments.emplace_back(value);
+        config.Options.push_back(ConfigOption{lineNumber, std::string(key), std::string(value)});
     }
+    CheckCredentials(c);
+    return config;
+}
+
+void CheckCredentials(const BrokerCredentials& c) {
     if (c.CertFile.empty() != c.KeyFile.empty()) throw ConfigError{"certfile and keyfile go together"};
     if (!c.CertFile.empty() && !c.Tls()) throw ConfigError{"certfile needs cafile or capath"};
     if (c.User.empty() && !c.Password.empty()) throw ConfigError{"password without user"};
-    return config;
 }
 
 ConfigFile ReadConfigFile(const std::string& path) {

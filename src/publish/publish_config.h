@@ -1,5 +1,6 @@
 #pragma once
-// The publisher's configuration file: one "key = value" a line, '#' starts a comment line. The broker's
+// The publisher's configuration file: one "key = value" a line; '#' starts a comment, at the start of a
+// line or after a blank behind a value ("every = 10  # seconds"). The broker's
 // user, password and TLS files are taken only from here (never from the command line or the environment);
 // every other key is a command-line option without its dashes ("port = /dev/ttyUSB0", "address = 2",
 // "rtu =" for a flag), so a service needs nothing but --config.
@@ -20,9 +21,18 @@ struct BrokerCredentials {
     bool Tls() const { return !CaFile.empty() || !CaPath.empty(); }
 };
 
+// One option line: "port = /dev/ttyUSB0" is {line, "port", "/dev/ttyUSB0"}; "rtu =" has an empty value.
+struct ConfigOption {
+    int Line = 0;
+    std::string Key;
+    std::string Value;
+
+    friend bool operator==(const ConfigOption&, const ConfigOption&) = default;
+};
+
 struct PublishConfig {
     BrokerCredentials Credentials;
-    std::vector<std::string> Arguments;  // "--port", "/dev/ttyUSB0", "--rtu", ...
+    std::vector<ConfigOption> Options;  // in the file's order
 };
 
 // Every problem is a ConfigError naming the line.
@@ -31,6 +41,10 @@ struct ConfigError {
 };
 
 PublishConfig ParseConfig(std::string_view text);
+
+// The credentials' own rules (certificate and key together, TLS for a certificate, a user for a password);
+// a ConfigError for the first one broken. ParseConfig applies them, and so does whatever adds credentials.
+void CheckCredentials(const BrokerCredentials& credentials);
 
 // What was read of a configuration file, and whether users other than its owner and group may read it.
 struct ConfigFile {

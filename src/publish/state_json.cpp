@@ -1,6 +1,7 @@
 #include "publish/state_json.h"
 
 #include <ctime>
+#include <optional>
 
 namespace tx::publish {
 
@@ -15,6 +16,11 @@ std::string Tenths(int tenths) {
 std::string Bool(bool on) { return on ? "true" : "false"; }
 
 std::string Head(std::int64_t unixMs) { return "{\"time\":" + JsonString(IsoTime(unixMs)); }
+
+std::string NumberOrNull(std::string_view text) {
+    const std::optional<std::string> number = JsonNumber(text);
+    return number ? *number : std::string("null");
+}
 
 }  // namespace
 
@@ -37,6 +43,26 @@ std::string JsonString(std::string_view text) {
     return out + "\"";
 }
 
+std::optional<std::string> JsonNumber(std::string_view text) {
+    std::string out;
+    std::size_t i = 0;
+    if (i < text.size() && text[i] == '-') out += text[i++];
+    const std::size_t wholeStart = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    std::string_view whole = text.substr(wholeStart, i - wholeStart);
+    if (whole.empty()) return std::nullopt;
+    while (whole.size() > 1 && whole.front() == '0') whole.remove_prefix(1);  // JSON has no leading zeros
+    out += whole;
+    if (i < text.size() && text[i] == '.') {
+        const std::size_t fraction = ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        if (i == fraction) return std::nullopt;
+        out += text.substr(fraction - 1, i - fraction + 1);
+    }
+    if (i != text.size()) return std::nullopt;
+    return out;
+}
+
 std::string IsoTime(std::int64_t unixMs) {
     const std::time_t seconds = static_cast<std::time_t>(unixMs / 1000);
     std::tm utc{};
@@ -57,8 +83,10 @@ std::string StateJson(const ControllerState& s, std::int64_t unixMs, std::uint64
     out += ",\"seq\":" + std::to_string(seq);
     out += ",\"address\":" + std::to_string(s.Address);
     out += ",\"model\":" + (s.Model != 0 ? JsonString(std::string(1, s.Model)) : std::string("null"));
-    out += ",\"pv\":" + JsonString(s.Pv);
-    out += ",\"sv\":" + JsonString(s.Sv);
+    // A faulty input has no value: null, and the status the monitor shows in its place.
+    out += ",\"pv\":" + (s.InputStatus != 0 ? std::string("null") : NumberOrNull(s.Pv));
+    if (s.InputStatus != 0) out += ",\"status\":" + JsonString(s.Pv);
+    out += ",\"sv\":" + NumberOrNull(s.Sv);
     if (!s.Program.empty()) out += ",\"program\":" + JsonString(s.Program);
     out += ",\"unit\":" + JsonString(s.Unit);
     out += ",\"decimals\":" + std::to_string(s.Decimals);

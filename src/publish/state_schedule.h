@@ -1,6 +1,7 @@
 #pragma once
 // When a controller's state is published: when it differs from the one last published, and otherwise
-// once `every` has passed since then, so a subscriber knows the value still holds.
+// once `every` has passed since then, so a subscriber knows the value still holds. With a deadband a PV that
+// moved less than it from the last published one (noise) is no change; anything else that moved still is.
 #include <cstdint>
 #include <map>
 
@@ -10,7 +11,8 @@ namespace tx::publish {
 
 class StateSchedule {
 public:
-    explicit StateSchedule(std::int64_t everyMs) : everyMs_(everyMs) {}
+    // deadband: in the PV's own unit, 0 for none.
+    explicit StateSchedule(std::int64_t everyMs, double deadband = 0) : everyMs_(everyMs), deadband_(deadband) {}
 
     // The state read now (`nowMs` of a monotonic clock): true when it is to be published; it is then taken
     // as the last published one of its address.
@@ -23,7 +25,10 @@ private:
         ControllerState State;
         std::int64_t AtMs = 0;
     };
+    bool Same(const ControllerState& last, const ControllerState& now) const;
+
     std::int64_t everyMs_;
+    double deadband_;
     std::map<int, Published> last_;
 };
 

@@ -33,6 +33,24 @@ std::string DefaultPrefix(std::string_view hostName, std::string_view portPath) 
     return "tx/" + Safe(hostName) + "/" + Safe(name);
 }
 
+std::string DefaultClientId(std::string_view hostName, std::string_view portPath, std::string_view prefix) {
+    std::string id = "txcli-publish:" + std::string(hostName) + ":" + std::string(portPath) + ":" + std::string(prefix);
+    for (char& c : id) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7F) c = '_';
+    }
+    return id;
+}
+
+bool ValidClientId(std::string_view id) {
+    if (id.empty() || id.size() > 128) return false;
+    for (const char c : id) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7F) return false;
+    }
+    return true;
+}
+
 bool ValidPrefix(std::string_view prefix) {
     if (prefix.empty() || prefix.front() == '/' || prefix.back() == '/') return false;
     for (const char c : prefix) {

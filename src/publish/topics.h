@@ -15,6 +15,14 @@ namespace tx::publish {
 // characters MQTT gives a meaning in a topic ('+', '#', '/') and any other outside printable ASCII become '_'.
 std::string DefaultPrefix(std::string_view hostName, std::string_view portPath);
 
+// The publisher's default MQTT client id: txcli-publish:<host>:<port path>:<prefix>, the same at every start
+// and different for every other bus or prefix of the host, so two publishers never take each other's
+// connection over.
+std::string DefaultClientId(std::string_view hostName, std::string_view portPath, std::string_view prefix);
+
+// 1 to 128 bytes of printable ASCII without blanks.
+bool ValidClientId(std::string_view id);
+
 // An empty text, or one with a wildcard or a NUL, or one that begins or ends with '/', is no prefix.
 bool ValidPrefix(std::string_view prefix);
 

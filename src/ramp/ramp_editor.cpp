@@ -56,6 +56,7 @@ void RampSoakEditor::StartTransfer(bool write) {
     const std::string refusal =
         transfer_ == nullptr ? msg::kRampNoDevice : write ? transfer_->StartWrite(program_) : transfer_->StartRead();
     state_.Outcome = refusal;
+    state_.OutcomeGood = false;
     if (refusal.empty()) {
         state_.ProgStartEnabled = false;
         state_.ReadSBtEnabled = false;
@@ -84,12 +85,14 @@ void RampSoakEditor::ProgramRead(const RampSoakProgram& program) {
 void RampSoakEditor::ProgramWritten() {
     TransferEnded();
     state_.Outcome = msg::kRampWritten;
+    state_.OutcomeGood = true;
     Publish();
 }
 
 void RampSoakEditor::TransferStopped(const std::string& outcome) {
     TransferEnded();
     state_.Outcome = outcome;
+    state_.OutcomeGood = false;
     Publish();
 }
 
@@ -313,6 +316,7 @@ void RampSoakEditor::RedrawCurve() {
 }
 
 void RampSoakEditor::Publish() {
+    state_.Target = transfer_ != nullptr ? transfer_->TargetText() : std::string();
     if (view_) view_->ShowEditorState(state_);
 }
 

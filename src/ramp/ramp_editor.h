@@ -45,7 +45,9 @@ struct RampEditorState {
     bool ProgressVisible = false;  // UpLoadLabelP and UpLoadBarP
     std::string ProgressLabel;
     int ProgressBar = 0;
-    std::string Outcome;  // why a transfer did not start or stopped; empty otherwise
+    std::string Outcome;       // why a transfer did not start or stopped, or that a write is confirmed
+    bool OutcomeGood = false;  // the outcome is a success
+    std::string Target;        // which device Read Setting and Write reach; empty without a monitor
 };
 
 class RampEditorView {
@@ -70,6 +72,8 @@ public:
 
     // --- the operator ---
     void FormShow();  // every showing: headings written anew, edit page hidden
+    // The monitor's selection or its devices changed: the device line follows.
+    void DevicesChanged() { Publish(); }
     void ReadSBtClick();
     void WrBtClick();
     void ReadFBtClick();

@@ -13,6 +13,15 @@ RampTransfer::~RampTransfer() {
     if (running_ != Kind::None) requests_.CancelRequests(RequestOwner::RampTransfer, msg::kEndWithdrawn);
 }
 
+std::string RampTransfer::TargetText() const {
+    if (!IsConnectedSlot(state_, state_.SelectedSlot)) return msg::kRampTargetNone;
+    const DeviceSlot& device = SlotAt(state_, state_.SelectedSlot);
+    std::string text = std::string(msg::kRampTargetPrefix) + msg::kDevicePrefix + std::to_string(state_.SelectedSlot + 1) +
+                       ", address " + std::to_string(device.Address);
+    if (IsKnownModel(device.Model)) text += std::string(", model ") + static_cast<char>(device.Model);
+    return text;
+}
+
 std::string RampTransfer::Start(Kind kind) {
     const bool selected = IsConnectedSlot(state_, state_.SelectedSlot);
     const ModelCode model = selected ? SlotAt(state_, state_.SelectedSlot).Model : kModelUnknown;

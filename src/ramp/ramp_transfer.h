@@ -43,6 +43,8 @@ public:
     std::string StartWrite(const RampSoakProgram& program);
 
     bool Running() const { return running_ != Kind::None; }
+    // The device that Read Setting and Write would reach now, in words for the editor's device line.
+    std::string TargetText() const;
     const RampSoakBlock& Block() const { return block_; }
 
     // --- the engine: TransferClient and RequestListener ---

@@ -1,5 +1,6 @@
 #include "recorder/record_csv.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -37,8 +38,7 @@ char* Tenths(std::int32_t value, char* out) {
     return out;
 }
 
-// Writes the row of one record at `out` (room for kLongestRow characters); returns its end.
-char* Row(const RecordHeader& header, const RecordBytes& record, char* out) {
+char* Time(const RecordBytes& record, char* out) {
     out = TwoDigits(record[kRecordTimeOffset], out);
     *out++ = ':';
     out = TwoDigits(record[kRecordTimeOffset + 1], out);
@@ -47,7 +47,19 @@ char* Row(const RecordHeader& header, const RecordBytes& record, char* out) {
     *out++ = '.';
     const unsigned ms = record[kRecordTimeOffset + 3];
     *out++ = static_cast<char>('0' + ms / 100);
-    out = TwoDigits(ms, out);
+    return TwoDigits(ms, out);
+}
+
+// The words for a time no clock shows take the place of HH:MM:SS.mmm, which is as long.
+static_assert(sizeof kTimeOutOfRange - 1 == 12);
+
+// Writes the row of one record at `out` (room for kLongestRow characters); returns its end.
+char* Row(const RecordHeader& header, const RecordBytes& record, char* out) {
+    if (!RecordTimeInRange(record.data() + kRecordTimeOffset)) {
+        out = std::copy_n(kTimeOutOfRange, sizeof kTimeOutOfRange - 1, out);
+    } else {
+        out = Time(record, out);
+    }
     for (std::size_t c = 0; c < kRecorderChannels; ++c) {
         if (header.Addresses[c] == 0) continue;
         *out++ = ',';
@@ -62,9 +74,10 @@ char* Row(const RecordHeader& header, const RecordBytes& record, char* out) {
 }
 
 // Every row of the file, a window of records at a time, into put(bytes, size), which returns false when
-// they could not be written.
+// they could not be written; counts the records whose time is out of range.
 template <typename Put>
-bool WriteRows(const RecordFileReader& reader, Put put, std::string& error) {
+bool WriteRows(const RecordFileReader& reader, Put put, std::string& error, std::int64_t& timesOutOfRange) {
+    timesOutOfRange = 0;
     const RecordHeader& header = reader.Header();
     const std::string head = CsvHeaderRow(header);
     if (!put(head.data(), head.size())) {
@@ -80,7 +93,10 @@ bool WriteRows(const RecordFileReader& reader, Put put, std::string& error) {
             return false;
         }
         char* end = block.data();
-        for (const RecordBytes& record : records) end = Row(header, record, end);
+        for (const RecordBytes& record : records) {
+            if (!RecordTimeInRange(record.data() + kRecordTimeOffset)) ++timesOutOfRange;
+            end = Row(header, record, end);
+        }
         if (!put(block.data(), static_cast<std::size_t>(end - block.data()))) {
             error = "the CSV could not be written";
             return false;
@@ -101,21 +117,25 @@ std::string CsvHeaderRow(const RecordHeader& header) {
     return row + kRowEnd;
 }
 
-bool WriteRecordCsv(const RecordFileReader& reader, std::ostream& out, std::string& error) {
+bool WriteRecordCsv(const RecordFileReader& reader, std::ostream& out, std::string& error,
+                    std::int64_t* timesOutOfRange) {
+    std::int64_t outOfRange = 0;
     const bool written = WriteRows(
         reader,
         [&out](const char* bytes, std::size_t size) {
             out.write(bytes, static_cast<std::streamsize>(size));
             return static_cast<bool>(out);
         },
-        error);
+        error, outOfRange);
+    if (timesOutOfRange != nullptr) *timesOutOfRange = outOfRange;
     if (!written) return false;
     out.flush();
     if (!out) error = "the CSV could not be written";
     return static_cast<bool>(out);
 }
 
-bool ExportRecordCsv(const std::string& recordPath, const std::string& csvPath, std::string& error) {
+bool ExportRecordCsv(const std::string& recordPath, const std::string& csvPath, std::string& error,
+                     std::int64_t* timesOutOfRange) {
     // Refused before the record file is even read: the CSV could not go there anyway.
     if (std::string refusal = SaveTargetRefusal(csvPath); !refusal.empty()) {
         error = std::move(refusal);
@@ -132,9 +152,11 @@ bool ExportRecordCsv(const std::string& recordPath, const std::string& csvPath, 
         error = "the CSV file cannot be created";
         return false;
     }
-    if (!WriteRows(reader, [&file](const char* bytes, std::size_t size) { return file.Write(bytes, size); }, error)) {
-        return false;
-    }
+    std::int64_t outOfRange = 0;
+    const bool written = WriteRows(
+        reader, [&file](const char* bytes, std::size_t size) { return file.Write(bytes, size); }, error, outOfRange);
+    if (timesOutOfRange != nullptr) *timesOutOfRange = outOfRange;
+    if (!written) return false;
     if (!file.Commit()) {
         error = "the CSV file cannot be put in place";
         return false;

@@ -3,6 +3,7 @@
 // outlives a restart), and a subscriber/publisher probe on it driven by the library's own thread.
 #include <mosquitto.h>
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -28,8 +29,10 @@ inline QString MosquittoPath() {
 
 class BrokerProcess {
 public:
-    // `dir`: an empty folder for the configuration and the persistence file.
-    explicit BrokerProcess(const std::string& dir) : dir_(QString::fromStdString(dir)) {
+    // `dir`: an empty folder for the configuration and the persistence file; `listener`: more lines of its
+    // listener (TLS files); started at once unless `start` is false.
+    explicit BrokerProcess(const std::string& dir, const QString& listener = {}, bool start = true)
+        : dir_(QString::fromStdString(dir)) {
         QTcpServer probe;
         if (!probe.listen(QHostAddress::LocalHost, 0)) return;
         port_ = probe.serverPort();
@@ -37,14 +40,15 @@ public:
         const passwd* me = ::getpwuid(::getuid());
         QFile conf(dir_ + "/mosquitto.conf");
         if (!conf.open(QIODevice::WriteOnly)) return;
-        conf.write(QString("listener %1 127.0.0.1\nallow_anonymous true\npersistence true\npersistence_location %2/\n"
+        conf.write(QString("listener %1 127.0.0.1\n%4allow_anonymous true\npersistence true\npersistence_location %2/\n"
                            "user %3\n")
                        .arg(port_)
                        .arg(dir_)
                        .arg(me != nullptr ? me->pw_name : "root")
+                       .arg(listener)
                        .toUtf8());
         conf.close();
-        Start();
+        if (start) Start();
     }
     ~BrokerProcess() { Stop(); }
 
@@ -60,14 +64,24 @@ public:
     }
     void Stop() {
         if (process_.state() == QProcess::NotRunning) return;
+        Resume();
         process_.terminate();
         if (!process_.waitForFinished(5000)) process_.kill();
         process_.waitForFinished(5000);
     }
     bool Running() const { return process_.state() == QProcess::Running; }
+    QByteArray Output() { return process_.readAllStandardError() + process_.readAllStandardOutput(); }
+    // The broker falls silent (its host still takes connections, nothing answers), and speaks again.
+    void Pause() { Signal(SIGSTOP); }
+    void Resume() { Signal(SIGCONT); }
     int Port() const { return port_; }
 
 private:
+    void Signal(int signal) {
+        const auto pid = static_cast<pid_t>(process_.processId());
+        if (pid > 0) ::kill(pid, signal);
+    }
+
     QString dir_;
     int port_ = 0;
     QProcess process_;
@@ -107,8 +121,8 @@ public:
         mosquitto_lib_cleanup();
     }
     bool Ok() const { return connected_; }
-    void Publish(const std::string& topic, const std::string& payload) {
-        mosquitto_publish(client_, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), 1, false);
+    void Publish(const std::string& topic, const std::string& payload, bool retain = false) {
+        mosquitto_publish(client_, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), 1, retain);
     }
     std::vector<MqttMessage> Messages() {
         const std::lock_guard lock(mutex_);

@@ -2,8 +2,6 @@
 // file, read back into another, equal; and a table file shown as text and as a picture.
 #include <gtest/gtest.h>
 
-#include <QImage>
-
 #include <string>
 #include <vector>
 
@@ -84,19 +82,24 @@ TEST(RampTransfer, ARefusedItemEndsTheWriteWithItsReason) {
 TEST(RampTransfer, ShowPrintsTheTableAndDrawsTheCurve) {
     test::ScratchDir dir;
     ASSERT_TRUE(WriteRampFile(dir.File("SHOW.R$S"), TestProgram()));
-    const CliResult shown = RunTxcli({"ramp", "show", dir.File("SHOW.R$S"), "--png", dir.File("curve.png")});
+    const CliResult shown = RunTxcli({"ramp", "show", dir.File("SHOW.R$S"), "--svg", dir.File("curve.svg")});
     ASSERT_EQ(shown.Code, 0) << shown.Err;
     EXPECT_EQ(shown.Out.rfind("start pattern 4\n", 0), 0u) << shown.Out;
     EXPECT_NE(shown.Out.find("Set Value 0        -100.0"), std::string::npos) << shown.Out;
     EXPECT_NE(shown.Out.find("Prog End"), std::string::npos) << shown.Out;
-    const QImage picture(QString::fromStdString(dir.File("curve.png")));
-    EXPECT_EQ(picture.size(), QSize(560, 95));
-    EXPECT_EQ(picture.pixelColor(0, 0), QColor(Qt::black));
-    int green = 0;
-    for (int x = 1; x < picture.width() - 1; ++x) {
-        for (int y = 1; y < picture.height() - 1; ++y) green += picture.pixelColor(x, y) == QColor(0, 128, 0) ? 1 : 0;
-    }
-    EXPECT_GT(green, 100) << "the first pass is drawn in green";
+    // The picture is written without Qt Gui: an SVG of the curve's size, framed in black, the first pass green.
+    const std::string picture = test::ScratchDir::Read(dir.File("curve.svg"));
+    EXPECT_NE(picture.find("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"560\" height=\"95\""), std::string::npos)
+        << picture;
+    EXPECT_NE(picture.find("<rect x=\"0.5\" y=\"0.5\" width=\"559\" height=\"94\" fill=\"none\" stroke=\"#000000\""),
+              std::string::npos)
+        << picture;
+    EXPECT_NE(picture.find("stroke=\"#008000\" stroke-width=\"2\""), std::string::npos) << picture;
+    EXPECT_EQ(picture.substr(picture.size() - 7), "</svg>\n");
+
+    const CliResult png = RunTxcli({"ramp", "show", dir.File("SHOW.R$S"), "--png", dir.File("curve.png")});
+    EXPECT_EQ(png.Code, 2);
+    EXPECT_NE(png.Err.find("give --svg PICTURE.svg"), std::string::npos) << png.Err;
 
     test::ScratchDir::Write(dir.File("BAD.R$S"), std::string(285, '\0'));
     const CliResult bad = RunTxcli({"ramp", "show", dir.File("BAD.R$S")});

@@ -116,16 +116,16 @@ TEST(TxcliWrongTarget, TheTraceNeverShowsALevelKey) {
     ASSERT_TRUE(sim.Ok()) << sim.Errors();
     const CliResult ascii = Txcli(sim, {"--trace", "key", "--address", "3", "--level", "1", "--key", "ABCD"});
     EXPECT_EQ(ascii.Code, 0) << ascii.Err;
-    EXPECT_NE(ascii.Err.find("\":0306106E****"), std::string::npos) << ascii.Err;
-    EXPECT_NE(ascii.Err.find("3A 30 33 30 36 31 30 36 45 ** ** ** ** "), std::string::npos) << ascii.Err;
+    EXPECT_NE(ascii.Err.find("\":0306106E******\\r\\n\""), std::string::npos) << ascii.Err;
+    EXPECT_NE(ascii.Err.find("3A 30 33 30 36 31 30 36 45 ** ** ** ** ** ** 0D 0A"), std::string::npos) << ascii.Err;
     EXPECT_EQ(ascii.Err.find("ABCD"), std::string::npos) << ascii.Err;
     EXPECT_EQ(ascii.Err.find("41 42 43 44"), std::string::npos) << ascii.Err;
 
     const CliResult rtu =
         Txcli(sim, {"--trace", "key", "--rtu", "--data", "8", "--address", "4", "--level", "1", "--key", "ABCD"});
     EXPECT_EQ(rtu.Code, 0) << rtu.Err;
-    EXPECT_NE(rtu.Err.find("  TX  04 06 10 6E ** ** "), std::string::npos) << rtu.Err;
-    EXPECT_NE(rtu.Err.find("  RX  04 06 10 6E ** ** "), std::string::npos) << rtu.Err;
+    EXPECT_NE(rtu.Err.find("  TX  04 06 10 6E ** ** ** **\n"), std::string::npos) << rtu.Err;
+    EXPECT_NE(rtu.Err.find("  RX  04 06 10 6E ** ** ** **  "), std::string::npos) << rtu.Err;
     EXPECT_EQ(rtu.Err.find("AB CD"), std::string::npos) << rtu.Err;
 }
 

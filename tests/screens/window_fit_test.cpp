@@ -4,9 +4,14 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -27,6 +32,7 @@
 #include "core/app_state.h"
 #include "core/file_chooser.h"
 #include "core/message_texts.h"
+#include "link/frame_codec.h"
 #include "link/manual_clock.h"
 #include "link/qt/qt_com_port.h"
 #include "link/scripted_com_port.h"
@@ -35,6 +41,9 @@
 #include "monitor/qt/monitor_window.h"
 #include "parameters/qt/key_password_dialog.h"
 #include "parameters/qt/parameter_panel.h"
+#include "parameters/write_rules.h"
+#include "ui/message_box_prompter.h"
+#include "ui/radio_group.h"
 #include "protocol/qt/detect_panel.h"
 #include "protocol/qt/protocol_dialog.h"
 #include "protocol/protocol_line.h"
@@ -64,6 +73,28 @@ void ExpectReadable(const QWidget& window, const char* state) {
     EXPECT_TRUE(cut.isEmpty()) << state << ", cut:\n  " << cut.join(QStringLiteral("\n  ")).toStdString();
     const QString off = test::OffScreen(window, Area());
     EXPECT_TRUE(off.isEmpty()) << state << ": " << off.toStdString();
+}
+
+// A word-wrapped text of `label` shown whole in its room, and nothing else of its window over that room.
+void ExpectOnItsOwn(const QLabel& label, const std::string& word) {
+    EXPECT_TRUE(label.isVisible()) << word;
+    EXPECT_LE(label.heightForWidth(label.width()), label.height()) << "cut: " << word;
+    const QRect room(label.mapToGlobal(QPoint(0, 0)), label.size());
+    for (const QWidget* other : label.window()->findChildren<QWidget*>()) {
+        if (!other->isVisible() || other == &label || other->isAncestorOf(&label) || label.isAncestorOf(other)) continue;
+        if (other->isWindow()) continue;
+        const QRect place(other->mapToGlobal(QPoint(0, 0)), other->size());
+        EXPECT_FALSE(place.intersects(room)) << other->objectName().toStdString() << " lies under \"" << word << "\"";
+    }
+}
+
+// Every reason a request to a controller can end with, as the engine gives it.
+std::vector<std::string> EndReasons() {
+    std::vector<std::string> reasons = {msg::kEndSelection,    msg::kEndAddress,     msg::kEndSwitchedOff,
+                                        msg::kEndNoAnswer,     msg::kEndMonitorClosed, msg::kEndPortLost,
+                                        msg::kEndWithdrawn,    msg::kEndWriteCompareFail};
+    for (int code : {1, 2, 3, 4, 11, 12, 13, 14, 99}) reasons.push_back(msg::kEndRefusedPrefix + std::string(ExceptionText(code)) + ")");
+    return reasons;
 }
 
 class WindowFitTest : public ::testing::Test {
@@ -170,6 +201,54 @@ TEST_P(ControllerWindowsTest, MonitorParameterPanelAndPasswordDialog) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().isVisible() && monitor->Engine().State().ParameterPanelShown; },
                                 kWaitMs));
     ExpectReadable(*monitor, "monitor with its parameter panel");
+
+    // Every outcome word at its longest on the panel's status line, beside nothing: an entry's, a key's, a
+    // transfer's end.
+    QLabel* status = Panel().StatusLine();
+    std::vector<std::string> words = {kEntryNotANumber, kEntryOutOfRange};
+    for (const std::string& reason : EndReasons()) words.push_back(reason);
+    for (const std::string& word : words) {
+        Panel().ShowEntryNote(Control::ALM1Mode, word);
+        ExpectOnItsOwn(*status, status->text().toStdString());
+    }
+    std::vector<std::string> keyWords = {msg::kKeyNotSent,
+                                         msg::kKeyWrongPrefix + std::string("3") + msg::kKeyWrongSuffix,
+                                         msg::kKeyChangedPrefix + std::string("3") + msg::kKeyChangedSuffix};
+    for (const std::string& reason : EndReasons()) keyWords.push_back(msg::kKeyNotChangedPrefix + reason);
+    for (const std::string& word : keyWords) {
+        Panel().ShowKeyNote(3, word);
+        ExpectOnItsOwn(*status, status->text().toStdString());
+    }
+    for (const std::string& reason : EndReasons()) {
+        for (const std::string& end :
+             {msg::kWriteStoppedPrefix + std::string("99 of 99: ") + reason + msg::kHoldsPrefix +
+                  msg::kEveryControllerHolds + msg::kHoldsItemsPrefix + "98" + msg::kHoldsItemsSuffix,
+              msg::kUploadStoppedPrefix + std::string("255 of 256: ") + reason + msg::kUploadStoppedKept}) {
+            Panel().ShowProgressLine(ProgressLine{false, {}, 0, end});
+            ExpectOnItsOwn(*status, end);
+        }
+    }
+    // A slot that waits for a transfer says so in the place of its gauges, over none of them.
+    monitor->ShowSlotPaused(0, "paused: ramp/soak write of DEVICE 4");
+    ExpectOnItsOwn(*monitor->findChild<QLabel*>(QStringLiteral("DropNotice0")), "paused: ramp/soak write of DEVICE 4");
+    monitor->ShowSlotPaused(0, {});
+
+    // The security group's key captions under its title and border, its level texts in the group's size.
+    if (QGroupBox* security = Panel().SecurityGroup(); security->isVisible()) {
+        QStyleOptionGroupBox option;
+        option.initFrom(security);
+        option.text = security->title();
+        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        const QRect title = security->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, security);
+        for (int level = 1; level <= 3; ++level) {
+            const auto* caption = security->findChild<QLabel*>(QStringLiteral("PassLb%1").arg(level));
+            EXPECT_GE(caption->y(), title.bottom()) << "Level " << level << " Key crosses the group's border";
+        }
+        for (int i = 0; i < Panel().SLevel()->Count(); ++i) {
+            EXPECT_EQ(QFontInfo(Panel().SLevel()->Button(i)->font()).pixelSize(), QFontInfo(security->font()).pixelSize())
+                << Panel().SLevel()->Button(i)->text().toStdString();
+        }
+    }
     monitor->MenuItem(MonitorMenu::PvRecord)->trigger();
     ExpectReadable(*monitor, "monitor with its PV trend");
     monitor->MenuItem(MonitorMenu::Setting)->trigger();
@@ -232,6 +311,16 @@ TEST_F(WindowFitTest, RecorderAndTrafficLog) {
     TrafficLogWindow traffic(log, [](TrafficSink*) {}, files, prompter);
     traffic.Open();
     ExpectReadable(traffic, "traffic log");
+}
+
+// A short message under a long title: the box is as wide as its whole title in the title bar.
+TEST_F(WindowFitTest, MessageBoxesShowTheirWholeTitle) {
+    for (const char* caption : {"Telva TX4300/TX4100 communication utility", msg::kTransferRunningCaption,
+                                msg::kUploadStoppedCaption, "File Error"}) {
+        std::unique_ptr<QMessageBox> box(MakeMessageBox(QMessageBox::NoIcon, "OK.", caption, QMessageBox::Ok, nullptr));
+        box->show();
+        ExpectReadable(*box, caption);
+    }
 }
 
 }  // namespace

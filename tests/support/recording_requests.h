@@ -26,6 +26,7 @@ public:
     std::optional<int> DecimalPoint;
     bool Held = false;
     std::optional<bool> ServiceMode;
+    std::optional<int> ChosenLevel;
 
     bool QueueWrite(RequestOwner owner, const WriteRequest& write, RequestListener* listener) override {
         if (Accept) Writes.push_back({owner, write, listener});
@@ -54,6 +55,7 @@ public:
     void ReadParametersAgain() override { ++Rereads; }
     void ShowDecimalPoint(int places) override { DecimalPoint = places; }
     void HoldSecurityValues(bool hold) override { Held = hold; }
+    void ChooseSecurityLevel(int item) override { ChosenLevel = item; }
     void SetServiceMode(bool on) override { ServiceMode = on; }
     bool ServiceModeOn() const override { return ServiceMode.value_or(false); }
     DeviceRoster& Devices() override { return Roster; }

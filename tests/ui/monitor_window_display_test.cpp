@@ -94,7 +94,7 @@ TEST_F(MonitorWindowDisplayTest, LaidOutAndScaledForItsWidth) {
         {"DevicePanel0", {259, 32, 249, 110}}, {"DevicePanel1", {259, 144, 249, 110}},
         {"DevicePanel2", {523, 32, 249, 110}}, {"DevicePanel3", {523, 144, 249, 110}},
         {"Out1Qty", {56, 226, 168, 15}},   {"ErrMessage", {260, 256, 510, 16}}, {"DebugPL", {8, 3, 767, 25}},
-        {"DrawIme", {8, 273, 785, 250}},   {"ParaPL", {8, 273, 785, 250}},
+        {"DrawIme", {8, 273, 785, 250}},   {"ParaPL", {8, 273, 785, 296}},
     };
     std::unique_ptr<TPMonitor> wide = Make(1616);
     for (const Place& place : places) {
@@ -138,7 +138,7 @@ TEST_F(MonitorWindowDisplayTest, FitsEveryCommonScreenInBothDirections) {
         QSize Area;
         int W;
     };
-    const Screen screens[] = {{{1600, 1000}, 1383}, {{1920, 1080}, 1494}, {{1366, 768}, 1062}, {{1280, 1024}, 1268}};
+    const Screen screens[] = {{{1600, 1000}, 1294}, {{1920, 1080}, 1398}, {{1366, 768}, 994}, {{1280, 1024}, 1268}};
     for (const Screen& screen : screens) {
         const std::string name = std::to_string(screen.Area.width()) + "x" + std::to_string(screen.Area.height());
         auto port = std::make_unique<ScriptedComPort>();

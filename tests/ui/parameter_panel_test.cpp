@@ -130,8 +130,9 @@ TEST_F(ParameterPanelTest, ModelBSetValueIsWrittenReadBackAndHeld) {
     EXPECT_EQ(Bus().Peek(0, 0x4701), 123);
 }
 
-// An entry the panel refuses says why beside its box, and the box gets the device's value back.
-TEST_F(ParameterPanelTest, ARefusedEntrySaysWhyBesideItsBox) {
+// An entry the panel refuses says why on the panel's status line, named by its box, and the box gets the
+// device's value back.
+TEST_F(ParameterPanelTest, ARefusedEntrySaysWhyOnTheStatusLine) {
     Start("model=B");
     OpenWindowAndConnect();
     ASSERT_TRUE(PanelShown());
@@ -140,20 +141,22 @@ TEST_F(ParameterPanelTest, ARefusedEntrySaysWhyBesideItsBox) {
         const char* Typed;
         const char* Note;
     };
-    for (const Case& c : {Case{C::Pb, "abc", "not a number"}, Case{C::SV, "9999", "out of range"}}) {
+    for (const Case& c : {Case{C::Pb, "abc", "Pb: not a number"}, Case{C::SV, "9999", "SV: out of range"}}) {
         QLineEdit* box = Box(c.Box);
         const QString held = box->text();
         box->clear();
         QTest::keyClicks(box, QString::fromLatin1(c.Typed));
         const std::size_t before = reports_.size();
         QTest::keyClick(box, Qt::Key_Return);
-        QLabel* note = Panel().EntryNote();
-        ASSERT_NE(note, nullptr) << c.Typed;
+        QLabel* note = Panel().StatusLine();
         EXPECT_TRUE(note->isVisible()) << c.Typed;
         EXPECT_EQ(note->text(), QString::fromLatin1(c.Note));
-        const QRect boxPlace(box->mapTo(&Panel(), QPoint(0, 0)), box->size());
-        EXPECT_FALSE(note->geometry().intersects(boxPlace)) << "beside the box, not over it";
-        EXPECT_LE(std::abs(note->geometry().center().y() - boxPlace.center().y()), 2);
+        // Under every group, over none of them.
+        for (int g = 0; g < kPanelGroupCount; ++g) {
+            if (const QGroupBox* group = Panel().Group(static_cast<PanelGroup>(g))) {
+                EXPECT_FALSE(note->geometry().intersects(group->geometry())) << group->objectName().toStdString();
+            }
+        }
         ASSERT_TRUE(QTest::qWaitFor([&] { return BlockReadsSince(before) > 0; }, kWaitMs));
         EXPECT_EQ(box->text(), held) << "the device's value is back";
     }

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -25,6 +29,7 @@
 #include "sim/pty_server.h"
 #include "support/recording_prompter.h"
 #include "support/scratch_dir.h"
+#include "ui/message_box_prompter.h"
 
 namespace tx {
 namespace {
@@ -56,7 +61,7 @@ protected:
         app_.CommSettings = CommSettings{kComNumber, 9600, 8, 0, 1, true};
         auto port = std::make_unique<QtComPort>(
             [this](int n) { return n >= 0 && n < kPortCount ? app_.Ports[static_cast<std::size_t>(n)].DevicePath : ""; });
-        window_ = std::make_unique<TPMonitor>(MonitorWindowParts{app_, prompter_, clock_, std::move(port), 808,
+        window_ = std::make_unique<TPMonitor>(MonitorWindowParts{app_, *windowPrompter_, clock_, std::move(port), 808,
                                                                  ParameterPanel::Factory(), &files_});
         window_->show();
     }
@@ -72,10 +77,19 @@ protected:
         return QTest::qWaitFor([&] { return prompter_.Messages.size() >= count; }, kWaitMs);
     }
 
+    void ConnectAndUpload() {
+        window_->findChild<QPushButton*>(QStringLiteral("RunBt0"))->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().isVisible() && Item("UPLOAD1")->isEnabled(); }, kWaitMs));
+        Item("UPLOAD1")->trigger();
+        ASSERT_TRUE(WaitForMessage(1));
+    }
+    const MonitorState& State() { return window_->Engine().State(); }
+
     std::vector<const char*> devices_ = {"addr=1,model=B,framing=rtu"};
     test::ScratchDir dir_;
     AppState app_;
     test::RecordingPrompter prompter_;
+    Prompter* windowPrompter_ = &prompter_;
     SavePicker files_;
     SystemClock clock_;
     std::unique_ptr<sim::PtyServer> server_;
@@ -118,6 +132,129 @@ TEST_F(ParameterTransferWindowTest, UploadSaveAndWriteThroughTheMenus) {
     window_->hide();
     window_->show();
     for (const char* name : {"SAVE1", "SAVEAS1", "DOWNLOAD1", "DOWNLOAD2"}) EXPECT_FALSE(Item(name)->isEnabled()) << name;
+}
+
+// Closing the monitor while a write runs asks first; No keeps it writing, Yes stops it, and its end then
+// says what the controller holds.
+TEST_F(ParameterTransferWindowTest, ClosingDuringAWriteAsksAndSaysWhatTheControllerHolds) {
+    ConnectAndUpload();
+    Item("DOWNLOAD1")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return State().DownloadIndex >= 5; }, kWaitMs));
+    prompter_.Answer = false;
+    window_->close();
+    ASSERT_EQ(prompter_.Questions.size(), 1u);
+    const std::string& question = prompter_.Questions[0];
+    EXPECT_EQ(question.rfind("DEVICE 1 is being written: ", 0), 0u) << question;
+    EXPECT_NE(question.find(" of 99 items. Stop and close?"), std::string::npos) << question;
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_TRUE(window_->Engine().RunningTransfer().has_value());
+
+    prompter_.Answer = true;
+    Item("Close2")->trigger();  // EXIT > OK asks as well
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window_->isVisible(); }, kWaitMs));
+    EXPECT_EQ(prompter_.Questions.size(), 2u);
+    EXPECT_FALSE(window_->Engine().RunningTransfer().has_value());
+    ASSERT_TRUE(WaitForMessage(2));
+    const std::string& end = prompter_.Messages.back();
+    EXPECT_EQ(end.rfind(msg::kWriteStoppedPrefix, 0), 0u) << end;
+    EXPECT_NE(end.find(std::string(msg::kEndMonitorClosed) + ". DEVICE 1 now holds items 1 to "), std::string::npos)
+        << end;
+}
+
+// A port lost during an upload is told once, by the port's own box; the upload's end is on the status line.
+TEST_F(ParameterTransferWindowTest, APortLostDuringAnUploadGivesOneBox) {
+    window_->findChild<QPushButton*>(QStringLiteral("RunBt0"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().isVisible() && Item("UPLOAD1")->isEnabled(); }, kWaitMs));
+    Item("UPLOAD1")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return State().UploadCount >= 20; }, kWaitMs));
+    server_->Stop();
+    ASSERT_TRUE(WaitForMessage(1));
+    EXPECT_FALSE(window_->Engine().RunningTransfer().has_value());
+    ASSERT_EQ(prompter_.Messages.size(), 1u) << prompter_.Messages.back();
+    EXPECT_NE(prompter_.Messages[0].find("Lost the serial port"), std::string::npos) << prompter_.Messages[0];
+    const std::string status = Panel().StatusLine()->text().toStdString();
+    EXPECT_EQ(status.rfind(msg::kUploadStoppedPrefix, 0), 0u) << status;
+    EXPECT_NE(status.find(msg::kEndPortLost), std::string::npos) << status;
+}
+
+class TwoModelsWindowTest : public ParameterTransferWindowTest {
+protected:
+    void SetUp() override {
+        devices_ = {"addr=1,model=B,framing=rtu", "addr=2,model=C,framing=rtu"};
+        ParameterTransferWindowTest::SetUp();
+    }
+};
+
+// An upload stopped halfway leaves the image as it was: what can be saved and written stays the whole set
+// of the device it came from.
+TEST_F(TwoModelsWindowTest, AnUploadStoppedHalfwayLeavesTheImageAsItWas) {
+    ConnectAndUpload();
+    window_->findChild<QSpinBox*>(QStringLiteral("ComAddr1"))->setValue(2);
+    window_->findChild<QPushButton*>(QStringLiteral("RunBt1"))->click();
+    const ParameterImage before = Panel().Tool().Image();
+    ASSERT_EQ(before.Byte(kImageModelOffset), 'B');
+
+    window_->Adr0LbClick(1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return State().SelectedSlot == 1 && SlotAt(State(), 1).Model == kModelC && Item("UPLOAD1")->isEnabled(); },
+        kWaitMs));
+    Item("UPLOAD1")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return State().UploadCount >= 60; }, kWaitMs));
+    window_->Adr0LbClick(0);
+    ASSERT_TRUE(WaitForMessage(2));
+    const std::string& end = prompter_.Messages.back();
+    EXPECT_EQ(end.rfind(msg::kUploadStoppedPrefix, 0), 0u) << end;
+    EXPECT_NE(end.find(msg::kUploadStoppedKept), std::string::npos) << end;
+    EXPECT_EQ(Panel().Tool().Image().Bytes, before.Bytes) << "the stopped upload changed the image";
+    for (const char* name : {"SAVEAS1", "DOWNLOAD1"}) EXPECT_TRUE(Item(name)->isEnabled()) << name;
+}
+
+// A real end box, left unanswered: the bus goes on being polled meanwhile, so what the window shows is live.
+class EndBoxWindowTest : public ParameterTransferWindowTest {
+protected:
+    void SetUp() override {
+        windowPrompter_ = &boxes_;
+        ParameterTransferWindowTest::SetUp();
+        boxes_.SetOwner([this] { return window_.get(); });
+    }
+    MessageBoxPrompter boxes_;
+};
+
+TEST_F(EndBoxWindowTest, TheBusIsPolledWhileAnEndBoxWaitsForItsOk) {
+    window_->findChild<QPushButton*>(QStringLiteral("RunBt0"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().isVisible() && Item("UPLOAD1")->isEnabled(); }, kWaitMs));
+    // Looks in from any event loop, the box's own included: the requests the device gets while the box is
+    // up; the box is answered after a while either way.
+    std::optional<std::uint32_t> atBox;
+    std::uint32_t whileOpen = 0;
+    QString boxText;
+    bool answered = false;
+    QElapsedTimer open;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QMessageBox* box = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<QMessageBox*>(top); found != nullptr && found->isVisible()) box = found;
+        }
+        if (box == nullptr || answered) return;
+        const std::uint32_t exec = SlotAt(State(), 0).ExecCount;
+        if (!atBox) {
+            atBox = exec;
+            open.start();
+            return;
+        }
+        whileOpen = exec - *atBox;
+        if (open.elapsed() < 1500) return;
+        boxText = box->text();
+        answered = true;
+        box->done(QMessageBox::Ok);
+    });
+    watch.start();
+    Item("UPLOAD1")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, kWaitMs));
+    EXPECT_EQ(boxText, QStringLiteral("TXB V3.12 parameters successful upload into buffer"));
+    EXPECT_GE(whileOpen, 3u) << "the bus stood still while the box waited";
 }
 
 class WriteEachWindowTest : public ParameterTransferWindowTest {

@@ -85,7 +85,8 @@ protected:
 TEST_F(RampSoakWindowTest, FixedLayoutWithTheHeadingsAndOnlyTheFirstButtonsUsable) {
     editor_->Open();
     EXPECT_EQ(editor_->windowTitle(), QStringLiteral("Ramp Soak programer"));
-    EXPECT_TRUE(editor_->windowFlags() & Qt::WindowStaysOnTopHint);
+    // Not kept on top: the monitor's device panels stay usable beside it.
+    EXPECT_FALSE(editor_->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(editor_->windowFlags() & Qt::WindowMaximizeButtonHint);
     auto* table = Find<QTableWidget>("ProgTable");
     ASSERT_NE(table, nullptr);

@@ -150,6 +150,30 @@ TEST_F(RecorderReplayWindowTest, ReplaysJumpsAndExports) {
     EXPECT_GT(picture.width(), 100);
 }
 
+// The error box of a number that is none closes on Enter; that Enter's release lands in the counter, and
+// must not jump (and open the box) again, for ever.
+TEST_F(RecorderReplayWindowTest, EnterThatClosesTheCounterErrorBoxDoesNotOpenItAgain) {
+    Open(std::make_unique<ScriptedComPort>());
+    files_.Answers = {MakeFile(60)};
+    runner_.Action = [&](QDialog& dialog) {
+        Find<QToolButton>(dialog, "RePlayBt")->click();
+        auto* loopCnt = Find<QLineEdit>(dialog, "LoopCnt");
+        loopCnt->setText(QStringLiteral("abc"));
+        QTest::keyClick(loopCnt, Qt::Key_Return);
+        ASSERT_EQ(prompter_.Messages.size(), 1u);
+        // The box took the press of the Enter that closed it; its release comes to the counter.
+        QTest::keyRelease(loopCnt, Qt::Key_Return);
+        QTest::keyRelease(loopCnt, Qt::Key_Enter);
+        EXPECT_EQ(prompter_.Messages.size(), 1u) << "the box came again";
+        // A whole Enter in the counter still jumps, and says so again.
+        QTest::keyClick(loopCnt, Qt::Key_Return);
+        EXPECT_EQ(prompter_.Messages.size(), 2u);
+        Find<QToolButton>(dialog, "RePlayBt")->click();
+        Find<QToolButton>(dialog, "ExitBt3")->click();
+    };
+    form_->ToolButton3Click();
+}
+
 TEST_F(RecorderReplayWindowTest, RecordFileThatCannotBeCreatedIsToldWhileTheAcquisitionRuns) {
     auto sim = std::make_unique<testing::TxsimProcess>(std::vector<std::string>{"addr=1"});
     ASSERT_TRUE(sim->Ok()) << sim->Errors();

@@ -249,6 +249,17 @@ TEST_F(SecurityPanelTest, ModelAKeepsTheModelBcControlsHiddenAndReadsNoStep21) {
     for (const TransactionReport& report : reports_) EXPECT_NE(report.Step, 21);
 }
 
+TEST_F(SecurityPanelTest, AClickOnALevelAsksTheDeviceForIt) {
+    Start({"addr=1,model=C,keys=1,level=8"});
+    Connect(0);
+    ASSERT_TRUE(PanelShown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().SLevel()->isEnabled(); }, kWaitMs));
+    EXPECT_EQ(Panel().SLevel()->ItemIndex(), 0);
+    QTest::mouseClick(Panel().SLevel()->Button(3), Qt::LeftButton);  // All Lock
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Bus().Peek(0, 0x4751) == ((1 << 3) | 1); }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Panel().SLevel()->ItemIndex() == 3; }, kWaitMs));
+}
+
 TEST_F(SecurityPanelTest, ARightKeyChangesTheDeviceAndThePanelShowsIt) {
     Start({"addr=1,model=C,keys=2,level=8,key2=ABCD", "addr=2,model=C,keys=2,key2=ABCD"});
     Connect(0);
@@ -270,17 +281,16 @@ TEST_F(SecurityPanelTest, ARightKeyChangesTheDeviceAndThePanelShowsIt) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !State().LevelKeyWrite && !State().WritePending; }, kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().KeyList(2)->currentIndex() == 1; }, kWaitMs));
     EXPECT_EQ(Bus().Peek(0, 0x4751), (8 << 3) | 2);
-    const auto noteBesideList = [&](const char* text) {
+    const auto noteOnStatusLine = [&](const char* text) {
         return QTest::qWaitFor(
             [&] {
-                const QLabel* note = Panel().EntryNote();
-                return note != nullptr && note->isVisible() && note->text() == QLatin1String(text) &&
-                       std::abs(note->mapTo(&Panel(), QPoint(0, note->height() / 2)).y() -
-                                Panel().KeyList(2)->mapTo(&Panel(), QPoint(0, Panel().KeyList(2)->height() / 2)).y()) <= 2;
+                const QLabel* note = Panel().StatusLine();
+                return note->isVisible() && note->text() == QLatin1String(text) &&
+                       !note->geometry().intersects(Panel().SecurityGroup()->geometry());
             },
             kWaitMs);
     };
-    EXPECT_TRUE(noteBesideList("Wrong key: the controller kept Level 2 Key as it was"));
+    EXPECT_TRUE(noteOnStatusLine("Wrong key: the controller kept Level 2 Key as it was"));
 
     // The right one: the device switches the key off, is identified again, and the group follows.
     ChooseKey(2, 0);
@@ -292,7 +302,7 @@ TEST_F(SecurityPanelTest, ARightKeyChangesTheDeviceAndThePanelShowsIt) {
             return !State().LevelKeyWrite && !Panel().SLevel()->isEnabled() && Panel().KeyList(2)->currentIndex() == 0;
         },
         kWaitMs));
-    EXPECT_TRUE(noteBesideList("Done: the controller changed Level 2 Key"));
+    EXPECT_TRUE(noteOnStatusLine("Done: the controller changed Level 2 Key"));
 
     // A dialog open across a change of selection closes and sends the key to nobody.
     Connect(1);

@@ -145,8 +145,8 @@ TEST_F(TrafficLogWindowTest, ALevelKeyIsMaskedInTheViewTheCopyAndTheSavedText) {
     window_->Open();
     SendOnComPort1(":0506106FABCDFE\r\n");
     window_->Refresh();
-    EXPECT_TRUE(Shown().contains(QStringLiteral("TX  3A 30 35 30 36 31 30 36 46 ** ** ** ** 46 45 0D 0A  "
-                                                "\":0506106F****FE\\r\\n\"")))
+    EXPECT_TRUE(Shown().contains(QStringLiteral("TX  3A 30 35 30 36 31 30 36 46 ** ** ** ** ** ** 0D 0A  "
+                                                "\":0506106F******\\r\\n\"")))
         << Shown().toStdString();
     Button("CopyBt")->click();
     files_.Path = dir_.File("traffic.txt");
@@ -157,6 +157,7 @@ TEST_F(TrafficLogWindowTest, ALevelKeyIsMaskedInTheViewTheCopyAndTheSavedText) {
     for (const QString& text : {Shown(), QApplication::clipboard()->text(), QString::fromStdString(saved.str())}) {
         EXPECT_FALSE(text.contains(QStringLiteral("ABCD"))) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("41 42 43 44"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("FE"))) << text.toStdString();  // the LRC narrows the key down
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QLineEdit>
@@ -62,9 +63,22 @@ std::optional<std::string> DialogFileChooser::Run(QFileDialog& dialog, const std
     dialog.setDirectory(folder);
     const QString lastName = QFileInfo(settings->value(fileKey).toString()).fileName();
     dialog.selectFile(lastName);
-    if (QLineEdit* name = NameBox(dialog); name != nullptr && lastName.isEmpty()) name->clear();
+    QLineEdit* name = NameBox(dialog);
+    if (name != nullptr && lastName.isEmpty()) name->clear();
+    // Qt's own dialog judges the name before it has read the folder, so Open stays grey for a file that is
+    // there: once the folder is read, the name is given again and judged with the folder known.
+    QMetaObject::Connection folderRead;
+    if (auto* files = dialog.findChild<QFileSystemModel*>(); files != nullptr && name != nullptr && !lastName.isEmpty()) {
+        folderRead = QObject::connect(files, &QFileSystemModel::directoryLoaded, name, [name, lastName] {
+            if (name->text() == lastName) {
+                name->setText(QString());
+                name->setText(lastName);
+            }
+        });
+    }
 
     const bool accepted = dialog.exec() == QDialog::Accepted;
+    QObject::disconnect(folderRead);
     const QStringList chosen = dialog.selectedFiles();
     // A completion list still open over the window would take its next click.
     for (QCompleter* completer : dialog.findChildren<QCompleter*>()) {

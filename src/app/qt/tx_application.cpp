@@ -3,6 +3,9 @@
 #include <QMessageBox>
 
 #include <exception>
+#include <memory>
+
+#include "ui/message_box_prompter.h"
 
 namespace tx {
 
@@ -17,7 +20,9 @@ bool TxApplication::notify(QObject* receiver, QEvent* event) {
     } catch (...) {
         // Something thrown that is no exception is reported like an exception with an empty text.
     }
-    QMessageBox::critical(activeWindow(), applicationName(), text);
+    const std::unique_ptr<QMessageBox> box(
+        MakeMessageBox(QMessageBox::Critical, text.toStdString(), {}, QMessageBox::Ok, activeWindow()));
+    box->exec();
     return false;
 }
 

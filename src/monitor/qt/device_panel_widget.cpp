@@ -189,6 +189,7 @@ void DevicePanelWidget::ShowOn() {
 }
 
 void DevicePanelWidget::ShowOff() {
+    paused_ = false;
     dropNotice_->hide();
     runBt_->setText(QString::fromLatin1(msg::kConnectCaption));
     SetColours(adrLb_, colour::kGray, colour::kBlack);
@@ -210,14 +211,34 @@ void DevicePanelWidget::ShowOff() {
     selPanel_->SetPen(colour::kSilver, 2);
 }
 
+std::array<QWidget*, 4> DevicePanelWidget::Outputs() const { return {o1Lb_, out1_, o2Lb_, out2_}; }
+
+void DevicePanelWidget::HideOutputsWhilePaused() {
+    const std::array<QWidget*, 4> outputs = Outputs();
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        outputsShown_[i] = outputsShown_[i] || outputs[i]->isVisibleTo(this);
+        outputs[i]->hide();
+    }
+}
+
 void DevicePanelWidget::ShowPaused(const std::string& why) {
     if (why.empty()) {
+        if (paused_) {
+            const std::array<QWidget*, 4> outputs = Outputs();
+            for (std::size_t i = 0; i < outputs.size(); ++i) outputs[i]->setVisible(outputsShown_[i]);
+        }
+        paused_ = false;
         dropNotice_->hide();
         return;
     }
+    if (!paused_) {
+        outputsShown_.fill(false);
+        HideOutputsWhilePaused();
+        paused_ = true;
+    }
     runLed_->SetBrush(colour::kGray);
     SetTextColour(dropNotice_, colour::kGray);
-    // Over the gauges and lamps, whose values stand still meanwhile.
+    // In the place of the gauges, whose values stand still meanwhile.
     QPalette palette = dropNotice_->palette();
     palette.setColor(QPalette::Window, ToQColor(colour::kCream));
     dropNotice_->setPalette(palette);
@@ -270,6 +291,10 @@ void DevicePanelWidget::ShowOutputs(const OutputsDisplay& display) {
     }
     ShowOutputGauge(o1Lb_, out1_, display.Out1);
     ShowOutputGauge(o2Lb_, out2_, display.Out2);
+    if (paused_) {
+        outputsShown_.fill(false);
+        HideOutputsWhilePaused();
+    }
 }
 
 void DevicePanelWidget::ShowLamps(const LampsDisplay& display) {

@@ -81,6 +81,11 @@ private:
     QLabel* o2Lb_ = nullptr;
     GaugeWidget* out2_ = nullptr;
     QLabel* dropNotice_ = nullptr;
+    // While paused the note takes the outputs' place, which come back as they were when it resumes.
+    bool paused_ = false;
+    std::array<bool, 4> outputsShown_{};
+    std::array<QWidget*, 4> Outputs() const;
+    void HideOutputsWhilePaused();
 };
 
 }  // namespace tx

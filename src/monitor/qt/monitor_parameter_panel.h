@@ -16,6 +16,12 @@
 
 namespace tx {
 
+// The panel's place in design pixels: its groups take the first 264 rows, its status line (two lines of
+// text at most) the rest.
+inline constexpr int kPanelWidth = 785;
+inline constexpr int kPanelHeight = 296;
+inline constexpr int kStatusLineHeight = 30;
+
 class MonitorParameterPanel : public QWidget {
 public:
     using QWidget::QWidget;

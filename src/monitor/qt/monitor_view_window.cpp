@@ -32,6 +32,7 @@ void TPMonitor::ShowSlotOn(int slot) {
     if (panel == nullptr) return;
     panel->ShowOn();
     deviceItems_[static_cast<std::size_t>(slot)]->setText(DeviceCaption(slot, true));
+    emit DevicesChanged();
 }
 
 void TPMonitor::ShowSlotDropped(int slot, DropReason why) {
@@ -51,11 +52,13 @@ void TPMonitor::ShowSlotOff(int slot) {
     if (panel == nullptr) return;
     panel->ShowOff();
     deviceItems_[static_cast<std::size_t>(slot)]->setText(DeviceCaption(slot, false));
+    emit DevicesChanged();
 }
 
 void TPMonitor::MarkSelection(int slot, bool on) {
     if (DevicePanelWidget* panel = Panel(slot)) panel->MarkSelected(on);
     if (on) paraPL_->SelectionChanged();
+    emit DevicesChanged();
 }
 
 void TPMonitor::SetRunLamp(int slot, Rgb colour) {
@@ -64,6 +67,7 @@ void TPMonitor::SetRunLamp(int slot, Rgb colour) {
 
 void TPMonitor::ShowSlotModel(int slot, ModelCode model) {
     if (DevicePanelWidget* panel = Panel(slot)) panel->ShowModel(model);
+    emit DevicesChanged();
 }
 
 void TPMonitor::ShowPvSv(int slot, const PvSvDisplay& display) {

@@ -10,6 +10,8 @@
 #include <QShowEvent>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "core/message_texts.h"
 #include "monitor/qt/device_panel_widget.h"
@@ -18,6 +20,7 @@
 #include "monitor/qt/monitor_controls_widget.h"
 #include "monitor/qt/placeholder_parameter_panel.h"
 #include "monitor/qt/trend_view_widget.h"
+#include "monitor/window_rules.h"
 #include "ui/fit_layout.h"
 #include "core/window_scale.h"
 
@@ -25,8 +28,9 @@ namespace tx {
 
 namespace {
 
-constexpr int kDesignClientHeight = 530;
-constexpr int kDesignWindowHeight = 584;
+// The lower area ends with the parameter panel's status line.
+constexpr int kDesignClientHeight = 570;
+constexpr int kDesignWindowHeight = 624;
 constexpr int kFontPoints = 8;
 // The left and right edges a window manager adds to the window.
 constexpr int kFrameAllowanceWidth = 12;
@@ -231,14 +235,14 @@ void TPMonitor::BuildClientArea(const ParameterPanelFactory& makeParameterPanel,
 
     // The lower area: the trend and the parameter panel in the same place, one of them visible.
     drawIme_ = new TrendViewWidget(chartWidth, client);
-    PlaceScaled(drawIme_, 8, 273, 785, 250, width_);
+    PlaceScaled(drawIme_, 8, 273, kPanelWidth, 250, width_);
     drawIme_->hide();
     const ParameterPanelServices services{width_, *this, prompter_, *files_, app_.Config};
     paraPL_ = makeParameterPanel ? makeParameterPanel(client, *engine_, services)
                                  : new PlaceholderParameterPanel(width_, client);
     paraPL_->setParent(client);
     paraPL_->setObjectName(QStringLiteral("ParaPL"));
-    PlaceScaled(paraPL_, 8, 273, 785, 250, width_);
+    PlaceScaled(paraPL_, 8, 273, kPanelWidth, kPanelHeight, width_);
     paraPL_->hide();
 }
 
@@ -275,6 +279,11 @@ void TPMonitor::showEvent(QShowEvent* event) {
 }
 
 void TPMonitor::closeEvent(QCloseEvent* event) {
+    const bool asked = std::exchange(closeAsked_, false);
+    if (!asked && isVisible() && !MayStopTransfer()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (event->isAccepted()) FormClose();
 }
@@ -289,7 +298,10 @@ void TPMonitor::FormClose() { engine_->StopMonitor(); }
 
 void TPMonitor::RunBt0Click(int tag) { engine_->ToggleSlot(tag); }
 
-void TPMonitor::ComAddr0Change(int tag) { engine_->AddressChanged(tag); }
+void TPMonitor::ComAddr0Change(int tag) {
+    engine_->AddressChanged(tag);
+    emit DevicesChanged();
+}
 
 void TPMonitor::Adr0LbClick(int tag) { engine_->SelectSlot(tag); }
 
@@ -301,7 +313,16 @@ void TPMonitor::RECORD1Click() { engine_->ShowTrendView(); }
 
 void TPMonitor::SETTING1Click() { engine_->ShowSettingView(); }
 
-void TPMonitor::Close2Click() { engine_->RequestClose(); }
+void TPMonitor::Close2Click() {
+    if (!MayStopTransfer()) return;
+    closeAsked_ = true;
+    engine_->RequestClose();
+}
+
+bool TPMonitor::MayStopTransfer() {
+    const std::optional<TransferStanding> standing = engine_->RunningTransferStanding();
+    return !standing || prompter_.AskYesNo(CloseDuringTransferQuestion(*standing), msg::kTransferRunningCaption);
+}
 
 void TPMonitor::OPEN1Click() { paraPL_->OpenFile(); }
 

@@ -5,7 +5,8 @@
 //
 // The window is thin: its handlers turn the operator's actions into calls of the MonitorEngine, and the
 // MonitorView calls of the engine and the decoders are painted onto the controls. The window lives for the
-// whole run; every showing resets the engine, closing it stops the engine and frees the port.
+// whole run; every showing resets the engine, closing it stops the engine and frees the port. Closing it
+// while a transfer runs asks first, and the transfer's end then says what the controller holds.
 //
 // Built on the 808-pixel design and laid out by the windows' rule (ui/fit_layout.h): every position, size
 // and font is scaled by W / 808, W the width that keeps the design's proportions inside the window, again
@@ -131,6 +132,10 @@ public:
     void ResetTrend(int slot) override;
     void CloseWindow() override;
 
+signals:
+    // A slot went on or off, changed its model or address, or the selection moved.
+    void DevicesChanged();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -143,6 +148,8 @@ private:
     void BuildMenus();
     QAction* AddItem(QMenu* menu, const char* name, const char* caption);
     DevicePanelWidget* Panel(int slot) const;  // nullptr outside 0..3
+    // While a transfer runs, asks whether to stop it and close; true when nothing runs or the answer is Yes.
+    bool MayStopTransfer();
 
     AppState& app_;
     Prompter& prompter_;
@@ -169,6 +176,7 @@ private:
     std::array<QAction*, kMonitorMenuCount> menuItems_{};  // by MonitorMenu
     std::array<QAction*, kSlotCount> deviceItems_{};
     QTimer timer1_;
+    bool closeAsked_ = false;  // EXIT > OK has asked already: the close that follows asks no more
 };
 
 }  // namespace tx

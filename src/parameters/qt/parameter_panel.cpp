@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QTimer>
 
 #include "parameters/qt/key_list_widget.h"
 #include "parameters/qt/key_password_dialog.h"
@@ -47,7 +46,8 @@ constexpr int kAlarmGroupHeight = kSystemAlarmY + kRowHeight + 2;
 // The PV tuning group below it, down to the foot of the panel's other groups.
 constexpr int kAdjustY = 4 + kAlarmGroupHeight + 2;
 constexpr int kAdjustHeight = 246 - kAdjustY;
-constexpr int kEntryNoteMs = 5000;  // how long a refused entry's note stays
+// The status line under the groups, across the panel.
+constexpr int kStatusLineY = kPanelHeight - kStatusLineHeight - 1;
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
@@ -203,6 +203,16 @@ void ParameterPanel::Build() {
     progressLb_->hide();
     progressBar_->hide();
 
+    statusLine_ = new QLabel(this);
+    statusLine_->setObjectName(QStringLiteral("StatusLine"));
+    // Black on cream: it tells successes as well as failures, and the words say which.
+    SetColours(statusLine_, colour::kCream, colour::kBlack);
+    statusLine_->setMargin(1);
+    statusLine_->setWordWrap(true);
+    statusLine_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    PlaceScaled(statusLine_, 4, kStatusLineY, kPanelWidth - 8, kStatusLineHeight, width_);
+    statusLine_->hide();
+
     // PID, ON-OFF and Manual groups in one place; PDOffset and IOffset share a row.
     QGroupBox* pid = AddGroup(PanelGroup::Pid, 382, 4, 138, 242);
     AddControl(C::Pb, pid, 6, rows[0], 80, kValueBoxWidth);
@@ -263,16 +273,17 @@ void ParameterPanel::BuildSecurityGroup() {
     securityPL_ = new QGroupBox(QStringLiteral("Security "), this);
     securityPL_->setObjectName(QStringLiteral("SecurityPL"));
     securityPL_->setFont(ScaledFont(kFontPoints - 1, width_));
-    PlaceScaled(securityPL_, 198, 168, 180, 78, width_);
+    // Its captions start under the group's title and border, its level group under the lists.
+    PlaceScaled(securityPL_, 198, 168, 180, 92, width_);
     for (int level = 1; level <= kLevelKeyCount; ++level) {
         const int x = 4 + 58 * (level - 1);
         auto* caption = new QLabel(QStringLiteral("Level %1 Key").arg(level), securityPL_);
         caption->setObjectName(QStringLiteral("PassLb%1").arg(level));
-        PlaceScaled(caption, x, 10, 56, 12, width_);
+        PlaceScaled(caption, x, 16, 56, 12, width_);
         auto* list = new KeyListWidget(securityPL_);
         list->setObjectName(QStringLiteral("Pass%1").arg(level));
         list->addItems({QStringLiteral("Disable"), QStringLiteral("Enable")});
-        PlaceScaled(list, x, 21, 56, 17, width_);
+        PlaceScaled(list, x, 29, 56, 17, width_);
         list->DroppedDown = [this] { tool_.Editor().OpenKeyList(); };
         list->ClosedUp = [this, level, list] { tool_.Editor().CloseKeyList(level, list->currentIndex()); };
         passLists_[static_cast<std::size_t>(level - 1)] = list;
@@ -282,17 +293,16 @@ void ParameterPanel::BuildSecurityGroup() {
                               QStringLiteral("All Lock")},
                              2, securityPL_);
     sLevel_->setObjectName(QStringLiteral("SLevel"));
-    PlaceScaled(sLevel_, 2, 38, 176, 39, width_);
+    PlaceScaled(sLevel_, 2, 48, 176, 42, width_);
     SetLayoutWidth(width_);
-    // It shows the device's level; only a key changes it.
+    // It shows the device's level; a click (never a refresh of the display) is the operator's choice of level.
     for (int i = 0; i < sLevel_->Count(); ++i) {
-        sLevel_->Button(i)->setAttribute(Qt::WA_TransparentForMouseEvents);
-        sLevel_->Button(i)->setFocusPolicy(Qt::NoFocus);
+        connect(sLevel_->Button(i), &QAbstractButton::clicked, this, [this, i] { tool_.Editor().ChooseLevel(i); });
     }
     sLevel_->setEnabled(false);
 }
 
-// Two rows of levels under a title in 39 design pixels: the indicators follow the text, so the rows stay
+// Two rows of levels under a title in 42 design pixels: the indicators follow the text, so the rows stay
 // apart at every scale. Set again at every layout: a styled group keeps the font it was polished with.
 void ParameterPanel::SetLayoutWidth(int windowWidth) {
     width_ = windowWidth;
@@ -300,6 +310,9 @@ void ParameterPanel::SetLayoutWidth(int windowWidth) {
     sLevel_->setStyleSheet(QStringLiteral("QRadioButton { spacing: 2px; } QRadioButton::indicator { width: %1px; "
                                           "height: %1px; }")
                                .arg(indicator));
+    // The styled buttons keep the font they were first polished with: they take the group's, as it is now.
+    sLevel_->setFont(securityPL_->font());
+    for (int i = 0; i < sLevel_->Count(); ++i) sLevel_->Button(i)->setFont(securityPL_->font());
 }
 
 KeyListWidget* ParameterPanel::KeyList(int level) const {
@@ -330,33 +343,22 @@ void ParameterPanel::SelectionChanged() {
 
 void ParameterPanel::ClearBt1Click(DeviceCommand command) { tool_.Editor().RunCommand(command, prompter_); }
 
-void ParameterPanel::ShowEntryNote(Control control, const std::string& note) { ShowNoteBeside(At(control).Input, note); }
-
-void ParameterPanel::ShowKeyNote(int level, const std::string& note) {
-    if (KeyListWidget* list = KeyList(level)) ShowNoteBeside(list, note);
+void ParameterPanel::ShowEntryNote(Control control, const std::string& note) {
+    const QLabel* caption = At(control).Caption;
+    const std::string name = caption != nullptr && !caption->text().trimmed().isEmpty()
+                                 ? caption->text().trimmed().toStdString()
+                                 : std::string(InfoOf(control).Caption);
+    ShowOutcome(name.empty() ? note : name + ": " + note);
 }
 
-void ParameterPanel::ShowNoteBeside(QWidget* box, const std::string& note) {
-    if (!entryNote_) {
-        entryNote_ = new QLabel(this);
-        entryNote_->setObjectName(QStringLiteral("EntryNote"));
-        SetColours(entryNote_, colour::kYellow, colour::kRed);
-        entryNote_->setMargin(1);
-        entryNoteTimer_ = new QTimer(this);
-        entryNoteTimer_->setSingleShot(true);
-        entryNoteTimer_->setInterval(kEntryNoteMs);
-        connect(entryNoteTimer_, &QTimer::timeout, entryNote_, &QLabel::hide);
-    }
-    entryNote_->setText(Text(note));
-    entryNote_->adjustSize();
-    // Right of the box where the panel has room, otherwise left of it; over whatever is there meanwhile.
-    const QRect where(box->mapTo(this, QPoint(0, 0)), box->size());
-    int x = where.right() + 2;
-    if (x + entryNote_->width() > width()) x = std::max(0, where.left() - 2 - entryNote_->width());
-    entryNote_->move(x, where.top() + (where.height() - entryNote_->height()) / 2);
-    entryNote_->show();
-    entryNote_->raise();
-    entryNoteTimer_->start();
+void ParameterPanel::ShowKeyNote(int level, const std::string& note) {
+    // The key notes name their level themselves, except the one about the digits.
+    ShowOutcome(note.find("Level") != std::string::npos ? note : "Level " + std::to_string(level) + " Key: " + note);
+}
+
+void ParameterPanel::ShowOutcome(const std::string& text) {
+    statusLine_->setText(Text(text));
+    statusLine_->setVisible(!text.empty());
 }
 
 QWidget* ParameterPanel::ControlWidget(Control control) const {
@@ -433,6 +435,10 @@ void ParameterPanel::ShowPanelState(const ParameterPanelState& state) {
 }
 
 void ParameterPanel::ShowProgressLine(const ProgressLine& line) {
+    if (line.Outcome != shownOutcome_) {
+        shownOutcome_ = line.Outcome;
+        if (!line.Outcome.empty()) ShowOutcome(line.Outcome);
+    }
     progressLb_->setText(Text(line.Label));
     progressBar_->setValue(line.Bar);
     progressLb_->setVisible(line.Visible);

@@ -17,7 +17,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTimer;
 class QProgressBar;
 
 namespace tx {
@@ -76,8 +75,9 @@ public:
     void ShowEntryNote(Control control, const std::string& note) override;
     void ShowKeyNote(int level, const std::string& note) override;
 
-    // Beside the box of a refused entry, or the key list of a key change, for a while.
-    QLabel* EntryNote() const { return entryNote_; }
+    // The panel's status line under its groups: the last outcome word (a refused or failed entry, a key
+    // change, a transfer's end), named by its control, until the next one.
+    QLabel* StatusLine() const { return statusLine_; }
 
     // --- ProgressLineView ---
     void ShowProgressLine(const ProgressLine& line) override;
@@ -97,7 +97,7 @@ private:
     void AddControlUnderCaption(Control control, QWidget* parent, int x, int y, int width);
     void AddInput(Control control, QWidget* parent, int x, int y, int width);
     void PaintControl(Control control, const ControlState& state, bool placeShown);
-    void ShowNoteBeside(QWidget* box, const std::string& note);
+    void ShowOutcome(const std::string& text);
     ControlWidgets& At(Control control) { return controls_[static_cast<std::size_t>(ControlIndex(control))]; }
 
     int width_;
@@ -116,8 +116,8 @@ private:
     TKeyPassword* keyPassword_ = nullptr;
     QPushButton* clearBt1_ = nullptr;
     QPushButton* clearBt2_ = nullptr;
-    QLabel* entryNote_ = nullptr;
-    QTimer* entryNoteTimer_ = nullptr;
+    QLabel* statusLine_ = nullptr;
+    std::string shownOutcome_;  // the transfers' last end, once put on the status line
     QLabel* progressLb_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
 };

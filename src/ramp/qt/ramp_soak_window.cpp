@@ -37,6 +37,7 @@ constexpr int kCurveX = 10;
 constexpr int kCurveY = kTableY + kRampTableRows * kRowHeight + 2 + 6;  // under the table
 constexpr int kProgressY = 438;                          // beside the curve, under the edit page
 constexpr int kOutcomeY = kCurveY + kCurveHeight + 6;  // the stop reason's line, under the curve
+constexpr int kTargetY = kOutcomeY + 22;               // the device line, under it
 
 QString Qs(const std::string& text) { return QString::fromStdString(text); }
 QString PatternItem(int pattern) { return QString::fromLatin1(msg::kPatternPrefix) + QString::number(pattern); }
@@ -54,8 +55,7 @@ void SetIndex(QComboBox* list, int index) {
 }  // namespace
 
 TRampSoak::TRampSoak(EngineRequests* engine, Prompter& prompter, FileChooser& files, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowStaysOnTopHint),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       tool_(engine, prompter, files),
       curve_(kCurveWidth, kCurveHeight, QImage::Format_RGB32) {
     setObjectName(QStringLiteral("RampSoak"));
@@ -144,6 +144,8 @@ void TRampSoak::Build() {
     outcomeLb_ = new QLabel(this);
     Place(outcomeLb_, "OutcomeLb", kCurveX, kOutcomeY, kSideX + kSideWidth - kCurveX, 20);
     SetColours(outcomeLb_, colour::kWhite, colour::kRed);
+    targetLb_ = new QLabel(this);
+    Place(targetLb_, "TargetLb", kCurveX, kTargetY, kSideX + kSideWidth - kCurveX, 20);
 }
 
 void TRampSoak::BuildEditPage() {
@@ -249,6 +251,9 @@ void TRampSoak::ShowEditorState(const RampEditorState& state) {
     upLoadBarP_->setValue(state.ProgressBar);
     outcomeLb_->setVisible(!state.Outcome.empty());
     outcomeLb_->setText(Qs(state.Outcome));
+    SetColours(outcomeLb_, colour::kWhite, state.OutcomeGood ? colour::kGreen : colour::kRed);
+    targetLb_->setVisible(!state.Target.empty());
+    targetLb_->setText(Qs(state.Target));
 }
 
 bool TRampSoak::PaintCurve(const RampSoakProgram& program) {

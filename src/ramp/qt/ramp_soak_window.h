@@ -2,7 +2,8 @@
 // TRampSoak, the ramp/soak editor ("Ramp Soak programer"): the program table, the start-pattern list, the
 // device and file buttons, the edit page, the preview curve and the transfer's progress line. It lives for
 // the whole run and is shown from the monitor's PARAMETERS > RAMP SOAK PROGRAM without blocking the
-// monitor. Thin: the RampSoakEditor decides, this window paints its state and hands it the operator's
+// monitor, as a window of its own that the monitor may cover: the operator selects devices there, and the
+// editor's device line names the one it reaches. Thin: the RampSoakEditor decides, this window paints its state and hands it the operator's
 // actions.
 #include <QImage>
 #include <QWidget>
@@ -27,7 +28,7 @@ namespace tx {
 
 // The design size of the client area; the window scales it to its real size.
 inline constexpr int kRampSoakClientWidth = 704;
-inline constexpr int kRampSoakClientHeight = 543;
+inline constexpr int kRampSoakClientHeight = 565;
 
 class FitLayout;
 
@@ -80,6 +81,7 @@ private:
     QLabel* upLoadLabelP_ = nullptr;
     QProgressBar* upLoadBarP_ = nullptr;
     QLabel* outcomeLb_ = nullptr;
+    QLabel* targetLb_ = nullptr;  // which device Read Setting and Write reach
     FitLayout* fit_ = nullptr;
     bool sized_ = false;  // given its size on the screen already
 };

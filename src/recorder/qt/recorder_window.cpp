@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "core/prompter.h"
 #include "device/bus_address.h"
@@ -334,9 +335,17 @@ void TPRecord::done(int result) {
 
 bool TPRecord::eventFilter(QObject* watched, QEvent* event) {
     if (watched == loopCnt_) {
-        if (event->type() == QEvent::KeyRelease) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            replay_.LoopCntKeyUp(key == Qt::Key_Return || key == Qt::Key_Enter);
+        // Only key events are QKeyEvents: the type is checked before the cast.
+        const bool press = event->type() == QEvent::KeyPress;
+        if (press || event->type() == QEvent::KeyRelease) {
+            const auto* keyEvent = static_cast<QKeyEvent*>(event);
+            if (keyEvent->isAutoRepeat()) {
+            } else if (press) {
+                loopCntKeyDown_ = keyEvent->key();
+            } else if (std::exchange(loopCntKeyDown_, 0) == keyEvent->key()) {
+                const int key = keyEvent->key();
+                replay_.LoopCntKeyUp(key == Qt::Key_Return || key == Qt::Key_Enter);
+            }
         }
     } else if (event->type() == QEvent::MouseButtonPress) {
         DevicePL0Click(1);

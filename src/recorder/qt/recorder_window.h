@@ -139,6 +139,9 @@ private:
     QTimer timer1_;
     QTimer gapTimer_;
     bool closed_ = false;
+    // The key last pressed in LoopCnt: a release counts only after its own press there. The Enter that
+    // closes a message box is released in LoopCnt, and must not jump (and fail, and ask) again.
+    int loopCntKeyDown_ = 0;
     int scaledWidth_ = 0;
     int placedInWidth_ = 0;  // the window's width when the controls were last placed
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ TEST(CliPublishVerb, CredentialsOnTheCommandLineAndBadArgumentsGiveCodeTwo) {
         {"--port", port, "--address", "1", "--broker", ":1883"},
         {"--port", port, "--address", "1", "--broker", "h:70000"},
         {"--port", port, "--address", "1", "--every", "1", "--every", "2"},
+        {"--port", port, "--address", "1", "--deadband", "-1"},
+        {"--port", port, "--address", "1", "--deadband", "0.5x"},
+        {"--port", port, "--address", "1", "--client-id", "a b"},
+        {"--port", port, "--address", "1", "--discovery", "ha/#"},
     };
     for (const auto& args : cases) {
         std::string err;
@@ -54,19 +59,44 @@ TEST(CliPublishVerb, CredentialsOnTheCommandLineAndBadArgumentsGiveCodeTwo) {
     }
 }
 
-TEST(CliPublishVerb, ConfigurationFileThatCannotBeUsedGivesCodeOne) {
+// A file that cannot be read gives code one; a mistake in it code two, on which the service does not start
+// again and again.
+TEST(CliPublishVerb, ConfigurationFileThatCannotBeReadGivesCodeOneAMistakeInItCodeTwo) {
     test::ScratchDir dir;
     const std::string path = dir.File("publish.conf");
     test::ScratchDir::Write(path, "port = /dev/x\npassword\n");
     ::chmod(path.c_str(), 0600);
     std::string err;
-    EXPECT_EQ(RunPublishVerb({"--config", path}, &err), kExitFailure);
+    EXPECT_EQ(RunPublishVerb({"--config", path}, &err), kExitUsage);
     EXPECT_NE(err.find(path + ": line 2: no '='"), std::string::npos) << err;
     EXPECT_EQ(RunPublishVerb({"--config", dir.File("missing.conf")}, &err), kExitFailure);
-    // The options of the file count as given on the command line.
-    test::ScratchDir::Write(path, "port = /dev/x\naddress = 1\nevery = 5\n");
-    EXPECT_EQ(RunPublishVerb({"--config", path, "--every", "6"}, &err), kExitUsage);
-    EXPECT_NE(err.find("--every is given twice"), std::string::npos) << err;
+    // A wrong value names its line; the command line overrides the file's option, wrong or not.
+    test::ScratchDir::Write(path, "port = /dev/txcli-test-no-such-port\naddress = 1\nevery = 0  # too often\n");
+    EXPECT_EQ(RunPublishVerb({"--config", path}, &err), kExitUsage);
+    EXPECT_NE(err.find(path + ": line 3: --every: '0' is out of range"), std::string::npos) << err;
+    EXPECT_EQ(RunPublishVerb({"--config", path, "--every", "6"}, &err), kExitFailure);
+    EXPECT_EQ(err.find("every"), std::string::npos) << err;
+    EXPECT_NE(err.find("txcli-test-no-such-port"), std::string::npos) << err;
+}
+
+// As a service the secrets come as systemd's credentials: one also in the file, or a key without its
+// certificate, is a mistake in the set-up (code two).
+TEST(CliPublishVerb, ServiceCredentialsAreTakenWithTheFilesRules) {
+    test::ScratchDir dir;
+    const std::string path = dir.File("publish.conf");
+    test::ScratchDir::Write(path, "port = /dev/x\naddress = 1\nuser = u\npassword = p\ncafile = /ca.pem\n");
+    ::chmod(path.c_str(), 0600);
+    test::ScratchDir credentials;
+    test::ScratchDir::Write(credentials.File("password"), "other\n");
+    test::ScratchDir::Write(credentials.File("keyfile"), "-----BEGIN PRIVATE KEY-----\n");
+    ::setenv("CREDENTIALS_DIRECTORY", credentials.Path().c_str(), 1);
+    std::string err;
+    EXPECT_EQ(RunPublishVerb({"--config", path}, &err), kExitUsage);
+    EXPECT_NE(err.find("password is given both in the file and as a service credential"), std::string::npos) << err;
+    test::ScratchDir::Write(path, "port = /dev/x\naddress = 1\nuser = u\ncafile = /ca.pem\n");
+    EXPECT_EQ(RunPublishVerb({"--config", path}, &err), kExitUsage);
+    EXPECT_NE(err.find("certfile and keyfile go together"), std::string::npos) << err;
+    ::unsetenv("CREDENTIALS_DIRECTORY");
 }
 
 // The monitor engine on a scripted line of simulated controllers, with the parameter editor attached as in
@@ -146,6 +176,30 @@ TEST_F(SetValues, EntriesThePanelRefusesAndSilentControllersSendNothing) {
     Run(400);
     EXPECT_EQ(results_, (std::vector<std::string>{"1 abc not a number", "1 99999.9 out of range",
                                                   "2 50.0 the controller does not answer"}));
+    EXPECT_EQ(SvRaw(0), 1000);
+}
+
+TEST_F(SetValues, TheNewestWaitingSetValueOfAControllerWins) {
+    Start({"addr=1,model=B", "addr=2,model=C"});
+    bridge_->Request(2, "50.0");  // under way
+    bridge_->Request(1, "10.0");
+    bridge_->Request(1, "20.0");
+    bridge_->Request(1, "30.0");
+    Run(400);
+    const std::string replaced = "replaced by a newer set value before it was written";
+    EXPECT_EQ(results_, (std::vector<std::string>{"1 10.0 " + replaced, "1 20.0 " + replaced, "2 50.0 ok", "1 30.0 ok"}));
+    EXPECT_EQ(SvRaw(0), 300);
+    EXPECT_EQ(SvRaw(1), 500);
+}
+
+TEST_F(SetValues, ALockedControllerOrTooManyDecimalsAreRefusedNotRounded) {
+    Start({"addr=1,model=B", "addr=2,model=C,level=1,keys=1"});
+    bridge_->Request(2, "50.0");
+    bridge_->Request(1, "123.45");
+    Run(400);
+    EXPECT_EQ(results_, (std::vector<std::string>{
+                            "2 50.0 the controller is locked (security level All Lock): it takes no set value",
+                            "1 123.45 more decimals than the controller's 1: it would be written rounded"}));
     EXPECT_EQ(SvRaw(0), 1000);
 }
 

@@ -80,6 +80,61 @@ TEST(RecordVerbs, RecinfoOfAFileThatIsNoRecordFileSaysItsTimesAreOutOfRange) {
     EXPECT_EQ(two.Out.find("'Z'"), std::string::npos) << two.Out;
 }
 
+// rec2csv says the same words as recinfo for a time no clock shows, and fails, to standard output and to
+// --out alike; a time at the edge of the clock is still a time.
+TEST(RecordVerbs, Rec2csvSaysATimeNoClockShowsIsOutOfRangeAndFails) {
+    test::ScratchDir dir;
+    const std::string good = SmallFile().substr(0, 12 + 25);  // 09:05:07.044
+    auto withTime = [&good](int h, int m, int s) {
+        std::string record = good.substr(12, 25);
+        record[20] = static_cast<char>(h);
+        record[21] = static_cast<char>(m);
+        record[22] = static_cast<char>(s);
+        return record;
+    };
+    std::string text;
+    while (text.size() < 2 * 25) text += "7 a line of notes, not a record file\n";
+    struct Case {
+        const char* What;
+        std::string Bytes;
+        int Code;
+        std::string Rows;  // after the header row
+        std::string Err;
+    };
+    const Case cases[] = {
+        // '7' ' ' is 1411.2, 'l' 'i' 2775.3; the times are "ot " and " of".
+        {"text", good.substr(0, 12) + text.substr(0, 2 * 25), kExitFailure,
+         "out of range,1411.2,2775.3\r\nout of range,2928.5,2928.4\r\n", "the time of 2 records is out of range"},
+        {"hour 24", good + withTime(24, 0, 0), kExitFailure, "09:05:07.044,25.0,-1.5\r\nout of range,25.0,-1.5\r\n",
+         "the time of 1 record is out of range"},
+        {"minute 60", good + withTime(0, 60, 0), kExitFailure, "09:05:07.044,25.0,-1.5\r\nout of range,25.0,-1.5\r\n",
+         "the time of 1 record is out of range"},
+        {"second 60", good + withTime(0, 0, 60), kExitFailure, "09:05:07.044,25.0,-1.5\r\nout of range,25.0,-1.5\r\n",
+         "the time of 1 record is out of range"},
+        {"23:59:59", good + withTime(23, 59, 59), 0, "09:05:07.044,25.0,-1.5\r\n23:59:59.044,25.0,-1.5\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string rec = dir.File("in.REC");
+        test::ScratchDir::Write(rec, c.Bytes);
+        const std::string header = "time,device 1 (addr 5),device 3 (addr 200)\r\n";
+        const CliRun toStdout = Txcli({"rec2csv", rec});
+        EXPECT_EQ(toStdout.Code, c.Code) << c.What;
+        EXPECT_EQ(toStdout.Out, header + c.Rows) << c.What;
+        const std::string csv = dir.File("out.csv");
+        const CliRun toFile = Txcli({"rec2csv", rec, "--out", csv});
+        EXPECT_EQ(toFile.Code, c.Code) << c.What;
+        EXPECT_EQ(test::ScratchDir::Read(csv), header + c.Rows) << c.What;
+        for (const CliRun* run : {&toStdout, &toFile}) {
+            if (c.Err.empty()) {
+                EXPECT_EQ(run->Err, "") << c.What;
+            } else {
+                EXPECT_NE(run->Err.find(c.Err + ": the file was not written by the recorder"), std::string::npos)
+                    << c.What << ": " << run->Err;
+            }
+        }
+    }
+}
+
 TEST(RecordVerbs, RecinfoShowsHeaderCountTimesAndChannelExtremes) {
     test::ScratchDir dir;
     const std::string rec = dir.File("a.REC");

@@ -65,9 +65,9 @@ const std::vector<SavingVerb> kVerbs = {
          return std::vector<std::string>{"record", "--port", kNoPort, "--address", "1",
                                          "--interval", "1", "--samples", "1", "--out", out};
      }},
-    {"ramp show --png", "out.png", false,
+    {"ramp show --svg", "out.svg", false,
      [](const test::ScratchDir& dir, const std::string& out) {
-         return std::vector<std::string>{"ramp", "show", TableFile(dir), "--png", out};
+         return std::vector<std::string>{"ramp", "show", TableFile(dir), "--svg", out};
      }},
     {"rec2csv", "out.csv", false,
      [](const test::ScratchDir& dir, const std::string& out) {

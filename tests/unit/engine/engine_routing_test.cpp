@@ -48,8 +48,8 @@ TEST_F(EngineRouting, LevelCheckStillActsOnTheSelectedDevicesOwnLevel) {
     Connect(0, 1);
     Transact(10);
     ASSERT_EQ(State().SecurityLevelShown, 0);
-    // The operator is shown All Lock for this device; its next security read differs, so it is locked.
-    State().SecurityLevelShown = 3;
+    // The operator chooses All Lock for this device; its next security read differs, so it is locked.
+    engine_->ChooseSecurityLevel(3);
     RunUntilOutstanding("@1 r4751x1");
     const Strings sent = Transact(2);
     EXPECT_EQ(sent[1].rfind("@1 w106B=", 0), 0u) << sent[1];

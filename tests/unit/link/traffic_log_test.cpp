@@ -59,13 +59,14 @@ TEST(TrafficLine, ALengthBeyondTheKeptBytesIsSaidNotRead) {
 }
 
 TEST(TrafficLine, ALevelKeyNeverShowsTheRestOfItsFrameDoes) {
-    EXPECT_EQ(kFirstLevelKeyRegister, LevelKeyRegister(1));
-    EXPECT_EQ(kLastLevelKeyRegister, LevelKeyRegister(3));
+    EXPECT_EQ(kFirstKeyRegister, kLevelKeyRegister);
+    EXPECT_EQ(kLastKeyRegister, LevelKeyRegister(3));
     Bytes rtuKey = {0x05, 0x06, 0x10, 0x6F, 0xAB, 0xCD};
     const std::uint16_t crc = Crc16(rtuKey.data(), 6);
     rtuKey.push_back(static_cast<std::uint8_t>(crc & 0xFF));
     rtuKey.push_back(static_cast<std::uint8_t>(crc >> 8));
-    const std::string rtuKeyLine = "05 06 10 6F ** ** " + ByteToHex(crc & 0xFF) + " " + ByteToHex(crc >> 8);
+    // The CRC is masked too: it would give the one key back.
+    const std::string rtuKeyLine = "05 06 10 6F ** ** ** **";
     Bytes rtuEchoAndAnswer = rtuKey;
     rtuEchoAndAnswer.insert(rtuEchoAndAnswer.end(), rtuKey.begin(), rtuKey.end());
     struct Case {
@@ -75,26 +76,35 @@ TEST(TrafficLine, ALevelKeyNeverShowsTheRestOfItsFrameDoes) {
     };
     const Case cases[] = {
         {"ascii request", FrameOf(TrafficDirection::Sent, false, BytesOf(":0506106FABCDFE\r\n")),
-         "14:02:11.007  TX  3A 30 35 30 36 31 30 36 46 ** ** ** ** 46 45 0D 0A  \":0506106F****FE\\r\\n\""},
+         "14:02:11.007  TX  3A 30 35 30 36 31 30 36 46 ** ** ** ** ** ** 0D 0A  \":0506106F******\\r\\n\""},
         {"ascii answer", FrameOf(TrafficDirection::Received, false, BytesOf(":0506106EABCDFF\r\n"), TrafficEnd::Complete),
-         "14:02:11.007  RX  3A 30 35 30 36 31 30 36 45 ** ** ** ** 46 46 0D 0A  \":0506106E****FF\\r\\n\"  answer complete"},
+         "14:02:11.007  RX  3A 30 35 30 36 31 30 36 45 ** ** ** ** ** ** 0D 0A  \":0506106E******\\r\\n\"  answer complete"},
         {"ascii echo and answer", FrameOf(TrafficDirection::Received, false, BytesOf(":0568107012349A\r\n:0506107012349D\r\n"), TrafficEnd::Complete),
-         "14:02:11.007  RX  3A 30 35 36 38 31 30 37 30 ** ** ** ** 39 41 0D 0A 3A 30 35 30 36 31 30 37 30 ** ** ** ** 39 44 0D 0A"
-         "  \":05681070****9A\\r\\n:05061070****9D\\r\\n\"  answer complete"},
+         "14:02:11.007  RX  3A 30 35 36 38 31 30 37 30 ** ** ** ** ** ** 0D 0A 3A 30 35 30 36 31 30 37 30 ** ** ** ** ** ** 0D 0A"
+         "  \":05681070******\\r\\n:05061070******\\r\\n\"  answer complete"},
         {"ascii cut short", FrameOf(TrafficDirection::Received, false, BytesOf(":0506106FAB"), TrafficEnd::NoAnswer),
          "14:02:11.007  RX  3A 30 35 30 36 31 30 36 46 ** **  \":0506106F**\"  incomplete answer (time-out)"},
         {"rtu request", FrameOf(TrafficDirection::Sent, true, rtuKey), "14:02:11.007  TX  " + rtuKeyLine},
         {"rtu echo and answer", FrameOf(TrafficDirection::Received, true, rtuEchoAndAnswer, TrafficEnd::Complete),
          "14:02:11.007  RX  " + rtuKeyLine + " " + rtuKeyLine + "  answer complete"},
+        // The key typed to change to a security level is as secret as a level key.
+        {"ascii level change", FrameOf(TrafficDirection::Sent, false, BytesOf(":0506106BABCD02\r\n")),
+         "14:02:11.007  TX  3A 30 35 30 36 31 30 36 42 ** ** ** ** ** ** 0D 0A  \":0506106B******\\r\\n\""},
         // Other registers and functions stay as they are.
-        {"ascii neighbour", FrameOf(TrafficDirection::Sent, false, BytesOf(":0506106DABCD00\r\n")),
-         "14:02:11.007  TX  3A 30 35 30 36 31 30 36 44 41 42 43 44 30 30 0D 0A  \":0506106DABCD00\\r\\n\""},
+        {"ascii neighbour", FrameOf(TrafficDirection::Sent, false, BytesOf(":0506106AABCD03\r\n")),
+         "14:02:11.007  TX  3A 30 35 30 36 31 30 36 41 41 42 43 44 30 33 0D 0A  \":0506106AABCD03\\r\\n\""},
         {"rtu read", FrameOf(TrafficDirection::Sent, true, {0x05, 0x03, 0x10, 0x6E, 0x00, 0x01, 0x11, 0x22}),
          "14:02:11.007  TX  05 03 10 6E 00 01 11 22"},
         {"rtu refusal", FrameOf(TrafficDirection::Received, true, {0x05, 0x86, 0x03, 0x10, 0x6E}, TrafficEnd::Silence),
          "14:02:11.007  RX  05 86 03 10 6E  answer ended by silence"},
     };
     for (const Case& c : cases) EXPECT_EQ(TrafficLine(c.Frame), c.Line) << c.What;
+
+    // The window's view and its saved text are the same lines.
+    TrafficLog log(4);
+    log.Take(cases[4].Frame);
+    EXPECT_EQ(log.Text(), cases[4].Line + "\n");
+    EXPECT_EQ(log.LinesFrom(0), std::vector<std::string>{cases[4].Line});
 }
 
 TEST(TrafficLog, KeepsTheLastFramesAndNumbersThemForReaders) {

@@ -342,7 +342,7 @@ TEST_F(Decoders, ProgramStatusNeedsTheWordsItsModeShows) {
 
 struct LevelCase {
     const char* Name;
-    int ShownLevel;  // SLevel item before the answer
+    int ChosenLevel;  // SLevel item the operator chose before the answer
     int LevelBits;
     int KeyBits;
     bool Dialog;
@@ -352,7 +352,7 @@ struct LevelCase {
 
 class LevelCheck : public ::testing::TestWithParam<LevelCase> {};
 
-TEST_P(LevelCheck, AsksForTheKeyOrLocksWhenTheShownLevelDiffers) {
+TEST_P(LevelCheck, AsksForTheKeyOrLocksWhenTheChosenLevelDiffers) {
     const LevelCase& c = GetParam();
     MonitorState state;
     RecordingMonitorView view;
@@ -362,7 +362,7 @@ TEST_P(LevelCheck, AsksForTheKeyOrLocksWhenTheShownLevelDiffers) {
     slot.Model = kModelC;
     slot.ExecCount = 0x12345;
     state.ConnectedCount = 1;
-    state.SecurityLevelShown = c.ShownLevel;
+    state.SecurityLevelChosen = c.ChosenLevel;
     state.SecurityShownSlot = 3;  // read from this device before
     state.PolledSlot = 3;
     state.PollStep = 7;
@@ -379,6 +379,7 @@ TEST_P(LevelCheck, AsksForTheKeyOrLocksWhenTheShownLevelDiffers) {
         EXPECT_EQ(*state.LockWanted, 0x2345);
     }
     EXPECT_FALSE(state.WritePending) << "the engine queues the lock, behind what the editors queued";
+    EXPECT_FALSE(state.SecurityLevelChosen) << "a choice is checked once";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -177,7 +177,7 @@ TEST(Download, AnUploadAskedForMeanwhileReadsItsOwnRegisterAfterTheDownload) {
     EXPECT_TRUE(bench.Transfer.Progress().Visible);
 }
 
-// Every end is told with what happened: done, or how far it got and why it stopped.
+// Every end is told with what happened: done, or how far it got, why it stopped and what the controller holds.
 TEST(Download, EndsAreToldToTheOperator) {
     TransferBench bench(kModelB);
     bench.Image = CountingImage(kModelB, 0x0312);
@@ -185,7 +185,9 @@ TEST(Download, EndsAreToldToTheOperator) {
     bench.End(RequestEnding{RequestEnd::Refused, "the controller refused it (illegal data)", 11, 99});
     EXPECT_FALSE(bench.Transfer.Progress().Visible) << "the progress line is taken down";
     ASSERT_EQ(bench.Prompter.Messages.size(), 1u);
-    EXPECT_EQ(bench.Prompter.Messages[0], "Writing stopped at item 12 of 99: the controller refused it (illegal data)");
+    EXPECT_EQ(bench.Prompter.Messages[0],
+              "Writing stopped at item 12 of 99: the controller refused it (illegal data). DEVICE 1 now holds items 1 "
+              "to 11 of these parameters and its own values for the rest: write it again.");
 
     bench.Transfer.DOWNLOAD1Click(false);
     bench.RunDownload();

@@ -324,7 +324,22 @@ TEST_F(DeviceChangeTest, ABadIdentificationAnswerIsADataErrorAndNothingIsWritten
     change.Start(Order(1, kFactory, 2, kRtu8N1, false));
     port.RunUntilIdle();
     EXPECT_EQ(view.Status, msg::kDataErrorFailToChange);
-    EXPECT_EQ(port.SentBlocks().size(), 1U);
+    ASSERT_EQ(port.SentBlocks().size(), 2U) << "asked once more: it may have been another client's answer";
+    for (const Bytes& sent : port.SentBlocks()) EXPECT_TRUE(IsIdentification(sent));
+}
+
+// A client killed with its request on the wire leaves the answer on its way: the identification that meets
+// it is asked once more, after the line settled, and the change goes on.
+TEST_F(DeviceChangeTest, AnotherClientsLateAnswerIsOutwaitedBeforeAnythingIsWritten) {
+    int identifications = 0;
+    ModelC().SetOverride([&](const Bytes& request) -> std::optional<Bytes> {
+        if (IsIdentification(request) && ++identifications == 1) return BytesOf(":01030400FA012CD1\r\n");
+        return std::nullopt;
+    });
+    change.Start(Order(1, kFactory, 2, kFactory, false));
+    RunClosingMessages();
+    EXPECT_EQ(view.Status, msg::kSetProtocolSuccess);
+    EXPECT_EQ(bus->Bus().Peek(0, kSettingsRegister).value_or(0) >> 8, 2);
 }
 
 TEST_F(DeviceChangeTest, AnRtuEchoIsJudgedByItsSixFieldsAsTheCodecDoes) {

@@ -51,6 +51,30 @@ TEST(StateScheduleTest, PublishesChangesAtOnceAndTheSameStateOncePerInterval) {
     EXPECT_TRUE(schedule.Due(s, 20002));
 }
 
+TEST(StateScheduleTest, APvMoveWithinTheDeadbandIsNoChangeAnythingElseIs) {
+    StateSchedule schedule(10000, 0.5);
+    ControllerState s;
+    s.Address = 1;
+    s.Pv = "25.0";
+    s.Sv = "100.0";
+    EXPECT_TRUE(schedule.Due(s, 0));
+    struct Step {
+        const char* Pv;
+        const char* Sv;
+        std::int64_t AtMs;
+        bool Due;
+    };
+    // Compared with the last published PV, so a slow drift is published once it adds up.
+    for (const Step& step : {Step{"25.4", "100.0", 100, false}, Step{"24.6", "100.0", 200, false},
+                             Step{"25.5", "100.0", 300, true}, Step{"25.1", "100.0", 400, false},
+                             Step{"25.1", "101.0", 500, true}, Step{"Waiting...", "101.0", 600, true},
+                             Step{"25.1", "101.0", 700, true}, Step{"25.2", "101.0", 10700, true}}) {
+        s.Pv = step.Pv;
+        s.Sv = step.Sv;
+        EXPECT_EQ(schedule.Due(s, step.AtMs), step.Due) << step.Pv << " " << step.Sv << " at " << step.AtMs;
+    }
+}
+
 TEST(ReconnectBackoffTest, DoublesUpToItsBoundAndStartsOverOnceConnected) {
     ReconnectBackoff backoff(1000, 8000);
     for (const std::int64_t wait : {1000, 2000, 4000, 8000, 8000}) EXPECT_EQ(backoff.Next(), wait);

@@ -16,10 +16,16 @@ TEST(PublishConfigTest, CredentialsStayApartFromTheOptions) {
         "port = /dev/ttyUSB0\r\n"
         "  address=2\n"
         "rtu =\n"
+        "every = 10   # seconds\n"
+        "prefix = a#b\n"
         "user = line1\n"
         "password = a b=c\n"
-        "cafile = /etc/ca.pem\n");
-    EXPECT_EQ(config.Arguments, (std::vector<std::string>{"--port", "/dev/ttyUSB0", "--address", "2", "--rtu"}));
+        "cafile = /etc/ca.pem\t# the plant's CA\n");
+    EXPECT_EQ(config.Options, (std::vector<ConfigOption>{{2, "port", "/dev/ttyUSB0"},
+                                                         {3, "address", "2"},
+                                                         {4, "rtu", ""},
+                                                         {5, "every", "10"},
+                                                         {6, "prefix", "a#b"}}));
     EXPECT_EQ(config.Credentials.User, "line1");
     EXPECT_EQ(config.Credentials.Password, "a b=c");
     EXPECT_EQ(config.Credentials.CaFile, "/etc/ca.pem");

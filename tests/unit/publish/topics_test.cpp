@@ -37,5 +37,16 @@ TEST(TopicsTest, OnlyTheSetTopicOfAnAddressUnderThePrefixIsTaken) {
     }
 }
 
+TEST(TopicsTest, DefaultClientIdsDifferPerBusAndPrefixAndStayValid) {
+    const std::string id = DefaultClientId("cab 1", "/dev/ttyUSB0", "plant/hall2/line1");
+    EXPECT_EQ(id, "txcli-publish:cab_1:/dev/ttyUSB0:plant/hall2/line1");
+    EXPECT_TRUE(ValidClientId(id));
+    EXPECT_NE(DefaultClientId("cab1", "/dev/ttyUSB0", "p"), DefaultClientId("cab1", "/dev/ttyUSB1", "p"));
+    EXPECT_NE(DefaultClientId("cab1", "/dev/ttyUSB0", "p"), DefaultClientId("cab1", "/dev/ttyUSB0", "q"));
+    for (const std::string& bad : {std::string(), std::string("a b"), std::string(129, 'x'), std::string("a\nb")}) {
+        EXPECT_FALSE(ValidClientId(bad)) << bad;
+    }
+}
+
 }  // namespace
 }  // namespace tx::publish

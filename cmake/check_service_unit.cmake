@@ -1,0 +1,46 @@
+# Installs the build into a scratch prefix and checks the publisher's systemd unit there: its ExecStart
+# runs that prefix's txcli, and systemd-analyze (when installed) rates its exposure 4.0 or less.
+# Usage: cmake -DBUILD_DIR=<build folder> -DSCRATCH=<scratch folder> -P check_service_unit.cmake
+cmake_minimum_required(VERSION 3.24)
+
+file(REMOVE_RECURSE "${SCRATCH}")
+set(prefix "${SCRATCH}/prefix")
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}"
+                RESULT_VARIABLE installed OUTPUT_QUIET)
+if(NOT installed EQUAL 0)
+  message(FATAL_ERROR "cmake --install into ${prefix} failed")
+endif()
+set(unit "${prefix}/lib/systemd/system/txcli-publish@.service")
+if(NOT EXISTS "${unit}")
+  message(FATAL_ERROR "no unit at ${unit}")
+endif()
+file(STRINGS "${unit}" exec REGEX "^ExecStart=")
+if(NOT exec STREQUAL "ExecStart=${prefix}/bin/txcli publish --config /etc/txutil/publish-%i.conf")
+  message(FATAL_ERROR "the unit runs another txcli than the prefix's: ${exec}")
+endif()
+file(STRINGS "${unit}" restart REGEX "^RestartPreventExitStatus=2$")
+if(NOT restart)
+  message(FATAL_ERROR "the unit restarts after a mistake in the options (exit code 2)")
+endif()
+
+find_program(ANALYZE systemd-analyze)
+if(NOT ANALYZE)
+  message(STATUS "exposure: skipped (systemd-analyze is not installed)")
+  return()
+endif()
+# The instance's name, so that the unit is rated as one instance of the template would be.
+file(COPY_FILE "${unit}" "${SCRATCH}/txcli-publish@line1.service")
+execute_process(COMMAND ${ANALYZE} security --offline=yes "${SCRATCH}/txcli-publish@line1.service"
+                OUTPUT_VARIABLE report ERROR_VARIABLE warnings RESULT_VARIABLE rated)
+if(warnings MATCHES "Invalid|Unknown|ignoring")
+  message(FATAL_ERROR "systemd-analyze ignores lines of the unit:\n${warnings}")
+endif()
+if(NOT report MATCHES "Overall exposure level for [^:]*: ([0-9]+)\\.([0-9])")
+  message(STATUS "exposure: skipped (systemd-analyze gave no rating: ${warnings})")
+  return()
+endif()
+math(EXPR tenths "${CMAKE_MATCH_1} * 10 + ${CMAKE_MATCH_2}")
+message(STATUS "exposure ${CMAKE_MATCH_1}.${CMAKE_MATCH_2}")
+if(tenths GREATER 40)
+  message(FATAL_ERROR "the unit's exposure is ${CMAKE_MATCH_1}.${CMAKE_MATCH_2}, above 4.0:\n${report}")
+endif()

@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::uint8_t kLf = 0x0A;
 
+int QuietFor(std::int64_t ms) { return static_cast<int>(std::min<std::int64_t>(kMostQuietMs, ms)); }
+
 }  // namespace
 
 int RtuAnswerTimeoutTicks(int baudRate) { return baudRate >= 9600 ? 2 : 3; }
@@ -79,6 +81,7 @@ void SerialLink::Close() {
 void SerialLink::ForgetLine() {
     holding_ = false;
     unanswered_.clear();
+    twinQuietMs_ = 0;
     lateCount_ = 0;
     lastFrame_.clear();
     learntQuietMs_.clear();
@@ -158,7 +161,7 @@ void SerialLink::Abandon() {
     const bool onTheWire = waiting_;
     waiting_ = false;
     // Its answer may still come.
-    if (open_ && onTheWire && !unanswered_.empty()) BeginHold();
+    if (open_ && onTheWire && !unanswered_.empty()) BeginHold(false);
 }
 
 void SerialLink::RejectAnswer() {
@@ -166,11 +169,12 @@ void SerialLink::RejectAnswer() {
     // The tool knows better: that was no sending's answer.
     if (answerCounted_ || unanswered_.empty()) unanswered_.push_front(answeredSentMs_);
     answerCounted_ = false;
-    if (!holding_) BeginHold();
+    if (!holding_) BeginHold(true);
 }
 
-void SerialLink::BeginHold() {
+void SerialLink::BeginHold(bool afterBytes) {
     holding_ = true;
+    holdAfterBytes_ = afterBytes;
     holdSinceMs_ = clock_.NowMs();
     lateCount_ = 0;
     ArmQuiet();
@@ -181,7 +185,7 @@ void SerialLink::BeginHold() {
 // tool: its next request's answer then shows what the line carries).
 void SerialLink::ArmQuiet() {
     const int address = RequestAddress(isRtu_, lastFrame_.data(), static_cast<int>(lastFrame_.size()));
-    const int quietMs = QuietMs(address, lastTimeoutTicks_, holdAfterTimeout_);
+    const int quietMs = std::max(QuietMs(address, lastTimeoutTicks_, holdAfterTimeout_), twinQuietMs_);
     const std::int64_t endMs = std::min(lastSeenMs_ + quietMs, holdSinceMs_ + 2 * static_cast<std::int64_t>(quietMs));
     const std::int64_t leftMs = endMs - clock_.NowMs();
     if (leftMs <= 0) {
@@ -194,6 +198,12 @@ void SerialLink::ArmQuiet() {
 void SerialLink::EndHold() {
     Stop();
     holding_ = false;
+    if (twinQuietMs_ > 0 || holdAfterBytes_) {
+        // The line stayed quiet after an answer that might have been an older sending's: it was the newest's,
+        // and the older ones were lost. Or after bytes that were no answer: they were the device's, spoilt.
+        unanswered_.clear();
+        twinQuietMs_ = 0;
+    }
     if (lateCount_ > 0 && sink_ != nullptr) {
         Report(TrafficDirection::Received, TrafficEnd::Misfit, lateBytes_.data(), lateCount_);
     }
@@ -283,19 +293,22 @@ void SerialLink::ForgetOldSendings() {
 }
 
 // An answer that fits has just ended, while its request held the line (`held`) or waited. Which sending it
-// answers cannot be told when several are on their way: it is taken for the oldest's, so the lateness
-// learnt is never too short. An answer to a sending whose wait had ended (by its time-out, or on bytes that
-// were not its answer) teaches the device's lateness: it is waited for that long and half as long again
-// from now on.
+// answers cannot be told when several are on their way: it is taken for the oldest's, and the line is then
+// held long enough for the newest's own answer (its twin) to come as far after it as the sendings were
+// apart. The lateness learnt is counted from the newest sending, the only one it surely is no earlier
+// than: a retry's prompt answer to a request whose first sending was lost is not a late answer, and the
+// quiet time does not grow by it. A twin that does come is late for the newest sending and teaches its
+// lateness; a device that answers late once is waited for that long and half as long again from now on.
 void SerialLink::AnswerOneSending(bool held) {
     ForgetOldSendings();
     if (unanswered_.empty()) unanswered_.push_back(clock_.NowMs());  // sent too long ago: count it as new
-    const bool late = held || unanswered_.size() > 1;
+    const std::int64_t newestSentMs = unanswered_.back();
     answeredSentMs_ = unanswered_.front();
     unanswered_.pop_front();
-    if (!late) return;
-    const std::int64_t lateness = clock_.NowMs() - answeredSentMs_;
-    const int quiet = static_cast<int>(std::min<std::int64_t>(kMostQuietMs, static_cast<std::int64_t>(lateness * kQuietPerLateness)));
+    twinQuietMs_ = unanswered_.empty() ? 0 : QuietFor(static_cast<std::int64_t>((newestSentMs - answeredSentMs_) * kQuietPerLateness));
+    const std::int64_t lateness = clock_.NowMs() - newestSentMs;
+    if (!held || lateness <= lastTimeoutTicks_ * kTickMs) return;
+    const int quiet = QuietFor(static_cast<std::int64_t>(lateness * kQuietPerLateness));
     const int address = RequestAddress(isRtu_, lastFrame_.data(), static_cast<int>(lastFrame_.size()));
     int& learnt = learntQuietMs_[address];
     if (quiet <= learnt) return;
@@ -423,17 +436,21 @@ void SerialLink::Finish(LinkEnd end) {
     answerCounted_ = answerExpected_ && end != LinkEnd::EchoFault && count_ > 0 &&
                      AnswerFits(isRtu_, lastFrame_.data(), static_cast<int>(lastFrame_.size()), buffer_.data(), count_);
     bool hold = false;
+    bool afterBytes = onBytes;
     if (answerCounted_) {
         AnswerOneSending(false);
         // A retry's answer may be its twin's: its own may still come.
         hold = !unanswered_.empty() && policy_.HoldUnanswered;
     } else if (end == LinkEnd::EchoFault && onBytes) {
         hold = answerExpected_;  // an echo gone wrong on arriving bytes: the answer may still come
+        afterBytes = false;
     } else if (onBytes) {
         hold = answerExpected_ && policy_.HoldUnanswered;  // bytes that are not its answer
     } else {
         hold = answerExpected_ && policy_.HoldUnanswered;
-        holdAfterTimeout_ = hold;
+        // After bytes without a frame end the line is quiet once the time-out has passed from the last one.
+        holdAfterTimeout_ = hold && count_ == 0;
+        afterBytes = count_ > 0;
     }
     result.End = end;
     result.LastByte = lastByte_;
@@ -451,7 +468,7 @@ void SerialLink::Finish(LinkEnd end) {
                                                                : TrafficEnd::NoAnswer;
         Report(TrafficDirection::Received, traffic, buffer_.data(), count_);
     }
-    if (hold) BeginHold();
+    if (hold) BeginHold(afterBytes);
     holdAfterTimeout_ = false;  // the quiet after a time-out is armed; later bytes count from themselves
     if (handler_) handler_(result);
 }

@@ -47,13 +47,15 @@ inline constexpr int kUnknownRtuLength = 250;
 // waits for it (so the retry need not go out at all) or, when its owner has moved on, dropped. Each sending
 // of a request is answered at most once, so once every sending has had its answer the line is free at once.
 // The quiet time of a device (per address on this link) is the request's time-out; after a time-out, where
-// the tool holds then, kQuietPerTimeout times that (counted from the request's sending, so a silent request
-// still holds the line for two time-outs after its own: a retry whose prompt answer may be its twin's is
-// then followed by a quiet long enough for the twin's) and at least kLeastQuietTicks; and at least
-// kQuietPerLateness times the longest lateness seen from that device (the end of a fitting answer after the
-// oldest sending still unanswered, when that is more than its time-out), at most kMostQuietMs; a sending
-// older than that is no longer waited for. A device that answers late once is waited for as late the next time. A line that is never
-// quiet holds a request at most twice the quiet time.
+// the tool holds then, kQuietPerTimeout times that, counted from the request's sending, and at least
+// kLeastQuietTicks; and at least kQuietPerLateness times the longest lateness seen from that device (a
+// fitting answer that came while the line was held, counted from the newest sending, when that is more
+// than its time-out), at most kMostQuietMs; a sending older than that is no longer waited for. A device
+// that answers late once is waited for as late the next time.
+// An answer to a retry may be its twin's (the first sending's, late): the line is then held for as long as
+// the sendings were apart, and half as long again, for the retry's own. A second answer then confirms the
+// lateness; a quiet line says the first sending was lost, and teaches nothing (the quiet time never grows
+// by a lost answer). A line that is never quiet holds a request at most twice the quiet time.
 inline constexpr int kQuietPerTimeout = 3;
 inline constexpr int kLeastQuietTicks = 6;  // an RTU time-out (2 ticks) is shorter than a slow answer
 inline constexpr double kQuietPerLateness = 1.5;
@@ -193,7 +195,7 @@ public:
 private:
     void OnTrigger(TriggerKind kind, int handle, int data);
     void Transmit(const std::uint8_t* frame, int length, const SendOptions& options);
-    void BeginHold();
+    void BeginHold(bool afterBytes);
     void ArmQuiet();
     void EndHold();
     void OnHoldEvent(TriggerKind kind, int handle);
@@ -234,10 +236,13 @@ private:
     int lastTimeoutTicks_ = 2;
     std::int64_t lastSeenMs_ = 0;  // the last byte seen on the line, sent or received
     std::map<int, int> learntQuietMs_;
+    // The hold after an answer that may have been an older sending's, while the newest's may still come.
+    int twinQuietMs_ = 0;
 
     // The held line, the request it holds (while waiting_) and the bytes that arrive meanwhile.
     bool holding_ = false;
     bool holdAfterTimeout_ = false;  // the hold being armed began at a time-out
+    bool holdAfterBytes_ = false;    // the hold began on bytes that were no answer: a quiet end forgets the request
     std::int64_t holdSinceMs_ = 0;
     std::vector<std::uint8_t> heldFrame_;
     SendOptions heldOptions_;

@@ -120,6 +120,12 @@ void MonitorEngine::SlotConnectionChanged(int slot) {
     ApplySelectionRule(slot);
 
     if (!on) {
+        if (state_.WaitingForAnswer && requestSlot_ == slot && link_.Holding()) {
+            // Its request has not left yet (the line is held for an earlier answer): it never will.
+            link_.Abandon();
+            state_.WaitingForAnswer = false;
+            if (handlerDepth_ == 0) Schedule();  // the next request is held in its place, or the port closes
+        }
         if (state_.ConnectedCount == 0) {
             view_.StopTrendTimer();
             view_.SetMenuEnabled(MonitorMenu::File, false);

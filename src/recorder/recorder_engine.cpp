@@ -190,8 +190,9 @@ void RecorderEngine::AnswerHandler(const LinkResult& result) {
                                                           result.Count);
         state_.StatusCode = answer.StatusCode;
         value = answer.Value;
-        // What failed may be noise or a spoilt frame ahead of the real answer: the line settles first.
-        if (state_.StatusCode != kRecorderGood) link_.RejectAnswer();
+        // Bytes that are no answer to the read may be noise ahead of the real one: the line stays held.
+        // (An exception or an input failure is the controller's answer.)
+        if (IsMisfit(state_.StatusCode)) link_.RejectAnswer();
     }
     if (state_.StatusCode != kRecorderGood) {
         ChannelFailed(state_.StatusCode);
@@ -231,6 +232,8 @@ void RecorderEngine::ContinueSweep(std::int64_t handlingBeganMs) {
     view_.ScheduleGapEnd(static_cast<int>(kRtuGapMs + 1 - elapsed));
 }
 
+bool RecorderEngine::IsMisfit(int status) { return status == kRecorderMismatch || status == kRecorderChecksumError; }
+
 void RecorderEngine::ChannelFailed(int status) {
     const int c = state_.CurrentChannel;
     view_.ShowStatus(RecorderFailureLine(c + 1, status));
@@ -238,7 +241,7 @@ void RecorderEngine::ChannelFailed(int status) {
     if (++channel.FailCount < kDropAfterFailures) return;  // the next tick asks the same channel again
     // Bytes that are no answer to the read (another address or function, a wrong length or check field),
     // or answers that the link saw only after the time-out, say so; other failures by their own text.
-    const bool misfit = status == kRecorderMismatch || status == kRecorderChecksumError;
+    const bool misfit = IsMisfit(status);
     const bool late = status == kRecorderTimeout && link_.AnsweredLate(channel.Address);
     DropChannel(misfit ? msg::kAnswersDoNotFit : late ? msg::kAnswersAfterTimeout : RecorderStatusText(status));
 }

@@ -95,6 +95,8 @@ private:
     void RecomputeAnyChannelShown();
     void ShowAddressColours();
     void ShowControls();
+    // Bytes that are no answer to the read: another address or function, a wrong length or check field.
+    static bool IsMisfit(int status);
     void ChannelFailed(int status);
     void DropChannel(const std::string& why);
     void ContinueSweep(std::int64_t handlingBeganMs);

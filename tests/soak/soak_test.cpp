@@ -317,8 +317,17 @@ void SoakRecorder(std::uint64_t seed) {
     engine.StartBtClick();
     const sim::FaultCounts& faults = line.Counts();
     EXPECT_GT(faults.Dropped + faults.Truncated + faults.Corrupted + faults.Exceptions, 0);
-    // Each sample takes four intact answers; the spoiled ones are asked again at the next tick.
-    EXPECT_GT(static_cast<std::int64_t>(sink.Records.size()), SoakMs() / kTickEveryMs * 6 / 10);
+    // Each sample takes four intact answers; the spoiled ones are asked again at the next tick. A spoiled
+    // answer costs its tick and the next (the line is quiet a time-out after it). A lost one costs what
+    // the line holds for it: its quiet time, the wait for the next tick, and after the retry's answer (that
+    // may be the lost one's, late) that time and half as long again, for the retry's own.
+    const std::int64_t timeoutMs = RecorderTimeoutTicks(false, state.CommSettings.BaudRate) * kTickMs;
+    const std::int64_t lostMs =
+        static_cast<std::int64_t>((1 + kQuietPerLateness) * static_cast<double>(kQuietPerTimeout * timeoutMs + kTickEveryMs));
+    const std::int64_t lostTicks = (lostMs + kTickEveryMs - 1) / kTickEveryMs;
+    const std::int64_t spoiled = faults.Truncated + faults.Corrupted + faults.Exceptions + faults.Noise;
+    EXPECT_GE(static_cast<std::int64_t>(sink.Records.size()),
+              SoakMs() / kTickEveryMs - lostTicks * faults.Dropped - 2 * spoiled);
     EXPECT_EQ(line.StaleHits(), 0);
     std::printf("recorder: %lld requests, %lld failed, %lld met an earlier answer, %lld met earlier noise, %zu samples; "
                 "faults: %lld dropped, %lld truncated, %lld corrupted, %lld exceptions, %lld late, %lld noise\n",

@@ -116,5 +116,24 @@ TEST_F(EngineAlwaysLate, AnAnswerMissedNowAndThenKeepsTheSlotOn) {
     EXPECT_EQ(view_.Count("ShowSlotDropped"), 0);
 }
 
+// The operator switches the slot off while its retry waits for a quiet line: the retry never goes out, and
+// with no slot left the port closes at once.
+TEST_F(EngineAlwaysLate, ASlotSwitchedOffWhileItsRetryIsHeldSendsNothingMore) {
+    Start(false, {"addr=1,model=B"});
+    Connect(0, 1);
+    Transact(2);
+    override_ = [](const Bytes&) -> std::optional<Bytes> { return Bytes{}; };
+    Transact(2);  // the answer already on its way, then a time-out: the retry waits for a quiet line
+    ASSERT_TRUE(engine_->Link().Holding());
+    ASSERT_TRUE(Waiting());
+    const std::size_t sent = port_.SentBlocks().size();
+    engine_->ToggleSlot(0);
+    EXPECT_FALSE(engine_->Link().IsOpen());
+    EXPECT_EQ(app_.PortOwner, kPortFree);
+    while (port_.FireArmedTimer()) {
+    }
+    EXPECT_EQ(port_.SentBlocks().size(), sent);
+}
+
 }  // namespace
 }  // namespace tx::testing

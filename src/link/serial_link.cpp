@@ -305,7 +305,7 @@ void SerialLink::AnswerOneSending(bool held) {
     const std::int64_t newestSentMs = unanswered_.back();
     answeredSentMs_ = unanswered_.front();
     unanswered_.pop_front();
-    twinQuietMs_ = unanswered_.empty() ? 0 : QuietFor(static_cast<std::int64_t>((newestSentMs - answeredSentMs_) * kQuietPerLateness));
+    twinQuietMs_ = unanswered_.empty() ? 0 : QuietFor(kTwinQuietPerGap * (newestSentMs - answeredSentMs_));
     const std::int64_t lateness = clock_.NowMs() - newestSentMs;
     if (!held || lateness <= lastTimeoutTicks_ * kTickMs) return;
     const int quiet = QuietFor(static_cast<std::int64_t>(lateness * kQuietPerLateness));

@@ -52,13 +52,16 @@ inline constexpr int kUnknownRtuLength = 250;
 // fitting answer that came while the line was held, counted from the newest sending, when that is more
 // than its time-out), at most kMostQuietMs; a sending older than that is no longer waited for. A device
 // that answers late once is waited for as late the next time.
-// An answer to a retry may be its twin's (the first sending's, late): the line is then held for as long as
-// the sendings were apart, and half as long again, for the retry's own. A second answer then confirms the
+// An answer to a retry may be its twin's (the first sending's, late): the line is then held for
+// kTwinQuietPerGap times as long as the sendings were apart, for the retry's own. A second answer then confirms the
 // lateness; a quiet line says the first sending was lost, and teaches nothing (the quiet time never grows
 // by a lost answer). A line that is never quiet holds a request at most twice the quiet time.
-inline constexpr int kQuietPerTimeout = 3;
+inline constexpr int kQuietPerTimeout = 2;
 inline constexpr int kLeastQuietTicks = 6;  // an RTU time-out (2 ticks) is shorter than a slow answer
 inline constexpr double kQuietPerLateness = 1.5;
+// The hold for a twin, in times the gap between the sendings: with kQuietPerTimeout, an answer up to six
+// time-outs late is never taken by a later request.
+inline constexpr int kTwinQuietPerGap = 2;
 inline constexpr int kMostQuietMs = 10'000;
 
 // What a tool asks of its transactions. Each tool builds its own value (MonitorLinkPolicy,

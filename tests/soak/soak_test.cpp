@@ -320,10 +320,9 @@ void SoakRecorder(std::uint64_t seed) {
     // Each sample takes four intact answers; the spoiled ones are asked again at the next tick. A spoiled
     // answer costs its tick and the next (the line is quiet a time-out after it). A lost one costs what
     // the line holds for it: its quiet time, the wait for the next tick, and after the retry's answer (that
-    // may be the lost one's, late) that time and half as long again, for the retry's own.
+    // may be the lost one's, late) that time again, twice, for the retry's own.
     const std::int64_t timeoutMs = RecorderTimeoutTicks(false, state.CommSettings.BaudRate) * kTickMs;
-    const std::int64_t lostMs =
-        static_cast<std::int64_t>((1 + kQuietPerLateness) * static_cast<double>(kQuietPerTimeout * timeoutMs + kTickEveryMs));
+    const std::int64_t lostMs = (1 + kTwinQuietPerGap) * (kQuietPerTimeout * timeoutMs + kTickEveryMs);
     const std::int64_t lostTicks = (lostMs + kTickEveryMs - 1) / kTickEveryMs;
     const std::int64_t spoiled = faults.Truncated + faults.Corrupted + faults.Exceptions + faults.Noise;
     EXPECT_GE(static_cast<std::int64_t>(sink.Records.size()),

@@ -153,6 +153,36 @@ TEST_F(LateAnswerTest, ARetrySentAfterTheQuietHoldsTheLineForItsTwinsAnswer) {
     EXPECT_EQ(port_.LastSent(), BytesOf(kSecondRequest));
 }
 
+// A first sending that was lost: its retry's prompt answer holds the line for twice the gap between the
+// sendings, and when nothing more comes the line is free and nothing was learnt. Lost answer after lost
+// answer, the quiet time never grows (each retry's answer is no lateness of the device).
+TEST_F(LateAnswerTest, ALostAnswerTeachesNoLatenessAndTheLineIsFreeAfterTheTwinsTime) {
+    Open(MonitorLinkPolicy());
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::int64_t sentAt = clock_.NowMs();
+        const int before = Sent();
+        Send(kFirstRequest);
+        TimesOutThen(kFirstRequest);
+        QuietUntil(sentAt, kAsciiQuietMs);
+        ASSERT_EQ(Sent(), before + 2);
+        const std::int64_t retryAt = clock_.NowMs();
+
+        next_ = [this] { Send(kSecondRequest); };
+        clock_.Advance(100);
+        port_.Deliver(kFirstAnswer);
+        EXPECT_EQ(Sent(), before + 2) << "held for the twin";
+        const std::int64_t twinMs = kTwinQuietPerGap * (retryAt - sentAt);
+        EXPECT_EQ(port_.ArmedTicks(link_->TimerHandle()), (twinMs + kTickMs - 1) / kTickMs);
+        QuietUntil(clock_.NowMs(), twinMs);
+        ASSERT_EQ(Sent(), before + 3);
+        EXPECT_EQ(link_->QuietMs(1, kAsciiTicks, false), kAsciiTimeoutMs);
+        EXPECT_FALSE(link_->AnsweredLate(1));
+        port_.Deliver(kSecondAnswer);
+    }
+    EXPECT_EQ(LogText().find("quiet time of address"), std::string::npos) << LogText();
+}
+
 // Noise with an LF ends A early and is none of its answer: A holds the line for its time-out, counted
 // from the last byte seen.
 TEST_F(LateAnswerTest, TheQuietCountsFromTheLastByteSeen) {

@@ -57,19 +57,25 @@ void ExpectEveryAnswerTakenByItsOwnRequest(const std::string& trace) {
     EXPECT_GT(taken, 0) << trace;
 }
 
-TEST(TxcliSwitchOff, MonitorSwitchesOffAControllerThatAnswersOnlyAfterTheTimeOut) {
-    testing::TxsimProcess sim({"addr=1,model=B"}, {"--faults", "late=" + QString::number(kLateMs) + ":1"});
-    ASSERT_TRUE(sim.Ok()) << sim.Errors();
-    const CliResult run =
-        RunTxcli({"--trace", "monitor", "--port", sim.DevicePath(), "--address", "1", "--passes", "5"}, kLimitMs);
-    ASSERT_NE(run.Code, -1) << "did not end within " << kLimitMs << " ms";
-    EXPECT_EQ(run.Code, 1);
-    EXPECT_NE(run.Err.find(std::string(msg::kDevicePrefix) + "1 (address 1) switched off: " + msg::kAnswersAfterTimeout +
-                           "\n"),
-              std::string::npos)
-        << run.Err;
-    EXPECT_NE(run.Out.find("stopped after"), std::string::npos) << run.Out;
-    ExpectEveryAnswerTakenByItsOwnRequest(run.Err);
+// A model B, and a restricted model C whose lamp word, taken for its security word, once made the watching
+// monitor write its lock register.
+TEST(TxcliSwitchOff, MonitorSwitchesOffAControllerThatAnswersOnlyAfterTheTimeOutAndNeverWrites) {
+    for (const char* device : {"addr=1,model=B", "addr=1,model=C,level=1,keys=7"}) {
+        SCOPED_TRACE(device);
+        testing::TxsimProcess sim({device}, {"--faults", "late=" + QString::number(kLateMs) + ":1"});
+        ASSERT_TRUE(sim.Ok()) << sim.Errors();
+        const CliResult run =
+            RunTxcli({"--trace", "monitor", "--port", sim.DevicePath(), "--address", "1", "--passes", "5"}, kLimitMs);
+        ASSERT_NE(run.Code, -1) << "did not end within " << kLimitMs << " ms";
+        EXPECT_EQ(run.Code, 1);
+        EXPECT_NE(run.Err.find(std::string(msg::kDevicePrefix) + "1 (address 1) switched off: " +
+                               msg::kAnswersAfterTimeout + "\n"),
+                  std::string::npos)
+            << run.Err;
+        EXPECT_NE(run.Out.find("stopped after"), std::string::npos) << run.Out;
+        ExpectEveryAnswerTakenByItsOwnRequest(run.Err);
+        EXPECT_EQ(run.Err.find(":0106"), std::string::npos) << "the monitor only watches:\n" << run.Err;
+    }
 }
 
 TEST(TxcliSwitchOff, MonitorSwitchesOffASlaveWhoseAnswersComeFromAnotherAddress) {

@@ -53,7 +53,7 @@ package-check: package
 
 # The monitor and the recorder for SOAK_MINUTES simulated minutes each on a line with 1 % of every fault.
 soak: build
-	SOAK_MINUTES=$(SOAK_MINUTES) $(BUILD)/soak_tests
+	SOAK_MINUTES=$(SOAK_MINUTES) SOAK_SEEDS=$(SOAK_SEEDS) $(BUILD)/soak_tests
 
 # The integration tests of the Qt serial port (against pseudo-terminals and txsim) under valgrind.
 check-valgrind: build

@@ -166,9 +166,10 @@ Figures RunMonitor(bool rtu, int baud, double lateShare, int lateMs, std::uint64
     }
     tx::sim::FaultOptions faults;
     std::string error;
-    const std::string faultText = lateShare > 0 ? "late=" + std::to_string(lateMs) + ":" + std::to_string(lateShare) +
-                                                      ",seed=" + std::to_string(seed)
-                                                : "seed=" + std::to_string(seed);
+    // A lateness below zero: that share of the answers is lost instead.
+    const std::string fault = lateMs < 0 ? "drop=" + std::to_string(lateShare)
+                                         : "late=" + std::to_string(lateMs) + ":" + std::to_string(lateShare);
+    const std::string faultText = (lateShare > 0 ? fault + "," : std::string()) + "seed=" + std::to_string(seed);
     if (!tx::sim::ParseFaultOptions(faultText, faults, error)) std::fprintf(stderr, "%s: %s\n", faultText.c_str(), error.c_str());
 
     tx::sim::SimBus bus(devices, app.Config.UnlockCode, clock);
@@ -220,7 +221,7 @@ int main(int argc, char** argv) {
     };
     for (const Line& line : {Line{false, {1200}}, Line{true, {150, 450}}}) {
         for (const int baud : {9600, 38400}) {
-            std::vector<std::pair<double, int>> cases{{0.0, 0}};
+            std::vector<std::pair<double, int>> cases{{0.0, 0}, {0.01, -1}};
             for (const int lateMs : line.LateMs) {
                 for (const double share : {0.1, 0.2}) cases.emplace_back(share, lateMs);
             }
@@ -236,7 +237,9 @@ int main(int argc, char** argv) {
                     sum.Drops += f.Drops;
                 }
                 char late[32];
-                if (share > 0) {
+                if (lateMs < 0) {
+                    std::snprintf(late, sizeof late, "%2.0f %% lost", share * 100);
+                } else if (share > 0) {
                     std::snprintf(late, sizeof late, "%2.0f %% x %d ms", share * 100, lateMs);
                 } else {
                     std::snprintf(late, sizeof late, "none");

@@ -1,6 +1,9 @@
 #include "cli/monitor_console.h"
 
 #include <algorithm>
+#include <iostream>
+
+#include "core/message_texts.h"
 
 #include "monitor/poll_steps.h"
 
@@ -16,6 +19,12 @@ void ConsoleMonitorView::ShowSlotOn(int slot) {
 
 void ConsoleMonitorView::ShowSlotOff(int slot) {
     if (SlotText* s = At(slot)) s->On = false;
+}
+
+void ConsoleMonitorView::ShowSlotDropped(int slot, DropReason why) {
+    std::cerr << msg::kDevicePrefix << slot + 1 << " (address " << Address(slot) << ") switched off: "
+              << DropReasonText(why) << '\n'
+              << std::flush;
 }
 
 void ConsoleMonitorView::ShowSlotModel(int slot, ModelCode model) {

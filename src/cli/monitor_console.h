@@ -31,6 +31,8 @@ public:
 
     void ShowSlotOn(int slot) override;
     void ShowSlotOff(int slot) override;
+    // A slot the engine switched off says why on standard error, at once.
+    void ShowSlotDropped(int slot, DropReason why) override;
     void MarkSelection(int, bool) override {}
     void SetRunLamp(int, Rgb) override {}
     void ShowSlotModel(int slot, ModelCode model) override;

@@ -37,7 +37,7 @@ bool MayAskAgain(int function, int reg) {
 
 LinkPolicy PolicyOf(LinkPace pace) {
     LinkPolicy policy = MonitorLinkPolicy();
-    if (pace == LinkPace::Probe) policy.SettleAfterTimeout = false;
+    if (pace == LinkPace::Probe) policy.HoldUnanswered = false;
     return policy;
 }
 

@@ -13,7 +13,7 @@ void PublishMonitorView::ShowSlotOn(int slot) {
 
 void PublishMonitorView::ShowSlotDropped(int slot, DropReason why) {
     if (!IsSlotIndex(slot)) return;
-    dropped_[Index(slot)] = why == DropReason::NoAnswer ? msg::kReceiveTimeout : msg::kAnswersAfterTimeout;
+    dropped_[Index(slot)] = DropReasonText(why);
 }
 
 publish::ControllerState PublishedState(int address, const ControllerReading& reading) {

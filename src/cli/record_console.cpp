@@ -1,8 +1,10 @@
 #include "cli/record_console.h"
 
 #include <iomanip>
+#include <iostream>
 #include <sstream>
 
+#include "core/message_texts.h"
 #include "recorder/recorder_chart.h"
 
 namespace tx::cli {
@@ -84,6 +86,11 @@ void ConsoleRecorderView::ShowRunControls(const RunControls& controls) {
 void ConsoleRecorderView::ShowCounter(const std::string& /*text*/) {
     // The counter moves on after every completed sample; at the start it is reset to zero.
     if (data_.State.SampleCount > 0 && sampleHandler_) sampleHandler_();
+}
+
+void ConsoleRecorderView::ShowChannelDropped(int channel, int address, const std::string& why) {
+    std::cerr << msg::kDevicePrefix << channel + 1 << " (address " << address << ") dropped: " << why << '\n'
+              << std::flush;
 }
 
 void ConsoleRecorderView::DrawChart(const std::function<void(Canvas&)>& draw) {

@@ -67,6 +67,8 @@ public:
     void ShowRunControls(const RunControls& controls) override;
     void ShowCounter(const std::string& text) override;
     void ShowStatus(const std::string&) override {}
+    // Said on standard error at once.
+    void ShowChannelDropped(int channel, int address, const std::string& why) override;
     void ShowPortError(const std::string& text) override { portError_ = text; }
     void DrawChart(const std::function<void(Canvas&)>& draw) override;
     void StartSamplingTimer(int intervalMs) override { timer1_.start(intervalMs); }

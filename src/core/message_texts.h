@@ -14,6 +14,8 @@ inline constexpr char kDataCanNotSave[] = "Data can not save !!! Disc full or pr
 inline constexpr char kReceiveTimeout[] = "Received data time out error";
 inline constexpr char kAnswersAfterTimeout[] =
     "The controller answers only after the time-out: check its response delay and the line";
+inline constexpr char kAnswersDoNotFit[] =
+    "The answers do not fit the requests: check the address and that no other master is on the line";
 inline constexpr char kReceiveFormatError[] = "Rcv format error !!!";
 inline constexpr char kChecksumError[] = "Received checksum error !!!";
 inline constexpr char kAddressNotCorrect[] = "Address not correct";

@@ -19,6 +19,8 @@ struct DeviceSlot : ControllerReading {
     std::uint32_t ErrorCount = 0;
     // Good answers in a row that came only for a request sent again after its time-out.
     int LateAnswers = 0;
+    // Answers in a row that were none of the request's (another address, a stray byte, a wrong length).
+    int Misfits = 0;
 
     // The lamp byte last shown; kUnknownCode makes the next lamp byte be shown (a new selection).
     int LampsShown = kUnknownCode;

@@ -10,6 +10,9 @@ inline constexpr char kSlotDroppedNotice[] =
 // Shown with a slot that was switched off because its answers came only after the time-out.
 inline constexpr char kSlotLateNotice[] =
     "Answers only after the time-out, switched off. Check its response delay and the line.";
+// Shown with a slot that was switched off because its answers never fit its requests.
+inline constexpr char kSlotMisfitNotice[] =
+    "Answers do not fit the requests, switched off. Check the address and that no other master is on the line.";
 
 // PV text for an input status: the low 4 bits choose "Waiting...", "No connect", "Input error",
 // "Over range", "Memory fail" or nothing.

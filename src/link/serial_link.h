@@ -6,20 +6,21 @@
 //                        value and creates the one timer trigger of this open port (stopped).
 //   Send(frame, options) waits the RTU gap when asked, clears the receive state and drops whatever already
 //                        waits in the port, arms the time-out and sends (or sends, then arms), and marks the
-//                        request outstanding; while the line settles it is held first.
+//                        request outstanding; while an earlier request holds the line it is held first.
 //   trigger events       drop the adapter's echo of the request (EchoFilter, by the link's EchoMode), collect
 //                        the answer bytes; the link calls the AnswerHandler exactly once per request, when the
 //                        answer is complete, the line stayed silent for the time-out, or the echo failed.
 //                        After an echo the time-outs and the RTU length goal count from its end.
-//   RejectAnswer()       the tool found the answer that just ended bad: the line settles before the next
-//                        request (see kSettleSlackTicks). A request that ended by its time-out settles the
-//                        line by itself where the policy asks (see kLateQuietMinTicks).
+//   RejectAnswer()       the tool found the answer that just ended none of this request's: the request still
+//                        holds the line (see below).
 //   Close()              PortOwner 0, trigger stopped, port closed; an outstanding request is forgotten.
 // The handler may call Send or Close at once: the link has finished its own bookkeeping before it calls.
 // The port must deliver its events from the event loop, never from inside a call the link makes.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,22 +38,31 @@ namespace tx {
 inline constexpr int kRtuGapMs = 20;
 // First byte count of an RTU answer whose length is not known yet (function and byte count tell more).
 inline constexpr int kUnknownRtuLength = 250;
-// Bytes that ended a request on arriving without being its answer (noise with an LF, a spoilt or foreign
-// frame: RejectAnswer; or an echo that went wrong) may have come before the real answer, which would then
-// meet the next request. So the line settles first: the next request is held, whatever arrives is dropped,
-// and the request leaves once the line has been quiet for the earlier request's time-out, counted from its
-// last byte. An answer to it begins within that time-out of its send, so it would have broken the quiet.
-// A line that never goes quiet holds the request at most that time-out plus these ticks from the
-// rejection: an answer to the earlier request has begun by the time-out, and the longest the link keeps
-// (kReceiveBufferSize bytes) takes 458 ms at 2400 bit/s, so it is over by then.
-inline constexpr int kSettleSlackTicks = 10;
-// A request that ended by its time-out may still be answered, late. A tool whose policy asks for it then
-// lets the line settle too, so that the late answer never meets the next request: for the request's time-out
-// but at least these ticks, since an RTU time-out (2 ticks) is shorter than the answer time of a slow
-// controller. The one exception is an identical retry, which leaves at once: the late answer to its twin
-// says what its own would. Once the retry has ended on bytes its own answer may still be on its way, so
-// the line settles after it as after a rejected answer.
-inline constexpr int kLateQuietMinTicks = 6;
+// One answer, one request. Serial Modbus carries no transaction number: the only proof that an answer
+// belongs to a request is that no other request was on the wire when it came. So a request that did not
+// get its own answer (a time-out, or bytes that do not fit it) still holds the line: no other request, and
+// not its identical retry either, leaves until the line has been quiet for the device's quiet time,
+// counted from the last byte seen on it (sent or received). Bytes that arrive meanwhile are collected, not
+// dropped: an answer that fits the request (answer_fit.h) is its late answer, handed to the retry that
+// waits for it (so the retry need not go out at all) or, when its owner has moved on, dropped. Each sending
+// of a request is answered at most once, so once every sending has had its answer the line is free at once.
+// The quiet time of a device (per address on this link) is the request's time-out; after a time-out, where
+// the tool holds then, kQuietPerTimeout times that, counted from the request's sending, and at least
+// kLeastQuietTicks; and at least kQuietPerLateness times the longest lateness seen from that device (a
+// fitting answer that came while the line was held, counted from the newest sending, when that is more
+// than its time-out), at most kMostQuietMs; a sending older than that is no longer waited for. A device
+// that answers late once is waited for as late the next time.
+// An answer to a retry may be its twin's (the first sending's, late): the line is then held for
+// kTwinQuietPerGap times as long as the sendings were apart, for the retry's own. A second answer then confirms the
+// lateness; a quiet line says the first sending was lost, and teaches nothing (the quiet time never grows
+// by a lost answer). A line that is never quiet holds a request at most twice the quiet time.
+inline constexpr int kQuietPerTimeout = 2;
+inline constexpr int kLeastQuietTicks = 6;  // an RTU time-out (2 ticks) is shorter than a slow answer
+inline constexpr double kQuietPerLateness = 1.5;
+// The hold for a twin, in times the gap between the sendings: with kQuietPerTimeout, an answer up to six
+// time-outs late is never taken by a later request.
+inline constexpr int kTwinQuietPerGap = 2;
+inline constexpr int kMostQuietMs = 10'000;
 
 // What a tool asks of its transactions. Each tool builds its own value (MonitorLinkPolicy,
 // RecorderLinkPolicy, ProtocolLinkPolicy); the link knows no tool. In every policy an ASCII answer is
@@ -72,9 +82,10 @@ struct LinkPolicy {
     // ASCII bytes without LF that end by the time-out are handed over as LinkEnd::Silence; false: as
     // LinkEnd::NoAnswer (the bytes still shown). RTU bytes that end by the time-out are always Silence.
     bool AsciiSilenceAnswers = false;
-    // A request that ended by its time-out may still be answered, late: the line settles before the next
-    // request (see kLateQuietMinTicks).
-    bool SettleAfterTimeout = true;
+    // A request that ended by its time-out, or whose bytes did not fit it, may still be answered: it holds
+    // the line for its device's quiet time (see kLeastQuietTicks). False: the next request goes at once
+    // (the search's probes, each at another address or line setting); RejectAnswer still holds.
+    bool HoldUnanswered = true;
 };
 
 // Answer time-out in 55 ms ticks of an RTU request at this baud rate: 2 at 9600 bit/s and above, else 3.
@@ -99,8 +110,10 @@ struct LinkResult {
     std::array<std::uint8_t, kReceiveBufferSize> Bytes{};  // a copy: the tool may decode it in place
     std::uint8_t LastByte = 0;                              // last byte read (also when dropped)
     EchoFault Echo = EchoFault::None;                       // what went wrong with the echo (End EchoFault)
-    // The request was the identical retry of one that timed out: an answer to it may be the late one.
-    bool Retry = false;
+    // The answer came after the request's time-out, while the request held the line (its retry, held,
+    // takes it): a late answer. (An answer to a retry that went out may be its own or its twin's: not
+    // called late, the link cannot tell.)
+    bool Late = false;
 };
 
 // Line settings for the port from the communication settings (parity code 3 leaves the parity as it is).
@@ -157,21 +170,26 @@ public:
     bool EchoKnown() const { return echo_.AdapterKnown(); }
     bool IsRtu() const { return isRtu_; }
 
-    // Sends one request, or holds it while the line settles (it is outstanding from now on either way).
+    // Sends one request, or holds it while the line is held (it is outstanding from now on either way).
     // Returns false (and sends nothing) when the link is not open. A request still outstanding is
     // forgotten; tools should not send while Waiting().
     bool Send(const std::uint8_t* frame, int length, const SendOptions& options);
     // Forgets the outstanding request: no handler call, and a held request is never sent. Its time-out is
-    // stopped; a settling line goes on settling for the next request.
+    // stopped; a sending on the wire still holds the line, as one that timed out does.
     void Abandon();
     // Called by the tool's answer handler when the answer is none for this request (spoilt, cut short,
-    // from another device or request): the line settles before the next request leaves. A request that
-    // ended by a time-out needs no call: the link settles after it by itself where the tool waits for late
-    // answers.
+    // from another device or request): the request holds the line. A request that ended by a time-out needs
+    // no call: it holds by itself where the policy says so.
     void RejectAnswer();
 
-    bool Waiting() const { return waiting_; }      // WaitingForAnswer / AnswerPending
-    bool Settling() const { return settling_; }    // the line must go quiet before a request leaves
+    bool Waiting() const { return waiting_; }  // WaitingForAnswer / AnswerPending
+    // A request that got no answer holds the line: the next request (or its retry) is held until it is quiet.
+    bool Holding() const { return holding_; }
+    // The quiet time this link waits for the device at this address after a request of this time-out.
+    // afterTimeout: the request ended by its time-out (see kQuietPerTimeout).
+    int QuietMs(int address, int timeoutTicks, bool afterTimeout = true) const;
+    // An answer from this address has come after its request's time-out since the link was opened.
+    bool AnsweredLate(int address) const { return learntQuietMs_.count(address) != 0; }
     bool RtuPartialSeen() const { return partialSeen_; }
     int ReceivedCount() const { return count_; }
     int TimerHandle() const { return handle_; }
@@ -180,8 +198,17 @@ public:
 private:
     void OnTrigger(TriggerKind kind, int handle, int data);
     void Transmit(const std::uint8_t* frame, int length, const SendOptions& options);
-    void BeginSettle(int ticks);
-    void OnSettleEvent(TriggerKind kind, int handle);
+    void BeginHold(bool afterBytes);
+    void ArmQuiet();
+    void EndHold();
+    void OnHoldEvent(TriggerKind kind, int handle);
+    void CollectLateByte(std::uint8_t byte);
+    void TakeLateAnswer(const std::uint8_t* bytes, int length);
+    void AnswerOneSending(bool held);
+    void ForgetOldSendings();
+    void ReportQuietTime(int address, int quietMs, std::int64_t latenessMs);
+    void ForgetLine();
+    bool HeldIsRetry() const;
     void OnData(int reported);
     void OnTimeout();
     void StoreByte(std::uint8_t byte);
@@ -203,20 +230,33 @@ private:
     bool isRtu_ = false;
     int handle_ = 0;
 
-    // The settling line, and the request it holds (while waiting_).
-    bool settling_ = false;
-    bool settleAfterTimeout_ = false;  // the settle began at a time-out: an identical retry may leave
-    bool retryOfTimedOut_ = false;     // the outstanding request is such a retry
-    std::vector<std::uint8_t> lastFrame_;  // the request last transmitted
-    int settleTicks_ = 0;
-    std::int64_t settleSinceMs_ = 0;
+    // The request that holds the line: its frame, how many of its sendings are still unanswered, its first
+    // sending and its device. Identical frames sent one after another while one is unanswered are sendings
+    // of one request (its retries).
+    std::vector<std::uint8_t> lastFrame_;
+    std::deque<std::int64_t> unanswered_;  // when each unanswered sending left, oldest first
+    std::int64_t answeredSentMs_ = 0;      // the sending the last answer was taken for
+    int lastTimeoutTicks_ = 2;
+    std::int64_t lastSeenMs_ = 0;  // the last byte seen on the line, sent or received
+    std::map<int, int> learntQuietMs_;
+    // The hold after an answer that may have been an older sending's, while the newest's may still come.
+    int twinQuietMs_ = 0;
+
+    // The held line, the request it holds (while waiting_) and the bytes that arrive meanwhile.
+    bool holding_ = false;
+    bool holdAfterTimeout_ = false;  // the hold being armed began at a time-out
+    bool holdAfterBytes_ = false;    // the hold began on bytes that were no answer: a quiet end forgets the request
+    std::int64_t holdSinceMs_ = 0;
     std::vector<std::uint8_t> heldFrame_;
     SendOptions heldOptions_;
+    std::array<std::uint8_t, kReceiveBufferSize> lateBytes_{};
+    int lateCount_ = 0;
 
     // State of the current request.
     bool waiting_ = false;
     bool endedOnData_ = false;     // it ended as bytes arrived (not by a time-out of silence)
     bool endedOnSilence_ = false;  // it ended by silence after bytes had arrived (LinkEnd::Silence)
+    bool answerCounted_ = false;   // the answer it ended on fitted, and answered one sending
     int timeoutTicks_ = 2;
     int expectedLength_ = 0;
     bool answerExpected_ = true;

@@ -90,6 +90,9 @@ std::string TrafficEndText(TrafficEnd end, int length) {
         case TrafficEnd::NoAnswer: return length == 0 ? "no answer (time-out)" : "incomplete answer (time-out)";
         case TrafficEnd::Abandoned: return "request abandoned";
         case TrafficEnd::EchoFault: return "echo of the request missing, cut short or wrong";
+        case TrafficEnd::LateAnswer: return "late answer (after the time-out)";
+        case TrafficEnd::LateDropped: return "late answer to an earlier request: dropped";
+        case TrafficEnd::Misfit: return "arrived while the line was held for an answer, fits it not: dropped";
         case TrafficEnd::Dropped: return "dropped: the line was not quiet yet";
     }
     return {};
@@ -100,6 +103,7 @@ std::string TrafficLine(const TrafficFrame& frame) {
     std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03d", frame.Time.Hour % 100, frame.Time.Minute % 100,
                   frame.Time.Second % 100, frame.Time.Millisecond % 1000);
     std::string line = stamp;
+    if (frame.Direction == TrafficDirection::Note) return line + "  --  " + frame.Note;
     line += frame.Direction == TrafficDirection::Sent ? "  TX  " : "  RX  ";
 
     const int length = frame.Length < 0 ? 0 : frame.Length;

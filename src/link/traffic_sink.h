@@ -4,13 +4,14 @@
 // cost is one null check per frame.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "link/clock.h"
 #include "link/frame_codec.h"
 
 namespace tx {
 
-enum class TrafficDirection { Sent, Received };
+enum class TrafficDirection { Sent, Received, Note };  // Note: the link's own word (TrafficFrame::Note)
 
 // How a transaction ended, as far as the link can tell (the tool's own answer check comes after).
 enum class TrafficEnd {
@@ -20,7 +21,10 @@ enum class TrafficEnd {
     NoAnswer,   // the time-out ended it with nothing usable
     Abandoned,  // the tool gave up the request before its answer or time-out
     EchoFault,  // the adapter's echo of the request was missing, cut short or wrong
-    Dropped,    // bytes that came while the tool waited for a quiet line, before its request
+    LateAnswer,   // the answer came after the request's time-out, while it still held the line
+    LateDropped,  // a late answer whose request's owner had had its end: dropped
+    Misfit,       // bytes that arrived while a request held the line and fit it not: dropped
+    Dropped,      // bytes that came while the tool waited for a quiet line, before its request
 };
 
 // Bytes kept of one frame: every answer fits (the receive buffer holds no more), and every request.
@@ -33,6 +37,7 @@ struct TrafficFrame {
     bool IsRtu = false;
     int Length = 0;  // bytes of the frame; only the first kTrafficFrameBytes are kept
     std::array<std::uint8_t, kTrafficFrameBytes> Bytes{};
+    std::string Note;  // TrafficDirection::Note only
 };
 
 class TrafficSink {

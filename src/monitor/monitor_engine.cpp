@@ -101,6 +101,7 @@ void MonitorEngine::ToggleSlot(int slot) {
         ++state_.ConnectedCount;
         device.NeedsIdentify = true;
         device.LateAnswers = 0;
+        device.Misfits = 0;
     } else {
         const bool restart = slot == state_.SelectedSlot && device.Model == kModelC;
         SwitchSlotOff(slot, RequestEnd::Cancelled, msg::kEndSwitchedOff);
@@ -120,6 +121,12 @@ void MonitorEngine::SlotConnectionChanged(int slot) {
     ApplySelectionRule(slot);
 
     if (!on) {
+        if (state_.WaitingForAnswer && requestSlot_ == slot && link_.Holding()) {
+            // Its request has not left yet (the line is held for an earlier answer): it never will.
+            link_.Abandon();
+            state_.WaitingForAnswer = false;
+            if (handlerDepth_ == 0) Schedule();  // the next request is held in its place, or the port closes
+        }
         if (state_.ConnectedCount == 0) {
             view_.StopTrendTimer();
             view_.SetMenuEnabled(MonitorMenu::File, false);
@@ -365,7 +372,7 @@ bool MonitorEngine::QueueWrite(int slot, RequestOwner owner, const WriteRequest&
 }
 
 void MonitorEngine::ScheduleIfIdle() {
-    if (handlerDepth_ == 0 && !state_.WaitingForAnswer && !link_.Settling()) Schedule();
+    if (handlerDepth_ == 0 && !state_.WaitingForAnswer && !link_.Holding()) Schedule();
 }
 
 bool MonitorEngine::StartTransfer(RequestOwner owner, TransferKind kind, TransferClient& client,
@@ -829,10 +836,16 @@ void MonitorEngine::HandleAnswer(const LinkResult& result) {
     const bool identifying = requestKind_ == MonitorRequest::Poll && requestFunction_ == kFunctionIdentify;
     const MonitorAnswer answer = CheckMonitorAnswer(link_.IsRtu(), requestAddress_, identifying, request_.data(),
                                                     requestLength_, result.Bytes.data(), result.Count);
-    answerAfterTimeout_ = result.Retry;
-    if (NotThisRequestsAnswer(answer)) link_.RejectAnswer();  // the next request waits for a quiet line
+    answerAfterTimeout_ = result.Late;
+    const bool misfit = NotThisRequestsAnswer(answer);
+    if (misfit) link_.RejectAnswer();  // the request still holds the line: its answer may come yet
     // Bytes came, but a late answer to an earlier request does not show that the device answers this one.
     if (!answer.OtherRequest) state_.TimeoutCount = 0;
+    if (CountMisfit(misfit)) {
+        Notify(false, msg::kAnswersDoNotFit);
+        Schedule();
+        return;
+    }
 
     const bool formatError = answer.Verdict == MonitorVerdict::FormatError;
     if (answer.Verdict == MonitorVerdict::WrongAddress || (formatError && state_.ConnectedCount == 0)) {
@@ -882,6 +895,24 @@ bool MonitorEngine::CountLateAnswer() {
     SwitchSlotOff(requestSlot_, RequestEnd::NoAnswer, msg::kAnswersAfterTimeout);
     SlotConnectionChanged(requestSlot_);
     view_.ShowSlotDropped(requestSlot_, MonitorView::DropReason::LateAnswers);
+    AdvanceCycle(state_, view_);
+    return true;
+}
+
+// Bytes that are none of the request's answer (another address, a stray byte, a wrong length or check
+// field) one now and then are noise; four in a row mean that the slave at this address does not answer
+// these requests, or that another master shares the line: the slot goes off with that reason (true) rather
+// than asking for ever.
+bool MonitorEngine::CountMisfit(bool misfit) {
+    if (!IsConnectedSlot(state_, requestSlot_)) return false;
+    DeviceSlot& device = SlotAt(state_, requestSlot_);
+    device.Misfits = misfit ? device.Misfits + 1 : 0;
+    if (device.Misfits <= kMaxConsecutiveFailures) return false;
+    device.Misfits = 0;
+    state_.ErrorState = kMonitorFormatError;
+    SwitchSlotOff(requestSlot_, RequestEnd::NoAnswer, msg::kAnswersDoNotFit);
+    SlotConnectionChanged(requestSlot_);
+    view_.ShowSlotDropped(requestSlot_, MonitorView::DropReason::AnswersDoNotFit);
     AdvanceCycle(state_, view_);
     return true;
 }

@@ -195,6 +195,7 @@ private:
     bool ForRequestTarget() const;
     void Report(const MonitorAnswer& answer);
     bool CountLateAnswer();
+    bool CountMisfit(bool misfit);
     void Notify(bool good, std::string text);
     std::string OutcomeText(const MonitorAnswer& answer) const;
 

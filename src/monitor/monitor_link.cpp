@@ -12,7 +12,7 @@ LinkPolicy MonitorLinkPolicy() {
     policy.RtuEndsByLength = true;
     policy.ShortRtuGrace = true;
     policy.AsciiSilenceAnswers = false;
-    policy.SettleAfterTimeout = true;
+    policy.HoldUnanswered = true;
     return policy;
 }
 

@@ -7,6 +7,7 @@
 #include "device/model_code.h"
 #include "monitor/monitor_display.h"
 #include "core/display_colours.h"
+#include "core/message_texts.h"
 
 namespace tx {
 
@@ -37,10 +38,16 @@ public:
     // --- slot panels ---
     virtual void ShowSlotOn(int slot) = 0;   // "Cancel", address panel sky blue, run lamp lime, "(ACTIVE)"
     virtual void ShowSlotOff(int slot) = 0;  // back to the "Connect" look, values "0", gauges hidden
-    // The slot was switched off because its device stopped answering, or answers only after the time-out;
-    // the view tells the operator why, in words (kSlotDroppedNotice, kSlotLateNotice), until the slot is
+    // The slot was switched off because its device stopped answering, answers only after the time-out, or
+    // gives answers that never fit the requests; the view tells the operator why, in words
+    // (kSlotDroppedNotice, kSlotLateNotice, kSlotMisfitNotice; DropReasonText for one line), until the slot is
     // switched on again.
-    enum class DropReason { NoAnswer, LateAnswers };
+    enum class DropReason { NoAnswer, LateAnswers, AnswersDoNotFit };
+    static const char* DropReasonText(DropReason why) {
+        return why == DropReason::LateAnswers       ? msg::kAnswersAfterTimeout
+               : why == DropReason::AnswersDoNotFit ? msg::kAnswersDoNotFit
+                                                    : msg::kReceiveTimeout;
+    }
     virtual void ShowSlotDropped(int /*slot*/, DropReason /*why*/) {}
     // A transfer with the selected device holds the line: the slot is not polled meanwhile, and says so
     // (`why`, e.g. "paused: upload of DEVICE 1"); an empty `why` when polling resumes.

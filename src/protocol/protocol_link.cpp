@@ -13,7 +13,7 @@ LinkPolicy ProtocolLinkPolicy() {
     policy.RtuEndsByLength = false;
     policy.ShortRtuGrace = false;
     policy.AsciiSilenceAnswers = true;
-    policy.SettleAfterTimeout = false;
+    policy.HoldUnanswered = false;
     return policy;
 }
 

@@ -25,6 +25,7 @@ struct RecorderChannel {
     std::uint8_t Address = 0;  // 1 to 247; 0: unused, or dropped after failing
     bool Shown = true;
     int FailCount = 0;
+    int LateAnswers = 0;  // good answers in a row that came only after the time-out
     std::int32_t FailedAt = -1;  // SampleCount when the channel was dropped; -1 while healthy
 };
 

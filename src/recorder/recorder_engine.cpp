@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/message_texts.h"
 #include "device/bus_address.h"
 #include "device/format_fixed.h"
 #include "recorder/recorder_answer.h"
@@ -189,14 +190,21 @@ void RecorderEngine::AnswerHandler(const LinkResult& result) {
                                                           result.Count);
         state_.StatusCode = answer.StatusCode;
         value = answer.Value;
-        // What failed may be noise or a spoilt frame ahead of the real answer: the line settles first.
-        if (state_.StatusCode != kRecorderGood) link_.RejectAnswer();
+        // Bytes that are no answer to the read may be noise ahead of the real one: the line stays held.
+        // (An exception or an input failure is the controller's answer.)
+        if (IsMisfit(state_.StatusCode)) link_.RejectAnswer();
     }
     if (state_.StatusCode != kRecorderGood) {
         ChannelFailed(state_.StatusCode);
         return;
     }
     Channel(c).FailCount = 0;
+    // Good answers that each came only after the time-out: four in a row and the channel is dropped.
+    Channel(c).LateAnswers = result.Late ? Channel(c).LateAnswers + 1 : 0;
+    if (Channel(c).LateAnswers > kMaxLateAnswers) {
+        DropChannel(msg::kAnswersAfterTimeout);
+        return;
+    }
     chart_.StoreValue(c, value);
     state_.RecordBuffer[static_cast<std::size_t>(2 * c)] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
     state_.RecordBuffer[static_cast<std::size_t>(2 * c + 1)] = static_cast<std::uint8_t>(value & 0xFF);
@@ -224,14 +232,27 @@ void RecorderEngine::ContinueSweep(std::int64_t handlingBeganMs) {
     view_.ScheduleGapEnd(static_cast<int>(kRtuGapMs + 1 - elapsed));
 }
 
+bool RecorderEngine::IsMisfit(int status) { return status == kRecorderMismatch || status == kRecorderChecksumError; }
+
 void RecorderEngine::ChannelFailed(int status) {
     const int c = state_.CurrentChannel;
     view_.ShowStatus(RecorderFailureLine(c + 1, status));
     RecorderChannel& channel = Channel(c);
     if (++channel.FailCount < kDropAfterFailures) return;  // the next tick asks the same channel again
+    // Bytes that are no answer to the read (another address or function, a wrong length or check field),
+    // or answers that the link saw only after the time-out, say so; other failures by their own text.
+    const bool misfit = IsMisfit(status);
+    const bool late = status == kRecorderTimeout && link_.AnsweredLate(channel.Address);
+    DropChannel(misfit ? msg::kAnswersDoNotFit : late ? msg::kAnswersAfterTimeout : RecorderStatusText(status));
+}
 
+void RecorderEngine::DropChannel(const std::string& why) {
+    const int c = state_.CurrentChannel;
+    RecorderChannel& channel = Channel(c);
+    view_.ShowChannelDropped(c, channel.Address, why);
     view_.SetAddressBoxColour(c, colour::kRed);
     channel.FailCount = 0;
+    channel.LateAnswers = 0;
     channel.Address = 0;
     channel.FailedAt = state_.SampleCount;
     state_.RecordBuffer[static_cast<std::size_t>(2 * c)] = kMarkerHigh;

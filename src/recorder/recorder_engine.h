@@ -29,6 +29,8 @@ inline constexpr int kFirstAddressDefault = 1;
 inline constexpr int kSampleTimeDefault = 1;
 inline constexpr int kHalfSecondMs = 500;
 inline constexpr int kDropAfterFailures = 3;
+// More good answers in a row than this that came only after the time-out drop the channel, as in the monitor.
+inline constexpr int kMaxLateAnswers = 3;
 
 // SampleTime x 1000 ms, or 500 ms for 0.
 int SamplingIntervalOf(int sampleTime);
@@ -93,7 +95,10 @@ private:
     void RecomputeAnyChannelShown();
     void ShowAddressColours();
     void ShowControls();
+    // Bytes that are no answer to the read: another address or function, a wrong length or check field.
+    static bool IsMisfit(int status);
     void ChannelFailed(int status);
+    void DropChannel(const std::string& why);
     void ContinueSweep(std::int64_t handlingBeganMs);
     RecordHeader HeaderOfStart();
 

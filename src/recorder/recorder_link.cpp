@@ -12,7 +12,7 @@ LinkPolicy RecorderLinkPolicy() {
     policy.RtuEndsByLength = true;
     policy.ShortRtuGrace = false;
     policy.AsciiSilenceAnswers = false;
-    policy.SettleAfterTimeout = true;
+    policy.HoldUnanswered = true;
     return policy;
 }
 

@@ -29,6 +29,8 @@ public:
     virtual void ShowRunControls(const RunControls& controls) = 0;
     virtual void ShowCounter(const std::string& text) = 0;  // LoopCnt
     virtual void ShowStatus(const std::string& text) = 0;   // the hidden status label ErrMess
+    // The channel (0 to 9) was dropped after failing again and again at this address, and why, in words.
+    virtual void ShowChannelDropped(int /*channel*/, int /*address*/, const std::string& /*why*/) {}
     virtual void ShowPortError(const std::string& text) = 0;
     // Draws on the chart's surface now and shows it at the next repaint.
     virtual void DrawChart(const std::function<void(Canvas&)>& draw) = 0;

@@ -32,6 +32,23 @@ bool SplitPair(std::string_view text, std::string_view& first, std::string_view&
 
 int HexValue(std::uint8_t c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
 
+// The answer as the controller at `address` would frame it: the same function and data, a check field
+// that holds. Too short to carry a function: left as it is.
+std::vector<std::uint8_t> Readdressed(const std::vector<std::uint8_t>& answer, bool isRtu, int address) {
+    std::vector<std::uint8_t> bytes = answer;  // RTU: address, pdu, CRC (2)
+    int checkSize = 2;
+    if (!isRtu) {
+        const int size = static_cast<int>(answer.size());
+        bytes.resize(static_cast<std::size_t>(DecodeAsciiAnswer(answer.data(), size, bytes.data(), size)));
+        checkSize = 1;  // LRC
+    }
+    if (bytes.size() < static_cast<std::size_t>(2 + checkSize)) return answer;
+    LineSettings line;
+    line.IsRtu = isRtu;
+    line.Address = address;
+    return FrameAnswer(line, std::vector<std::uint8_t>(bytes.begin() + 1, bytes.end() - checkSize));
+}
+
 }  // namespace
 
 bool ParseFaultOptions(std::string_view text, FaultOptions& options, std::string& error) {
@@ -59,16 +76,21 @@ bool ParseFaultOptions(std::string_view text, FaultOptions& options, std::string
         } else if (key == "exception") {
             good = SplitPair(value, a, b) && ParseInteger(a, parsed.ExceptionCode) && parsed.ExceptionCode >= 0 &&
                    parsed.ExceptionCode <= 255 && ParseProbability(b, parsed.Exception);
+        } else if (key == "address") {
+            good = SplitPair(value, a, b) && ParseInteger(a, parsed.OtherAddress) && parsed.OtherAddress >= 0 &&
+                   parsed.OtherAddress <= 255 && ParseProbability(b, parsed.Address);
         } else if (key == "seed") {
             good = ParseInteger(value, parsed.Seed);
         } else {
-            error = "unknown fault '" + std::string(key.substr(0, 20)) + "' (corrupt, drop, truncate, late, noise, exception, seed)";
+            error = "unknown fault '" + std::string(key.substr(0, 20)) +
+                    "' (corrupt, drop, truncate, late, noise, exception, address, seed)";
             return false;
         }
         if (!good) {
             error = "fault " + std::string(key) + " needs " +
                     (key == "late"        ? "MS:P (MS 0 to 60000, P 0 to 1)"
                      : key == "exception" ? "CODE:P (CODE 0 to 255, P 0 to 1)"
+                     : key == "address"   ? "A:P (A 0 to 255, P 0 to 1)"
                      : key == "seed"      ? "a whole number"
                                           : "a probability from 0 to 1");
             return false;
@@ -106,6 +128,8 @@ FaultedAnswer BusFaults::Apply(const std::vector<std::uint8_t>& answer, bool isR
     const bool noise = Chance(options_.Noise);
     const int draw1 = Below(1 << 30);
     const int draw2 = Below(1 << 30);
+    // Drawn last and only when asked for: a seed without it gives the faults it gave before it existed.
+    const bool readdress = options_.Address > 0 && Chance(options_.Address);
 
     FaultedAnswer out;
     out.Bytes = answer;
@@ -132,6 +156,11 @@ FaultedAnswer BusFaults::Apply(const std::vector<std::uint8_t>& answer, bool isR
                                        static_cast<std::uint8_t>(options_.ExceptionCode)});
         ++counts_.Exceptions;
         log("exception " + std::to_string(options_.ExceptionCode));
+    }
+    if (readdress) {
+        out.Bytes = Readdressed(out.Bytes, isRtu, options_.OtherAddress);
+        ++counts_.Readdressed;
+        log("address " + std::to_string(options_.OtherAddress));
     }
     if (truncate && out.Bytes.size() >= 2) {
         const std::size_t whole = out.Bytes.size();

@@ -5,8 +5,9 @@
 //   drop       the answer is not sent                      exception  an exception answer with CODE instead
 //   truncate   only its first 1 to n-1 bytes are sent      corrupt    one bit of one byte flipped
 //   late       sent MS ms later than the controller would  noise      1 to 8 random bytes on the line after it
-// drop wins over the others; exception, truncate and corrupt then apply in that order; late and noise may
-// join any of them.
+//   address    framed as if from address A instead (a slave at another address, or one set wrongly)
+// drop wins over the others; exception, address, truncate and corrupt then apply in that order; late and
+// noise may join any of them.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,16 +16,19 @@
 namespace tx::sim {
 
 struct FaultOptions {
-    double Corrupt = 0, Drop = 0, Truncate = 0, Late = 0, Noise = 0, Exception = 0;
+    double Corrupt = 0, Drop = 0, Truncate = 0, Late = 0, Noise = 0, Exception = 0, Address = 0;
     int LateMs = 0;
     int ExceptionCode = 2;
+    int OtherAddress = 0;
     std::uint64_t Seed = 1;
 
-    bool Any() const { return Corrupt > 0 || Drop > 0 || Truncate > 0 || Late > 0 || Noise > 0 || Exception > 0; }
+    bool Any() const {
+        return Corrupt > 0 || Drop > 0 || Truncate > 0 || Late > 0 || Noise > 0 || Exception > 0 || Address > 0;
+    }
 };
 
-// "corrupt=P,drop=P,truncate=P,late=MS:P,noise=P,exception=CODE:P,seed=N", any subset in any order; P from 0
-// to 1. False with a one-line reason.
+// "corrupt=P,drop=P,truncate=P,late=MS:P,noise=P,exception=CODE:P,address=A:P,seed=N", any subset in any
+// order; P from 0 to 1. False with a one-line reason.
 bool ParseFaultOptions(std::string_view text, FaultOptions& options, std::string& error);
 
 // What became of one answer.
@@ -36,7 +40,8 @@ struct FaultedAnswer {
 };
 
 struct FaultCounts {
-    std::int64_t Answers = 0, Dropped = 0, Corrupted = 0, Truncated = 0, Late = 0, Noise = 0, Exceptions = 0;
+    std::int64_t Answers = 0, Dropped = 0, Corrupted = 0, Truncated = 0, Late = 0, Noise = 0, Exceptions = 0,
+                 Readdressed = 0;
 };
 
 class BusFaults {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -66,8 +67,8 @@ public:
                 lastSpoiled_ = true;
                 lastFaults_ = faulted.Log + " (after the time-out)";
             }
-            if (!faulted.Bytes.empty()) arrivals_.push_back({due, faulted.Bytes, requests_, false});
-            if (!faulted.Noise.empty()) arrivals_.push_back({due + 1, faulted.Noise, requests_, true});
+            if (!faulted.Bytes.empty()) Arrive({due, faulted.Bytes, requests_, false});
+            if (!faulted.Noise.empty()) Arrive({due + 1, faulted.Noise, requests_, true});
         }
     }
 
@@ -167,6 +168,12 @@ private:
         std::int64_t Request;  // the request whose answer (or the noise after it) this is
         bool Noise;
     };
+    // In the order they reach the line: a retry's prompt answer comes before its twin's late one.
+    void Arrive(Arrival arrival) {
+        auto at = arrivals_.end();
+        while (at != arrivals_.begin() && std::prev(at)->DueMs > arrival.DueMs) --at;
+        arrivals_.insert(at, std::move(arrival));
+    }
     ManualClock& clock_;
     sim::SimBus& bus_;
     sim::BusFaults faults_;

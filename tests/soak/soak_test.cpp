@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "link/traffic_log.h"
 #include "monitor/monitor_engine.h"
 #include "monitor/poll_cycle.h"
 #include "recorder/recorder_answer.h"
@@ -26,16 +27,22 @@ namespace {
 // The longest a request may take on the line: the longest answer time-out (a write's 50 ticks) and its
 // extra period.
 constexpr std::int64_t kBoundMs = 2 * 51 * kTickMs;
-// The longest a request may be held before it leaves, while the line settles after a rejected answer: the
-// earlier request's time-out and the slack, rounded up to a tick.
-constexpr std::int64_t kHoldMs = (50 + kSettleSlackTicks + 1) * kTickMs;
+// The longest a request may be held before it leaves, while an earlier one holds the line: twice the
+// longest quiet time, rounded up to a tick.
+constexpr std::int64_t kHoldMs = 2 * kMostQuietMs + kTickMs;
 // The recorder's sampling timer at sample time 0.
 constexpr std::int64_t kTickEveryMs = 500;
 
-// SOAK_SEED, when given, replaces each run's own seed.
-std::uint64_t SeedOr(std::uint64_t seed) {
-    const char* text = std::getenv("SOAK_SEED");
-    return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : seed;
+// The seeds of each run: SOAK_SEED alone when given; else 1 to SOAK_SEEDS when given; else the run's own.
+std::vector<std::uint64_t> Seeds(std::uint64_t own) {
+    const char* one = std::getenv("SOAK_SEED");
+    if (one != nullptr && *one != '\0') return {std::strtoull(one, nullptr, 10)};
+    const char* count = std::getenv("SOAK_SEEDS");
+    const std::uint64_t n = count != nullptr ? std::strtoull(count, nullptr, 10) : 0;
+    if (n == 0) return {own};
+    std::vector<std::uint64_t> seeds;
+    for (std::uint64_t seed = 1; seed <= n; ++seed) seeds.push_back(seed);
+    return seeds;
 }
 
 std::int64_t SoakMs() {
@@ -47,7 +54,7 @@ std::int64_t SoakMs() {
 sim::FaultOptions Faults(const std::string& text, std::uint64_t seed) {
     sim::FaultOptions faults;
     std::string error;
-    EXPECT_TRUE(sim::ParseFaultOptions(text + ",seed=" + std::to_string(SeedOr(seed)), faults, error)) << error;
+    EXPECT_TRUE(sim::ParseFaultOptions(text + ",seed=" + std::to_string(seed), faults, error)) << error;
     return faults;
 }
 
@@ -107,13 +114,20 @@ void SoakMonitor(const CommSettings& settings, const std::vector<sim::DeviceSpec
     FaultyLine line(clock, bus, faultOptions, app.CommSettings.BaudRate);
     RecordingMonitorView view;
     MonitorEngine engine(line, clock, app, view);
+    TrafficLog log(24);  // the last frames, for a failure's message
+    engine.SetTrafficSink(&log);
     const int slots = static_cast<int>(devices.size());
 
     std::int64_t reports = 0, failures = 0, spoiled = 0, timeouts = 0, errorsCharged = 0, disagreements = 0;
     // The monitor sends its next request as it reports one (or as a slot comes on): from then on the
     // request may be held while the line settles, then it runs on the line.
     std::int64_t askedMs = clock.NowMs();
+    std::size_t sentBefore = 0;
     engine.SetTransactionObserver([&](const TransactionReport& report) {
+        // A report with nothing sent since the last one: the retry held while the line was quiet took the
+        // late answer of the request before it, which is its own.
+        const bool heldRetry = line.SentBlocks().size() == sentBefore;
+        sentBefore = line.SentBlocks().size();
         line.EndRequest();
         ++reports;
         EXPECT_LE(clock.NowMs() - line.SentAtMs(), kBoundMs) << "request " << reports;
@@ -125,6 +139,8 @@ void SoakMonitor(const CommSettings& settings, const std::vector<sim::DeviceSpec
         // An exception answer to the identification is how model A answers it: not a fault the monitor can see.
         const bool identifying = report.Kind == MonitorRequest::Poll && report.Step == kStepIdentify;
         if (identifying && line.LastFaults().find("exception") != std::string::npos) return;
+        // The held retry took the answer that came after the noise: the request's own.
+        if (heldRetry) return;
         // Noise arrives before the answer, so the answer cannot pass its check.
         if (line.LastNoiseHit()) {
             EXPECT_FALSE(report.Good) << "request " << reports << " met noise and ended good";
@@ -139,7 +155,7 @@ void SoakMonitor(const CommSettings& settings, const std::vector<sim::DeviceSpec
             const Bytes& answer = line.LastTrueAnswer();
             ADD_FAILURE() << "request " << reports << " " << DebugText(sent) << " answered " << DebugText(answer)
                           << " with faults '" << line.LastFaults() << "' ended "
-                          << (report.Good ? "good" : "as '" + report.Text + "'");
+                          << (report.Good ? "good" : "as '" + report.Text + "'") << "\n" << log.Text();
         }
     });
     engine.ResetMonitor();
@@ -181,20 +197,46 @@ void SoakMonitor(const CommSettings& settings, const std::vector<sim::DeviceSpec
                 static_cast<long long>(faults.Late), static_cast<long long>(faults.Noise));
 }
 
+// Each run for every seed (Seeds), stopping at the first that fails.
+template <typename RunOne>
+void ForEachSeed(std::uint64_t own, RunOne run) {
+    for (const std::uint64_t seed : Seeds(own)) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        run(seed);
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
 TEST(Soak, MonitorWithFourSlotsOnAFaultyLine) {
-    SoakMonitor(AsciiLine(), FourControllers(), Faults(kOnePercentOfEveryFault, 17));
+    ForEachSeed(17, [](std::uint64_t seed) {
+        SoakMonitor(AsciiLine(), FourControllers(), Faults(kOnePercentOfEveryFault, seed));
+    });
 }
 
 // Answers later than the time-out, next to requests of the same function and length (a restricted model C
 // reads 0x4728 and 0x4751 one register each; a model B reads 0x4717 and 0x4700 four each).
 TEST(Soak, MonitorWithAnswersLaterThanTheTimeOutInAscii) {
-    SoakMonitor(AsciiLine(), Controllers({"addr=1,model=C,level=1,keys=7", "addr=2,model=B"}),
-                Faults("late=1200:0.15", 102));
+    ForEachSeed(102, [](std::uint64_t seed) {
+        SoakMonitor(AsciiLine(), Controllers({"addr=1,model=C,level=1,keys=7", "addr=2,model=B"}),
+                    Faults("late=1200:0.15", seed));
+    });
 }
 
 TEST(Soak, MonitorWithAnswersLaterThanTheTimeOutInRtu) {
-    SoakMonitor(RtuLine(), Controllers({"addr=1,model=C,level=1,keys=7", "addr=2,model=B"}, true),
-                Faults("late=200:0.1", 201));
+    ForEachSeed(201, [](std::uint64_t seed) {
+        SoakMonitor(RtuLine(), Controllers({"addr=1,model=C,level=1,keys=7", "addr=2,model=B"}, true),
+                    Faults("late=450:0.1", seed));
+    });
+}
+
+// Every answer after the time-out, just past it: the slots go off with their word and come back.
+TEST(Soak, MonitorWithEveryAnswerLate) {
+    ForEachSeed(301, [](std::uint64_t seed) {
+        SoakMonitor(AsciiLine(), Controllers({"addr=1,model=C,level=1,keys=7", "addr=2,model=B"}),
+                    Faults("late=1100:1", seed));
+        SoakMonitor(RtuLine(), Controllers({"addr=1,model=C,level=1,keys=7", "addr=2,model=B"}, true),
+                    Faults("late=450:1", seed));
+    });
 }
 
 class CollectingSink : public RecordSink {
@@ -205,12 +247,12 @@ public:
     std::vector<RecordBytes> Records;
 };
 
-TEST(Soak, RecorderOfFourChannelsOnAFaultyLine) {
+void SoakRecorder(std::uint64_t seed) {
     ManualClock clock(1'000'000);
     AppState state;
     state.CommSettings = AsciiLine();
     sim::SimBus bus(FourControllers(), state.Config.UnlockCode, clock);
-    FaultyLine line(clock, bus, Faults(kOnePercentOfEveryFault, 23), state.CommSettings.BaudRate);
+    FaultyLine line(clock, bus, Faults(kOnePercentOfEveryFault, seed), state.CommSettings.BaudRate);
     SerialLink link(line, clock, RecorderLinkPolicy(), &state.PortOwner);
     RecorderData data;
     testing::RecordingRecorderView view;
@@ -275,8 +317,16 @@ TEST(Soak, RecorderOfFourChannelsOnAFaultyLine) {
     engine.StartBtClick();
     const sim::FaultCounts& faults = line.Counts();
     EXPECT_GT(faults.Dropped + faults.Truncated + faults.Corrupted + faults.Exceptions, 0);
-    // Each sample takes four intact answers; the spoiled ones are asked again at the next tick.
-    EXPECT_GT(static_cast<std::int64_t>(sink.Records.size()), SoakMs() / kTickEveryMs * 6 / 10);
+    // Each sample takes four intact answers; the spoiled ones are asked again at the next tick. A spoiled
+    // answer costs its tick and the next (the line is quiet a time-out after it). A lost one costs what
+    // the line holds for it: its quiet time, the wait for the next tick, and after the retry's answer (that
+    // may be the lost one's, late) that time again, twice, for the retry's own.
+    const std::int64_t timeoutMs = RecorderTimeoutTicks(false, state.CommSettings.BaudRate) * kTickMs;
+    const std::int64_t lostMs = (1 + kTwinQuietPerGap) * (kQuietPerTimeout * timeoutMs + kTickEveryMs);
+    const std::int64_t lostTicks = (lostMs + kTickEveryMs - 1) / kTickEveryMs;
+    const std::int64_t spoiled = faults.Truncated + faults.Corrupted + faults.Exceptions + faults.Noise;
+    EXPECT_GE(static_cast<std::int64_t>(sink.Records.size()),
+              SoakMs() / kTickEveryMs - lostTicks * faults.Dropped - 2 * spoiled);
     EXPECT_EQ(line.StaleHits(), 0);
     std::printf("recorder: %lld requests, %lld failed, %lld met an earlier answer, %lld met earlier noise, %zu samples; "
                 "faults: %lld dropped, %lld truncated, %lld corrupted, %lld exceptions, %lld late, %lld noise\n",
@@ -285,6 +335,10 @@ TEST(Soak, RecorderOfFourChannelsOnAFaultyLine) {
                 sink.Records.size(), static_cast<long long>(faults.Dropped), static_cast<long long>(faults.Truncated),
                 static_cast<long long>(faults.Corrupted), static_cast<long long>(faults.Exceptions),
                 static_cast<long long>(faults.Late), static_cast<long long>(faults.Noise));
+}
+
+TEST(Soak, RecorderOfFourChannelsOnAFaultyLine) {
+    ForEachSeed(23, [](std::uint64_t seed) { SoakRecorder(seed); });
 }
 
 }  // namespace

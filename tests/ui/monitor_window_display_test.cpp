@@ -199,6 +199,7 @@ TEST_F(MonitorWindowDisplayTest, ConnectAndCancelFromButtonAndMenu) {
     // A failed transaction turns the run lamp red.
     port->FireArmedTimer();
     EXPECT_EQ(Brush(QStringLiteral("RunLED1")), colour::kRed);
+    port->FireArmedTimer();  // the line has been quiet for the late answer: the retry goes out
 
     Find<QAction>(QStringLiteral("DEVICE2"))->trigger();
     EXPECT_EQ(Find<QPushButton>(QStringLiteral("RunBt1"))->text(), QStringLiteral("Connect"));
@@ -218,7 +219,8 @@ TEST_F(MonitorWindowDisplayTest, ASlotDroppedByTimeOutsSaysWhyInItsPanel) {
     auto* notice = Find<QLabel>(QStringLiteral("DropNotice1"));
     Find<QPushButton>(QStringLiteral("RunBt1"))->click();
     EXPECT_TRUE(notice->isHidden());
-    for (int i = 0; i < 4 && SlotAt(window->Engine().State(), 1).Connected; ++i) port->FireArmedTimer();
+    // Four time-outs, each followed by the quiet the line is held for a late answer.
+    for (int i = 0; i < 8 && SlotAt(window->Engine().State(), 1).Connected; ++i) port->FireArmedTimer();
     ASSERT_FALSE(SlotAt(window->Engine().State(), 1).Connected);
     EXPECT_TRUE(notice->isVisible());
     EXPECT_TRUE(notice->text().contains(QStringLiteral("address")));

@@ -37,7 +37,9 @@ void TPMonitor::ShowSlotOn(int slot) {
 
 void TPMonitor::ShowSlotDropped(int slot, DropReason why) {
     if (DevicePanelWidget* panel = Panel(slot)) {
-        panel->ShowDropped(why == DropReason::LateAnswers ? kSlotLateNotice : kSlotDroppedNotice);
+        panel->ShowDropped(why == DropReason::LateAnswers       ? kSlotLateNotice
+                           : why == DropReason::AnswersDoNotFit ? kSlotMisfitNotice
+                                                                : kSlotDroppedNotice);
     }
 }
 

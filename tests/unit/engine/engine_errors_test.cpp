@@ -159,17 +159,17 @@ TEST_F(EngineErrors, RealAnswerAfterNoiseIsNotTakenByTheNextRequest) {
     EXPECT_TRUE(Waiting());
     EXPECT_EQ(port_.SentBlocks().size(), sent) << "the next request waits for a quiet line";
 
-    ASSERT_TRUE(port_.Step());  // the real answer arrives: nobody takes it
-    EXPECT_EQ(outcomes_.size(), ended + 1);
-    EXPECT_EQ(port_.SentBlocks().size(), sent);
-    ASSERT_TRUE(FireTimeout());  // quiet for the time-out: the next request leaves
-    ASSERT_EQ(port_.SentBlocks().size(), sent + 1);
-    Transact(1);
+    const std::string asked = LastSent();
+    ASSERT_TRUE(port_.Step());  // the real answer arrives: the request's own, taken by its retry held
     ASSERT_EQ(outcomes_.size(), ended + 2);
     EXPECT_TRUE(outcomes_.back().Good);
+    ASSERT_EQ(port_.SentBlocks().size(), sent + 1) << "the retry never went out; the next request leaves";
+    EXPECT_NE(LastSent(), asked);
     EXPECT_EQ(Slot(0).ErrorCount, 1u);
+    Transact(1);
+    EXPECT_TRUE(outcomes_.back().Good);
 
-    // Stopped while the line settles: the held request never leaves.
+    // Stopped while the line is held: the held request never leaves.
     Deliver(BytesOf("\x93?\n"));
     engine_->StopMonitor();
     EXPECT_FALSE(FireTimeout());

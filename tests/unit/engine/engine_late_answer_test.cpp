@@ -1,5 +1,5 @@
-// A request times out and its answer comes late: the identical retry takes it, and the retry's own answer
-// must then meet nobody. The next request reads as many registers with the same function, so the frame
+// A request times out and its answer comes late: the identical retry, held until the line is quiet, takes
+// it and never goes on the wire; the next request then leaves at once. The next request reads as many registers with the same function, so the frame
 // alone could not tell the answers apart; and a watching monitor must never come to write from it.
 #include <string>
 
@@ -39,21 +39,16 @@ TEST_P(EngineLateAnswer, TheRetrysOwnAnswerMeetsNoLaterRequest) {
     ASSERT_EQ(LastSent(), c.First);
 
     const std::size_t ended = outcomes_.size();
-    ASSERT_TRUE(FireTimeout());
+    const std::size_t sent = port_.SentBlocks().size();
+    ASSERT_TRUE(HoldAfterTimeout());
     ASSERT_EQ(outcomes_.size(), ended + 1);
     EXPECT_EQ(outcomes_.back().ErrorState, kMonitorTimeout);
-    ASSERT_EQ(LastSent(), c.First);  // the retry, at once
+    EXPECT_EQ(port_.SentBlocks().size(), sent) << "the retry waits for a quiet line";
 
-    Deliver(lateAnswer);  // the first answer arrives, during the retry
+    Deliver(lateAnswer);  // the first answer arrives, while the retry is held
     ASSERT_EQ(outcomes_.size(), ended + 2);
     EXPECT_TRUE(outcomes_.back().Good);
-    EXPECT_EQ(LastSent(), c.First) << "the next request waits for the retry's own answer";
-
-    const std::size_t sent = port_.SentBlocks().size();
-    ASSERT_TRUE(port_.Step());  // the retry's own answer: nobody takes it
-    EXPECT_EQ(outcomes_.size(), ended + 2);
-    EXPECT_EQ(port_.SentBlocks().size(), sent);
-    ASSERT_TRUE(FireTimeout());  // the line was quiet: the next request leaves
+    ASSERT_EQ(port_.SentBlocks().size(), sent + 1) << "the retry never went out";
     ASSERT_EQ(LastSent(), c.Next);
     Transact(1);
     ASSERT_EQ(outcomes_.size(), ended + 3);
@@ -72,29 +67,25 @@ INSTANTIATE_TEST_SUITE_P(
                       LateCase{"ParameterBlocks", "addr=1,model=B", 10, "@1 r4720x8", "@1 r4710x8"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-// A controller whose every answer comes after the time-out: each request is answered only in its retry.
-// After four such answers in a row the slot goes off, saying so; one missed answer now and then is not
-// enough.
+// A controller whose every answer comes after the time-out: each request's answer arrives while it holds
+// the line, and its retry takes it. After four such answers in a row the slot goes off, saying so; one
+// late answer now and then is not enough.
 class EngineAlwaysLate : public EngineTest {
 protected:
-    // The device is silent in time for every request (or only for every `every`-th), and its answer to
-    // the first sending arrives while the retry waits.
+    // The device is silent in time for every request (or only for every `every`-th), and its answer
+    // arrives after the time-out.
     void Run(int steps, int every) {
-        int sent = 0;
-        Bytes late, silent;
+        int asked = 0;
+        Bytes late;
         override_ = [&](const Bytes& request) -> std::optional<Bytes> {
-            if (!late.empty() || ++sent % every != 0) return std::nullopt;
+            if (++asked % every != 0) return std::nullopt;
             for (const sim::SimAnswer& a : bus_->Feed(request.data(), static_cast<int>(request.size()), 9600)) {
                 late.insert(late.end(), a.Bytes.begin(), a.Bytes.end());
             }
-            silent = request;
             return Bytes{};
         };
         for (int i = 0; i < steps && Slot(0).Connected; ++i) {
-            const std::vector<Bytes>& blocks = port_.SentBlocks();
-            const bool retrySent = blocks.size() >= 2 && blocks.back() == silent && blocks[blocks.size() - 2] == silent;
-            if (!late.empty() && retrySent && !engine_->Link().Settling()) {
-                port_.ClearPendingAnswers();  // the retry's own answer comes later still
+            if (!late.empty() && engine_->Link().Holding()) {
                 Bytes answer;
                 answer.swap(late);
                 Deliver(answer);
@@ -123,6 +114,25 @@ TEST_F(EngineAlwaysLate, AnAnswerMissedNowAndThenKeepsTheSlotOn) {
     Run(300, 3);
     EXPECT_TRUE(Slot(0).Connected);
     EXPECT_EQ(view_.Count("ShowSlotDropped"), 0);
+}
+
+// The operator switches the slot off while its retry waits for a quiet line: the retry never goes out, and
+// with no slot left the port closes at once.
+TEST_F(EngineAlwaysLate, ASlotSwitchedOffWhileItsRetryIsHeldSendsNothingMore) {
+    Start(false, {"addr=1,model=B"});
+    Connect(0, 1);
+    Transact(2);
+    override_ = [](const Bytes&) -> std::optional<Bytes> { return Bytes{}; };
+    Transact(2);  // the answer already on its way, then a time-out: the retry waits for a quiet line
+    ASSERT_TRUE(engine_->Link().Holding());
+    ASSERT_TRUE(Waiting());
+    const std::size_t sent = port_.SentBlocks().size();
+    engine_->ToggleSlot(0);
+    EXPECT_FALSE(engine_->Link().IsOpen());
+    EXPECT_EQ(app_.PortOwner, kPortFree);
+    while (port_.FireArmedTimer()) {
+    }
+    EXPECT_EQ(port_.SentBlocks().size(), sent);
 }
 
 }  // namespace

@@ -171,7 +171,7 @@ protected:
     // requests of those transactions: the one outstanding now and the ones sent after it.
     std::vector<std::string> Transact(int count) {
         // A request held while the line settles is not on the wire yet.
-        const bool onTheWire = Waiting() && !engine_->Link().Settling();
+        const bool onTheWire = Waiting() && !engine_->Link().Holding();
         const std::size_t first = port_.SentBlocks().size() - (onTheWire ? 1 : 0);
         const std::size_t target = outcomes_.size() + static_cast<std::size_t>(count);
         while (outcomes_.size() < target && port_.Step()) {
@@ -199,7 +199,14 @@ protected:
 
     // Delivers bytes to the outstanding request (none of the responder's answer is pending then).
     void Deliver(const Bytes& bytes) { port_.Deliver(bytes); }
-    bool FireTimeout() { return port_.FireArmedTimer(); }
+    // The armed trigger expires: the request's time-out, and when the request then holds the line, the
+    // quiet after it too, so that the next request leaves (HoldAfterTimeout leaves it held).
+    bool FireTimeout() {
+        if (!port_.FireArmedTimer()) return false;
+        if (engine_->Link().Holding() && Waiting()) port_.FireArmedTimer();
+        return true;
+    }
+    bool HoldAfterTimeout() { return port_.FireArmedTimer(); }
 
     bool rtu_ = false;
     ScriptedComPort port_;

@@ -70,7 +70,7 @@ TEST_P(EngineTimeoutTicks, ArmedForTheRequest) {
         ASSERT_TRUE(StartTransfer(TransferKind::Broadcast));
     }
     ASSERT_TRUE(FireTimeout());  // the identification times out; the next request is the one of the case
-    if (engine_->Link().Settling()) {
+    if (engine_->Link().Holding()) {
         ASSERT_TRUE(FireTimeout());  // ... once the line was quiet after it
     }
     EXPECT_EQ(port_.ArmedTicks(port_.ArmedHandle()), c.Ticks) << c.What << ": " << LastSent();

@@ -232,8 +232,9 @@ TEST_F(LinkTest, LateBytesWaitingBeforeARequestAreDiscarded) {
     Send(2, 9);
     ASSERT_TRUE(port_.FireArmedTimer());  // no answer in time
     ASSERT_EQ(results_.size(), 1u);
-    port_.QueueInput({0x01, 0x03});  // the late answer's first bytes arrive before the next request
+    port_.QueueInput({0x01, 0x03});  // bytes arrive unannounced before the next request
     Send(2, 9);
+    ASSERT_TRUE(port_.FireArmedTimer());  // the line was quiet after the time-out: the request leaves
     EXPECT_EQ(port_.DiscardedBytes(), 2);
     port_.Deliver(kRtuReadAnswer);
     ASSERT_EQ(results_.size(), 2u);
@@ -322,9 +323,9 @@ TEST_F(LinkTest, HandlerMaySendTheNextRequestAtOnce) {
     int request = 0;
     port_.SetResponder([&](const Bytes&) { return ++request == 2 ? Bytes{} : kRtuReadAnswer; });
     Send(2);
-    // Answer, silence (time-out), the identical retry's answer, and the quiet after it (its own answer may
-    // still have been on its way).
-    EXPECT_EQ(port_.RunUntilIdle(), 4);
+    // Answer, silence (time-out), the quiet before the identical retry, its answer, and the quiet after it
+    // (the first sending's answer may still have been on its way).
+    EXPECT_EQ(port_.RunUntilIdle(), 5);
     ASSERT_EQ(results_.size(), 3u);
     EXPECT_EQ(results_[0].End, LinkEnd::Complete);
     EXPECT_EQ(results_[1].End, LinkEnd::NoAnswer);

@@ -51,8 +51,8 @@ TEST_F(RecorderEngineTest, OneSweepAsksEachUsedChannelInOrderAndCompletesTheSamp
     EXPECT_EQ(Data().State.SampleCount, 2);
 }
 
-// Noise with an LF ends a request before its answer; a tick at once asks the channel again. The first
-// request's answer, arriving then, must not be recorded as the second's.
+// Noise with an LF ends a request before its answer; a tick at once asks the channel again. The request
+// holds the line: its real answer, arriving then, is taken by the retry held, which never goes out.
 TEST_F(RecorderEngineTest, RealAnswerAfterNoiseIsNotRecordedForTheNextRequest) {
     Addresses({1});
     scripts_[1] = [](int n) -> std::optional<Bytes> { return ValueAnswer(false, 1, n == 1 ? 111 : 222); };
@@ -66,9 +66,9 @@ TEST_F(RecorderEngineTest, RealAnswerAfterNoiseIsNotRecordedForTheNextRequest) {
     engine_.Timer1Timer();
     EXPECT_EQ(port_.SentBlocks().size(), sent) << "held until the line is quiet";
     Settle();
-    EXPECT_EQ(port_.SentBlocks().size(), sent + 1);
+    EXPECT_EQ(port_.SentBlocks().size(), sent);
     EXPECT_EQ(Data().State.SampleCount, 2);
-    EXPECT_EQ(RecordValue(0), (Bytes{0x00, 222}));
+    EXPECT_EQ(RecordValue(0), (Bytes{0x00, 111}));
 }
 
 TEST_F(RecorderEngineTest, UnpluggedAdapterStopsTheAcquisitionOnceAndStartWorksAgain) {

@@ -27,8 +27,9 @@ FaultOptions Only(double FaultOptions::*kind) {
 TEST(BusFaults, ParsesEveryFaultAndRefusesWhatCannotBeUsed) {
     FaultOptions options;
     std::string error;
-    ASSERT_TRUE(ParseFaultOptions("corrupt=0.01,drop=0.02,truncate=0.03,late=250:0.04,noise=0.05,exception=4:0.06,seed=99",
-                                  options, error))
+    ASSERT_TRUE(ParseFaultOptions(
+                    "corrupt=0.01,drop=0.02,truncate=0.03,late=250:0.04,noise=0.05,exception=4:0.06,address=7:0.07,seed=99",
+                    options, error))
         << error;
     EXPECT_EQ(options.Corrupt, 0.01);
     EXPECT_EQ(options.Drop, 0.02);
@@ -38,12 +39,15 @@ TEST(BusFaults, ParsesEveryFaultAndRefusesWhatCannotBeUsed) {
     EXPECT_EQ(options.Noise, 0.05);
     EXPECT_EQ(options.ExceptionCode, 4);
     EXPECT_EQ(options.Exception, 0.06);
+    EXPECT_EQ(options.OtherAddress, 7);
+    EXPECT_EQ(options.Address, 0.07);
     EXPECT_EQ(options.Seed, 99u);
 
     const std::vector<std::pair<std::string, std::string>> refused = {
         {"drop=1.5", "fault drop needs a probability"},       {"corrupt=", "fault corrupt needs a probability"},
         {"late=0.1", "fault late needs MS:P"},                {"late=-5:0.1", "fault late needs MS:P"},
         {"exception=256:0.1", "fault exception needs CODE:P"}, {"seed=x", "fault seed needs a whole number"},
+        {"address=2", "fault address needs A:P"},             {"address=256:1", "fault address needs A:P"},
         {"flip=0.1", "unknown fault 'flip'"},
     };
     for (const auto& [text, reason] : refused) {
@@ -76,6 +80,13 @@ TEST(BusFaults, EachFaultDoesWhatItSays) {
         LineSettings line;
         line.IsRtu = isRtu;
         EXPECT_EQ(BusFaults(Only(&FaultOptions::Exception)).Apply(answer, isRtu).Bytes, FrameAnswer(line, {0x83, 6}));
+
+        FaultOptions other = Only(&FaultOptions::Address);
+        other.OtherAddress = 2;
+        line.Address = 2;
+        const FaultedAnswer readdressed = BusFaults(other).Apply(answer, isRtu);
+        EXPECT_EQ(readdressed.Bytes, FrameAnswer(line, {0x03, 0x04, 0x00, 0xFA, 0x01, 0x2C}));
+        EXPECT_EQ(readdressed.Log, "address 2");
 
         const FaultedAnswer late = BusFaults(Only(&FaultOptions::Late)).Apply(answer, isRtu);
         EXPECT_EQ(late.Bytes, answer);

@@ -283,7 +283,10 @@ void SerialLink::TakeLateAnswer(const std::uint8_t* bytes, int length) {
     endedOnData_ = true;
     answerCounted_ = true;
     if (sink_ != nullptr) Report(TrafficDirection::Received, TrafficEnd::LateAnswer, bytes, length);
-    if (holding_) ArmQuiet();
+    if (holding_) {
+        ReportTwinHold();
+        ArmQuiet();
+    }
     if (handler_) handler_(result);
 }
 
@@ -468,17 +471,31 @@ void SerialLink::Finish(LinkEnd end) {
                                                                : TrafficEnd::NoAnswer;
         Report(TrafficDirection::Received, traffic, buffer_.data(), count_);
     }
-    if (hold) BeginHold(afterBytes);
+    if (hold) {
+        BeginHold(afterBytes);
+        ReportTwinHold();
+    }
     holdAfterTimeout_ = false;  // the quiet after a time-out is armed; later bytes count from themselves
     if (handler_) handler_(result);
 }
 
 void SerialLink::ReportQuietTime(int address, int quietMs, std::int64_t latenessMs) {
+    ReportNote("quiet time of address " + std::to_string(address) + " now " + std::to_string(quietMs) +
+               " ms: an answer came " + std::to_string(latenessMs) + " ms after its request");
+}
+
+// Why the line stays quiet after an answer: a technician reading the trace sees the wait explained.
+void SerialLink::ReportTwinHold() {
+    if (sink_ == nullptr || !holding_ || twinQuietMs_ == 0) return;
+    ReportNote("line held up to " + std::to_string(twinQuietMs_) +
+               " ms for the retry's own answer: the answer taken may be the first sending's, late");
+}
+
+void SerialLink::ReportNote(std::string text) {
     TrafficFrame frame;
     frame.Time = clock_.Local();
     frame.Direction = TrafficDirection::Note;
-    frame.Note = "quiet time of address " + std::to_string(address) + " now " + std::to_string(quietMs) +
-                 " ms: an answer came " + std::to_string(latenessMs) + " ms after its request";
+    frame.Note = std::move(text);
     sink_->Take(frame);
 }
 

@@ -207,6 +207,8 @@ private:
     void AnswerOneSending(bool held);
     void ForgetOldSendings();
     void ReportQuietTime(int address, int quietMs, std::int64_t latenessMs);
+    void ReportTwinHold();
+    void ReportNote(std::string text);
     void ForgetLine();
     bool HeldIsRetry() const;
     void OnData(int reported);

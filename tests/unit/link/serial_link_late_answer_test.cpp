@@ -181,6 +181,7 @@ TEST_F(LateAnswerTest, ALostAnswerTeachesNoLatenessAndTheLineIsFreeAfterTheTwins
         port_.Deliver(kSecondAnswer);
     }
     EXPECT_EQ(LogText().find("quiet time of address"), std::string::npos) << LogText();
+    EXPECT_NE(LogText().find("ms for the retry's own answer"), std::string::npos) << "the wait is explained";
 }
 
 // Noise with an LF ends A early and is none of its answer: A holds the line for its time-out, counted
